@@ -1,0 +1,39 @@
+# Small helpers shared by every folder's CMakeLists.txt.
+
+# mv_add_test(NAME name SOURCES ... LIBS ...)
+# One GoogleTest executable; its cases are registered with CTest one by one.
+function(mv_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT MV_TESTS)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Every test runs in its own scratch folder, so registry files and snapshots never collide.
+  gtest_discover_tests(${T_NAME}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "MV_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+endfunction()
+
+# mv_add_fuzzer(NAME name SOURCES ... LIBS ... [CORPUS dir])
+# A libFuzzer target. With MV_FUZZ (clang) it links libFuzzer's driver. In every other build it links
+# a replay driver instead and runs as a test: the files of CORPUS plus a few thousand seeded random
+# mutations of them go through the target, so the sanitizer build keeps every parser honest.
+function(mv_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  if(MV_FUZZ)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${F_NAME} PRIVATE mv_fuzz_replay)
+    if(MV_TESTS)
+      if(F_CORPUS)
+        add_test(NAME fuzz_replay.${F_NAME} COMMAND ${F_NAME} ${F_CORPUS})
+      else()
+        add_test(NAME fuzz_replay.${F_NAME} COMMAND ${F_NAME})
+      endif()
+    endif()
+  endif()
+endfunction()
