@@ -11,7 +11,7 @@ packages=(
   # platform stand-in: regions and blits, downloads, windows
   libpixman-1-dev libcurl4-openssl-dev libsdl2-dev
   # drawing, text and images
-  libcairo2-dev libfreetype-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev liblzma-dev
+  libcairo2-dev libfreetype-dev libjpeg62-turbo-dev libpng-dev libgif-dev zlib1g-dev liblzma-dev
   # video and sound
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
   # a display for headless runs of the demo and window tests
