@@ -1,0 +1,39 @@
+#pragma once
+// Change tracking between two moments of playback: a flat record of everything drawable (each leaf
+// with its composed placement), compared item by item to find the device pixels that may differ.
+
+#include "mv/engine/render_rect.h"
+#include "mv/engine/swf/geometry.h"
+#include "mv/engine/swf/movie.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mv::engine {
+
+class Clip;
+
+struct DisplayItem {
+    std::vector<std::uint16_t> path; // depths from the main timeline down to the leaf
+    swf::CharacterId character = 0;
+    swf::Matrix matrix; // composed, twips -> stage twips
+    swf::ColorTransform color_transform;
+    std::uint16_t ratio = 0;
+    std::uint64_t mask_key = 0; // which masks cover the leaf, and whether it is one
+    PixelRect bounds;           // device pixels it may touch
+
+    bool same_look(const DisplayItem& o) const {
+        return character == o.character && matrix == o.matrix && color_transform == o.color_transform &&
+               ratio == o.ratio && mask_key == o.mask_key;
+    }
+};
+
+// Leaves in drawing order (which is also the order of their paths). `to_device` maps stage twips to
+// device pixels.
+std::vector<DisplayItem> snapshot_display(const swf::Movie& movie, const Clip& root, const swf::Matrix& to_device);
+
+// Adds to `dirty` the old and new bounds of every leaf that appeared, disappeared or changed.
+void diff_snapshots(const std::vector<DisplayItem>& before, const std::vector<DisplayItem>& after,
+                    DirtyRegion& dirty);
+
+} // namespace mv::engine

@@ -1,0 +1,25 @@
+#pragma once
+// Geometry shared by drawing and change tracking: composing an object's matrix and colour transform
+// with its parent's, and where a character lands on the device.
+
+#include "mv/engine/render_rect.h"
+#include "mv/engine/swf/geometry.h"
+#include "mv/engine/swf/movie.h"
+
+#include <optional>
+
+namespace mv::engine {
+
+// The transform that applies `inner` first and `outer` to its result, as a sprite's colour transform
+// applies over its children's. Terms are clamped to what the record can hold.
+swf::ColorTransform combine(const swf::ColorTransform& outer, const swf::ColorTransform& inner);
+
+// The extent of a drawable character in its own twips (shapes with their strokes; morph shapes over
+// their whole range), or nothing for characters that draw nothing by themselves (sprites draw their
+// children; unknown kinds draw nothing yet).
+std::optional<swf::Rect> character_bounds(const swf::Movie& movie, swf::CharacterId id);
+
+// Device pixels covered by `rect` under `m`, grown by `margin` pixels for anti-aliasing and pens.
+PixelRect device_bounds(const swf::Rect& rect, const swf::Matrix& m, int margin);
+
+} // namespace mv::engine

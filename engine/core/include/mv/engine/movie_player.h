@@ -1,0 +1,102 @@
+#pragma once
+// One playing movie: its main timeline, where the stage sits in the host's object rectangle, what
+// changed since the last frame, and drawing on request. Time comes from the host, which calls
+// advance() at frame_rate() ticks a second; nothing here reads a clock.
+//
+//   mv::engine::HeadlessHost host;
+//   mv::engine::MoviePlayer player(host);
+//   player.load(mv::swf::read_movie(bytes));
+//   player.set_viewport({0, 0, 499, 350});
+//   player.advance();                      // host.invalidations() now lists what changed
+//   player.render(target);
+
+#include "mv/engine/display_changes.h"
+#include "mv/engine/host.h"
+#include "mv/engine/render.h"
+#include "mv/engine/render_rect.h"
+#include "mv/engine/render_stage.h"
+#include "mv/engine/timeline.h"
+#include "mv/engine/swf/movie.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace mv::engine {
+
+class MoviePlayer : private TimelineObserver {
+public:
+    explicit MoviePlayer(Host& host);
+    ~MoviePlayer() override;
+    MoviePlayer(const MoviePlayer&) = delete;
+    MoviePlayer& operator=(const MoviePlayer&) = delete;
+
+    // Starts `movie` at its first frame, playing. Replaces what was loaded before.
+    void load(swf::Movie movie);
+    // Reads and starts a file's bytes; on a malformed file keeps nothing loaded and returns false
+    // with a one-line reason in `error`.
+    bool load_bytes(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    void unload();
+    bool loaded() const { return m_root != nullptr; }
+    const swf::Movie* movie() const { return m_movie.get(); }
+
+    // The object rectangle in the host's logical pixels; a change redraws everything.
+    void set_viewport(const PixelRect& object_rect);
+    const PixelRect& viewport() const { return m_viewport; }
+    StagePlacement placement() const;
+    // Transparent: the stage background is not painted (the movie lies over what the target holds).
+    void set_transparent(bool transparent);
+    bool transparent() const { return m_transparent; }
+    swf::Rgba background() const { return m_background; }
+    double frame_rate() const;
+
+    // One tick of the host's timer: every timeline moves on one frame.
+    void advance();
+    // Transport, as the hosts' frame calls have it (frames 0-based).
+    void play();
+    void stop();
+    bool playing() const;
+    void set_loop(bool loop);
+    bool loop() const { return m_loop; }
+    void goto_frame(std::size_t frame);
+    bool goto_label(const std::string& label);
+    void rewind() { goto_frame(0); }
+    void forward();
+    void back();
+    std::size_t current_frame() const;
+    std::size_t total_frames() const;
+    Clip* root() { return m_root.get(); }
+
+    // What changed with the last state change (advance, jump, viewport or background), in logical
+    // pixels inside the viewport; the same rectangles went to Host::invalidate.
+    const DirtyRegion& last_changes() const { return m_changes; }
+
+    // Draws the current frame into `target` (its clip and origin as given). Draws nothing when no
+    // movie is loaded, except the background in opaque mode.
+    void render(const RenderTarget& target);
+
+private:
+    void background_changed(swf::Rgba color) override;
+    // Compares the display with what was last reported and tells the host what changed.
+    void publish_changes(bool everything = false);
+    swf::Matrix to_logical() const;
+
+    Host& m_host;
+    std::unique_ptr<swf::Movie> m_movie;
+    PlaybackContext m_context;
+    std::unique_ptr<Clip> m_root;
+    std::unique_ptr<FrameRenderer> m_renderer;
+    PixelRect m_viewport;
+    bool m_viewport_set = false;
+    bool m_transparent = false;
+    bool m_loop = true;
+    swf::Rgba m_background{255, 255, 255, 255};
+    bool m_background_changed = false;
+    std::vector<DisplayItem> m_shown;
+    DirtyRegion m_changes;
+};
+
+} // namespace mv::engine

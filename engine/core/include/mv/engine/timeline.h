@@ -1,0 +1,91 @@
+#pragma once
+// Running timelines. A `Clip` plays one timeline (the movie's main one or a sprite's): it owns the
+// display list, knows its frame and whether it plays, and steps one frame per tick. Sprites placed on
+// it get clips of their own that step on every tick too, independently of their parent.
+//
+// Frames are 0-based here, as the hosts' frame calls count them.
+
+#include "mv/engine/display.h"
+#include "mv/engine/swf/movie.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mv::engine {
+
+// Where later parts of the engine hook into playback: scripts run a frame's actions after its
+// control tags, sound and video react to their tags. Defaults do nothing.
+class TimelineObserver {
+public:
+    virtual ~TimelineObserver() = default;
+    // `clip` has just shown `frame` (its control tags ran). Not called for frames a jump passes over.
+    virtual void frame_entered(Clip& clip, std::size_t frame) {}
+    // A SetBackgroundColor tag ran on the main timeline.
+    virtual void background_changed(swf::Rgba color) {}
+};
+
+// Shared by all clips of one movie: the dictionary, the observer and the limits that keep a hostile
+// movie (a sprite placing itself, over and over) from exhausting memory or the stack.
+struct PlaybackContext {
+    static constexpr int max_nesting = 64;
+    static constexpr std::size_t max_clips = 50000;
+
+    const swf::Movie* movie = nullptr;
+    TimelineObserver* observer = nullptr;
+    std::size_t live_clips = 0;
+    std::uint64_t next_serial = 1;
+};
+
+class Clip {
+public:
+    // The clip starts before its first frame with an empty list; call enter_first_frame().
+    Clip(PlaybackContext& context, const swf::Timeline& timeline, int nesting = 0);
+    ~Clip();
+    Clip(const Clip&) = delete;
+    Clip& operator=(const Clip&) = delete;
+
+    void enter_first_frame();
+    // One tick: this timeline moves on one frame when playing (wrapping to the first frame, or
+    // stopping at the last one when it does not loop), then every child clip that was already on
+    // the list before the tick steps too. Children placed by this tick show their first frame.
+    void step();
+    // Jumps as the player does: forward runs the control tags of the frames in between, backward
+    // rebuilds the list from the first frame, keeping objects that persist there (same character,
+    // placed by the same frame). The target is clamped to the timeline.
+    void goto_frame(std::size_t frame);
+    std::optional<std::size_t> frame_of_label(const std::string& label) const;
+
+    std::size_t current_frame() const { return m_frame; }
+    std::size_t frame_count() const;
+    bool playing() const { return m_playing; }
+    void play() { m_playing = true; }
+    void stop() { m_playing = false; }
+    // Sprites always loop; the main timeline's looping is the host's Loop setting.
+    bool loops() const { return m_loops; }
+    void set_loops(bool loops) { m_loops = loops; }
+    int nesting() const { return m_nesting; }
+    std::uint64_t serial() const { return m_serial; }
+
+    DisplayList& display_list() { return m_list; }
+    const DisplayList& display_list() const { return m_list; }
+
+private:
+    void run_control_tags(std::size_t frame, DisplayList& list);
+    void rebuild_to(std::size_t frame);
+    void instantiate_clips();
+    void entered(std::size_t frame);
+
+    PlaybackContext& m_context;
+    const swf::Timeline& m_timeline;
+    int m_nesting;
+    std::uint64_t m_serial;
+    DisplayList m_list;
+    std::size_t m_frame = 0;
+    bool m_entered = false;
+    bool m_playing = true;
+    bool m_loops = true;
+};
+
+} // namespace mv::engine

@@ -1,0 +1,90 @@
+#include "mv/engine/display_changes.h"
+#include "mv/engine/display_geometry.h"
+#include "mv/engine/timeline.h"
+
+namespace mv::engine {
+
+namespace {
+
+// Pixels past a leaf's own bounds that drawing may touch: anti-aliasing and minimum-width pens.
+constexpr int bounds_margin = 2;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+struct Collector {
+    const swf::Movie& movie;
+    swf::Matrix to_device;
+    std::vector<DisplayItem>& out;
+    std::vector<std::uint16_t> path;
+
+    void list(const DisplayList& list, const swf::Matrix& m, const swf::ColorTransform& cx, std::uint64_t mask_key) {
+        // Objects under a mask carry the mask's identity, so being masked or not counts as a change.
+        std::uint16_t mask_depth = 0, mask_end = 0;
+        for (const auto& [depth, obj] : list.objects()) {
+            std::uint64_t key = mask_key;
+            if (mask_end && depth > mask_depth && depth <= mask_end) key = mix(mix(key, mask_depth), mask_end);
+            if (obj.is_mask()) {
+                mask_depth = depth;
+                mask_end = obj.clip_depth;
+                key = mix(mix(key, 0xA5), obj.clip_depth);
+            }
+            object(obj, m, cx, key);
+        }
+    }
+
+    void object(const DisplayObject& obj, const swf::Matrix& parent, const swf::ColorTransform& parent_cx,
+                std::uint64_t mask_key) {
+        if (!obj.visible) return;
+        swf::Matrix m = parent * obj.matrix;
+        swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
+        path.push_back(obj.depth);
+        if (obj.clip) {
+            list(obj.clip->display_list(), m, cx, mask_key);
+        } else if (auto bounds = character_bounds(movie, obj.character)) {
+            DisplayItem item;
+            item.path = path;
+            item.character = obj.character;
+            item.matrix = m;
+            item.color_transform = cx;
+            item.ratio = obj.ratio;
+            item.mask_key = mask_key;
+            item.bounds = device_bounds(*bounds, to_device * m, bounds_margin);
+            out.push_back(std::move(item));
+        }
+        path.pop_back();
+    }
+};
+
+} // namespace
+
+std::vector<DisplayItem> snapshot_display(const swf::Movie& movie, const Clip& root, const swf::Matrix& to_device) {
+    std::vector<DisplayItem> items;
+    Collector collector{movie, to_device, items, {}};
+    collector.list(root.display_list(), swf::Matrix{}, swf::ColorTransform{}, 0);
+    return items;
+}
+
+void diff_snapshots(const std::vector<DisplayItem>& before, const std::vector<DisplayItem>& after,
+                    DirtyRegion& dirty) {
+    // Both lists are sorted by path (a depth-first walk in depth order), so one merge pass pairs them.
+    size_t i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() || (i < before.size() && before[i].path < after[j].path)) {
+            dirty.add(before[i++].bounds);
+        } else if (i == before.size() || after[j].path < before[i].path) {
+            dirty.add(after[j++].bounds);
+        } else {
+            if (!before[i].same_look(after[j]) || before[i].bounds != after[j].bounds) {
+                dirty.add(before[i].bounds);
+                dirty.add(after[j].bounds);
+            }
+            ++i;
+            ++j;
+        }
+    }
+}
+
+} // namespace mv::engine

@@ -1,0 +1,176 @@
+#include "mv/engine/movie_player.h"
+#include "mv/engine/swf/reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::engine {
+
+MoviePlayer::MoviePlayer(Host& host) : m_host(host) { m_context.observer = this; }
+
+MoviePlayer::~MoviePlayer() {
+    // No host calls from here: the host may be tearing down too.
+    m_root.reset();
+}
+
+void MoviePlayer::unload() {
+    bool had_movie = loaded();
+    m_root.reset(); // clips refer to the movie: drop them first
+    m_renderer.reset();
+    m_movie.reset();
+    m_context.movie = nullptr;
+    m_shown.clear();
+    if (had_movie) {
+        m_host.request_frame_rate(0);
+        publish_changes(true);
+    }
+}
+
+void MoviePlayer::load(swf::Movie movie) {
+    unload();
+    m_movie = std::make_unique<swf::Movie>(std::move(movie));
+    m_context.movie = m_movie.get();
+    m_background = m_movie->background.value_or(swf::Rgba{255, 255, 255, 255});
+    if (!m_viewport_set) {
+        const swf::Rect& stage = m_movie->header.frame_size;
+        m_viewport = {0, 0, int32_t(std::lround(stage.width() / swf::twips_per_pixel)),
+                      int32_t(std::lround(stage.height() / swf::twips_per_pixel))};
+    }
+    m_renderer = std::make_unique<FrameRenderer>(*m_movie);
+    m_root = std::make_unique<Clip>(m_context, m_movie->timeline);
+    m_root->set_loops(m_loop);
+    m_root->enter_first_frame();
+    m_host.request_frame_rate(frame_rate());
+    publish_changes(true);
+}
+
+bool MoviePlayer::load_bytes(std::span<const std::uint8_t> bytes, std::string* error) {
+    try {
+        load(swf::read_movie(bytes));
+        return true;
+    } catch (const std::exception& e) {
+        unload();
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+void MoviePlayer::set_viewport(const PixelRect& object_rect) {
+    m_viewport_set = true;
+    if (object_rect == m_viewport) return;
+    m_viewport = object_rect;
+    publish_changes(true);
+}
+
+StagePlacement MoviePlayer::placement() const {
+    if (!m_movie) return StagePlacement{};
+    const swf::Rect& stage = m_movie->header.frame_size;
+    return StagePlacement::show_all(m_viewport, stage.width(), stage.height());
+}
+
+void MoviePlayer::set_transparent(bool transparent) {
+    if (transparent == m_transparent) return;
+    m_transparent = transparent;
+    publish_changes(true);
+}
+
+double MoviePlayer::frame_rate() const {
+    if (!m_movie) return 0;
+    double fps = m_movie->header.frames_per_second();
+    // A rate of 0 means "as fast as possible" in the format; the player caps such movies. Keep ticks
+    // bounded for hosts: 0 becomes the common default, and anything above 120 is held at 120.
+    if (!(fps > 0)) return 12.0;
+    return std::min(fps, 120.0);
+}
+
+void MoviePlayer::advance() {
+    if (!m_root) return;
+    m_root->step();
+    publish_changes();
+}
+
+void MoviePlayer::play() {
+    if (m_root) m_root->play();
+}
+
+void MoviePlayer::stop() {
+    if (m_root) m_root->stop();
+}
+
+bool MoviePlayer::playing() const { return m_root && m_root->playing(); }
+
+void MoviePlayer::set_loop(bool loop) {
+    m_loop = loop;
+    if (m_root) m_root->set_loops(loop);
+}
+
+void MoviePlayer::goto_frame(std::size_t frame) {
+    if (!m_root) return;
+    m_root->goto_frame(frame);
+    publish_changes();
+}
+
+bool MoviePlayer::goto_label(const std::string& label) {
+    if (!m_root) return false;
+    auto frame = m_root->frame_of_label(label);
+    if (!frame) return false;
+    goto_frame(*frame);
+    return true;
+}
+
+void MoviePlayer::forward() {
+    if (m_root && m_root->current_frame() + 1 < m_root->frame_count()) goto_frame(m_root->current_frame() + 1);
+}
+
+void MoviePlayer::back() {
+    if (m_root && m_root->current_frame() > 0) goto_frame(m_root->current_frame() - 1);
+}
+
+std::size_t MoviePlayer::current_frame() const { return m_root ? m_root->current_frame() : 0; }
+
+std::size_t MoviePlayer::total_frames() const { return m_root ? m_root->frame_count() : 0; }
+
+void MoviePlayer::background_changed(swf::Rgba color) {
+    if (color == m_background) return;
+    m_background = color;
+    m_background_changed = true;
+}
+
+swf::Matrix MoviePlayer::to_logical() const {
+    return m_movie ? stage_to_device(m_movie->header, placement(), 0, 0) : swf::Matrix{};
+}
+
+void MoviePlayer::publish_changes(bool everything) {
+    std::vector<DisplayItem> now;
+    if (m_root && m_movie) now = snapshot_display(*m_movie, *m_root, to_logical());
+    m_changes.clear();
+    // A new background shows everywhere in opaque mode; in transparent mode it is never painted.
+    if (everything || (m_background_changed && !m_transparent))
+        m_changes.add(m_viewport);
+    else
+        diff_snapshots(m_shown, now, m_changes);
+    m_background_changed = false;
+    m_shown = std::move(now);
+    m_changes.clip_to(m_viewport);
+    for (const PixelRect& r : m_changes.rects()) m_host.invalidate(r);
+}
+
+void MoviePlayer::render(const RenderTarget& target) {
+    if (m_root && m_renderer) {
+        RenderOptions options;
+        options.transparent = m_transparent;
+        options.background = m_background;
+        m_renderer->render(target, m_viewport, *m_root, options);
+        return;
+    }
+    if (m_transparent || !target.valid()) return;
+    // No movie: the object rectangle still shows the background colour, as the player does.
+    swf::Movie empty;
+    Clip nothing(m_context, empty.timeline);
+    FrameRenderer renderer(empty);
+    RenderOptions options;
+    options.background = m_background;
+    renderer.render(target, m_viewport, nothing, options);
+}
+
+} // namespace mv::engine

@@ -1,0 +1,164 @@
+#include "mv/engine/display_geometry.h"
+#include "mv/engine/render.h"
+#include "mv/engine/timeline.h"
+#include "render/shape_painter.h"
+
+#include <cairo.h>
+#include <iterator>
+
+namespace mv::engine {
+
+namespace {
+
+// Enough for the ratios a few tweens show at once; a longer sweep simply refills it.
+constexpr size_t morph_cache_limit = 64;
+// Pixels past a shape's bounds that anti-aliasing and minimum-width pens may touch.
+constexpr int bounds_margin = 2;
+
+using ObjectIterator = DisplayList::Objects::const_iterator;
+
+struct DrawContext {
+    cairo_t* cr;
+    const swf::Movie& movie;
+    FrameRenderer& renderer;
+    render::BitmapLookup bitmaps;
+    double stage_pixels_per_twip;
+    PixelRect visible; // device pixels the drawing can reach
+};
+
+void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
+                const swf::ColorTransform& cx, bool coverage);
+
+void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
+                 const swf::ColorTransform& parent_cx, bool coverage) {
+    if (!obj.visible) return;
+    swf::Matrix m = parent * obj.matrix;
+    swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
+    if (obj.clip) {
+        const auto& objects = obj.clip->display_list().objects();
+        draw_range(ctx, objects.begin(), objects.end(), m, cx, coverage);
+        return;
+    }
+    const swf::Shape* shape = ctx.movie.find<swf::Shape>(obj.character);
+    if (const auto* morph = ctx.movie.find<swf::MorphShape>(obj.character))
+        shape = &ctx.renderer.morph_at(*morph, obj.ratio);
+    if (!shape) return; // buttons, text and video will draw here once the engine knows them
+    auto bounds = character_bounds(ctx.movie, obj.character);
+    if (bounds && !device_bounds(*bounds, m, bounds_margin).intersects(ctx.visible)) return;
+    render::ShapePaint paint;
+    paint.cr = ctx.cr;
+    paint.to_device = m;
+    paint.stage_pixels_per_twip = ctx.stage_pixels_per_twip;
+    paint.cx = cx;
+    paint.bitmaps = &ctx.bitmaps;
+    paint.coverage_only = coverage;
+    render::paint_shape(paint, *shape);
+}
+
+void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
+                const swf::ColorTransform& cx, bool coverage) {
+    for (auto it = first; it != last;) {
+        const DisplayObject& obj = it->second;
+        if (!obj.is_mask()) {
+            draw_object(ctx, obj, m, cx, coverage);
+            ++it;
+            continue;
+        }
+        // A mask shows the objects above it, up to its clip depth, only where it covers; the mask itself
+        // is never seen. Masks inside the range nest through the recursion.
+        auto masked_end = std::next(it);
+        while (masked_end != last && masked_end->first <= obj.clip_depth) ++masked_end;
+        cairo_push_group(ctx.cr);
+        draw_range(ctx, std::next(it), masked_end, m, cx, coverage);
+        cairo_pattern_t* content = cairo_pop_group(ctx.cr);
+        cairo_push_group(ctx.cr);
+        draw_object(ctx, obj, m, cx, true);
+        cairo_pattern_t* mask = cairo_pop_group(ctx.cr);
+        cairo_set_source(ctx.cr, content);
+        cairo_mask(ctx.cr, mask);
+        cairo_pattern_destroy(mask);
+        cairo_pattern_destroy(content);
+        it = masked_end;
+    }
+}
+
+void add_clip(cairo_t* cr, const RenderTarget& target, const PixelRect& object_device) {
+    PixelRect surface{0, 0, target.width, target.height};
+    PixelRect limit = object_device.intersected(surface);
+    cairo_new_path(cr);
+    if (target.clip.empty()) {
+        cairo_rectangle(cr, limit.left, limit.top, limit.width(), limit.height());
+    } else {
+        for (const PixelRect& r : target.clip) {
+            PixelRect c = r.intersected(limit);
+            if (!c.empty()) cairo_rectangle(cr, c.left, c.top, c.width(), c.height());
+        }
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+}
+
+} // namespace
+
+swf::Matrix stage_to_device(const swf::Header& header, const StagePlacement& placement, int32_t origin_x,
+                            int32_t origin_y) {
+    double s = placement.scale / swf::twips_per_pixel;
+    return swf::Matrix{s, 0, 0, s, origin_x + placement.offset_x - header.frame_size.x_min * s,
+                       origin_y + placement.offset_y - header.frame_size.y_min * s};
+}
+
+const swf::Shape& FrameRenderer::morph_at(const swf::MorphShape& morph, std::uint16_t ratio) {
+    auto key = std::make_pair(morph.id, ratio);
+    auto it = m_morphs.find(key);
+    if (it != m_morphs.end()) return it->second;
+    if (m_morphs.size() >= morph_cache_limit) m_morphs.clear();
+    return m_morphs.emplace(key, swf::morph_shape_at(morph, ratio)).first->second;
+}
+
+void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_rect, const Clip& root,
+                           const RenderOptions& options) {
+    if (!target.valid() || object_rect.empty()) return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(target.pixels), CAIRO_FORMAT_ARGB32, target.width, target.height,
+        target.stride);
+    cairo_t* cr = cairo_create(surface);
+    PixelRect object_device = object_rect.translated(target.origin_x, target.origin_y);
+    add_clip(cr, target, object_device);
+
+    if (!options.transparent) {
+        const swf::Rgba& bg = options.background;
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0, bg.a / 255.0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+
+    const swf::Header& header = m_movie.header;
+    StagePlacement placement =
+        StagePlacement::show_all(object_rect, header.frame_size.width(), header.frame_size.height());
+    if (placement.scale > 0) {
+        double x0, y0, x1, y1;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        DrawContext ctx{cr,
+                        m_movie,
+                        *this,
+                        [this](swf::CharacterId id) {
+                            const auto* bitmap = m_movie.find<swf::Bitmap>(id);
+                            if (!bitmap || bitmap->pixels.size() != size_t(bitmap->width) * bitmap->height)
+                                return render::BitmapView{};
+                            return render::BitmapView{bitmap->pixels.data(), int32_t(bitmap->width),
+                                                      int32_t(bitmap->height)};
+                        },
+                        placement.scale / swf::twips_per_pixel,
+                        pixel_rect_covering(x0, y0, x1, y1)};
+        const auto& objects = root.display_list().objects();
+        draw_range(ctx, objects.begin(), objects.end(),
+                   stage_to_device(header, placement, target.origin_x, target.origin_y), swf::ColorTransform{},
+                   false);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+}
+
+} // namespace mv::engine

@@ -1,0 +1,144 @@
+#include "render/shape_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::engine::render {
+
+namespace {
+
+cairo_line_cap_t cairo_cap(swf::CapStyle cap) {
+    switch (cap) {
+    case swf::CapStyle::none: return CAIRO_LINE_CAP_BUTT;
+    case swf::CapStyle::square: return CAIRO_LINE_CAP_SQUARE;
+    default: return CAIRO_LINE_CAP_ROUND;
+    }
+}
+
+cairo_line_join_t cairo_join(swf::JoinStyle join) {
+    switch (join) {
+    case swf::JoinStyle::bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case swf::JoinStyle::miter: return CAIRO_LINE_JOIN_MITER;
+    default: return CAIRO_LINE_JOIN_ROUND;
+    }
+}
+
+// Stroke width in device pixels. Widths scale with the object's matrix unless the style says otherwise;
+// a line never gets thinner than one pixel (width 0 is the hairline).
+double stroke_width_pixels(const ShapePaint& paint, const swf::LineStyle& line) {
+    const swf::Matrix& m = paint.to_device;
+    double scale;
+    if (line.no_hscale && line.no_vscale)
+        scale = paint.stage_pixels_per_twip;
+    else if (line.no_hscale)
+        scale = std::hypot(m.c, m.d);
+    else if (line.no_vscale)
+        scale = std::hypot(m.a, m.b);
+    else
+        scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    double width = line.width * scale;
+    if (!std::isfinite(width)) width = 1.0;
+    return std::max(width, 1.0);
+}
+
+void set_transform(cairo_t* cr, const swf::Matrix& m) {
+    cairo_matrix_t cm = to_cairo(m);
+    cairo_set_matrix(cr, &cm);
+}
+
+// Sets the source for a fill style; false when the style paints nothing.
+bool set_fill_source(const ShapePaint& paint, const swf::FillStyle& style) {
+    if (paint.coverage_only) {
+        cairo_set_source_rgba(paint.cr, 0, 0, 0, 1);
+        return true;
+    }
+    cairo_pattern_t* p = create_fill_pattern(style, paint.cx, paint.bitmaps ? *paint.bitmaps : BitmapLookup{});
+    if (!p) return false;
+    cairo_set_source(paint.cr, p);
+    cairo_pattern_destroy(p);
+    return true;
+}
+
+void paint_fills(const ShapePaint& paint, const swf::ShapeLayer& layer, cairo_fill_rule_t rule) {
+    cairo_t* cr = paint.cr;
+    for (const swf::FillPath& fill : layer.fills) {
+        if (fill.style >= layer.styles.fills.size()) continue;
+        set_transform(cr, paint.to_device);
+        if (!set_fill_source(paint, layer.styles.fills[fill.style])) continue;
+        cairo_new_path(cr);
+        append_path(cr, fill.path);
+        cairo_set_fill_rule(cr, rule);
+        cairo_fill(cr);
+    }
+}
+
+void paint_strokes(const ShapePaint& paint, const swf::ShapeLayer& layer) {
+    cairo_t* cr = paint.cr;
+    for (const swf::StrokePath& stroke : layer.strokes) {
+        if (stroke.style >= layer.styles.lines.size()) continue;
+        const swf::LineStyle& line = layer.styles.lines[stroke.style];
+        // Path and pattern live in shape space; the pen is then set up in device pixels.
+        set_transform(cr, paint.to_device);
+        if (line.fill && !paint.coverage_only) {
+            if (!set_fill_source(paint, *line.fill)) continue;
+        } else if (paint.coverage_only) {
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        } else {
+            swf::Rgba c = paint.cx.apply(line.color);
+            cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+        }
+        cairo_new_path(cr);
+        append_path(cr, stroke.path);
+        cairo_identity_matrix(cr);
+        cairo_set_line_width(cr, stroke_width_pixels(paint, line));
+        cairo_set_line_cap(cr, cairo_cap(line.start_cap));
+        cairo_set_line_join(cr, cairo_join(line.join));
+        cairo_set_miter_limit(cr, std::clamp(line.miter_limit, 1.0, 255.0));
+        cairo_stroke(cr);
+    }
+}
+
+} // namespace
+
+void append_path(cairo_t* cr, const swf::Path& path) {
+    bool open = false;
+    for (const swf::PathCommand& cmd : path) {
+        switch (cmd.op) {
+        case swf::PathCommand::Op::move_to:
+            cairo_move_to(cr, cmd.to.x, cmd.to.y);
+            open = true;
+            break;
+        case swf::PathCommand::Op::line_to:
+            if (open) cairo_line_to(cr, cmd.to.x, cmd.to.y);
+            break;
+        case swf::PathCommand::Op::curve_to: {
+            if (!open) break;
+            // Quadratic to cubic: control points two thirds of the way from each end to the quadratic one.
+            double x0, y0;
+            cairo_get_current_point(cr, &x0, &y0);
+            double c1x = x0 + 2.0 / 3.0 * (cmd.control.x - x0), c1y = y0 + 2.0 / 3.0 * (cmd.control.y - y0);
+            double c2x = cmd.to.x + 2.0 / 3.0 * (cmd.control.x - cmd.to.x);
+            double c2y = cmd.to.y + 2.0 / 3.0 * (cmd.control.y - cmd.to.y);
+            cairo_curve_to(cr, c1x, c1y, c2x, c2y, cmd.to.x, cmd.to.y);
+            break;
+        }
+        case swf::PathCommand::Op::close:
+            if (open) cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+void paint_shape(const ShapePaint& paint, const swf::Shape& shape) {
+    if (!invertible(paint.to_device)) return;
+    cairo_fill_rule_t rule =
+        shape.fill_rule() == swf::FillRule::non_zero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
+    cairo_save(paint.cr);
+    for (const swf::ShapeLayer& layer : shape.layers) {
+        paint_fills(paint, layer, rule);
+        paint_strokes(paint, layer);
+    }
+    cairo_restore(paint.cr);
+}
+
+} // namespace mv::engine::render
