@@ -9,7 +9,9 @@ namespace mv::engine::render {
 
 namespace {
 
-constexpr double gradient_half_size = 16384.0; // the gradient square is -16384..16384 twips
+// The gradient square is -16384..16384 twips. Patterns are built on -1..1 with the size folded into
+// the matrix: pixman's fixed-point gradient maths overflows on a 32768-unit line.
+constexpr double gradient_half_size = 16384.0;
 
 void add_stop(cairo_pattern_t* p, double offset, swf::Rgba c) {
     cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
@@ -39,12 +41,12 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
     if (!invertible(style.matrix)) return nullptr;
     cairo_pattern_t* p;
     if (style.kind == swf::FillKind::linear_gradient) {
-        p = cairo_pattern_create_linear(-gradient_half_size, 0, gradient_half_size, 0);
+        p = cairo_pattern_create_linear(-1, 0, 1, 0);
     } else {
         double focal = style.kind == swf::FillKind::focal_gradient ? std::clamp(g.focal_point, -1.0, 1.0) : 0.0;
         // A focal point on the rim makes cairo's cone degenerate; keep it just inside like the player.
         focal = std::clamp(focal, -0.98, 0.98);
-        p = cairo_pattern_create_radial(focal * gradient_half_size, 0, 0, 0, 0, gradient_half_size);
+        p = cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1);
     }
     int last_ratio = -1;
     swf::Rgba prev{};
@@ -64,6 +66,7 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
     default: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
     }
     cairo_matrix_t m = to_cairo(style.matrix);
+    cairo_matrix_scale(&m, gradient_half_size, gradient_half_size);
     cairo_matrix_invert(&m);
     cairo_pattern_set_matrix(p, &m);
     return p;

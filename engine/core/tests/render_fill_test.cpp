@@ -1,0 +1,330 @@
+// Rendering of fills, strokes, colour transforms, masks, morphs and nested sprites, checked with
+// pixel probes on small movies.
+
+#include "mv/engine/movie_player.h"
+#include "render_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace mv::engine {
+namespace {
+
+using namespace test;
+
+constexpr uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, black = 0xFF000000;
+
+// Renders the first frame of `movie` at its stage size (or into `viewport`) on a canvas.
+Canvas draw(swf::Movie movie, int width = 100, int height = 100) {
+    HeadlessHost host;
+    MoviePlayer player(host);
+    player.load(std::move(movie));
+    player.set_viewport({0, 0, width, height});
+    Canvas canvas(width, height);
+    player.render(canvas.target());
+    return canvas;
+}
+
+struct Probe {
+    int x, y;
+    uint32_t expected;
+    int tolerance = 2;
+};
+
+void expect_probes(const Canvas& c, std::initializer_list<Probe> probes) {
+    for (const Probe& p : probes)
+        EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
+            << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected " << hex(p.expected);
+}
+
+swf::FillStyle gradient(swf::FillKind kind, swf::Matrix m, std::vector<swf::GradientStop> stops,
+                        swf::SpreadMode spread = swf::SpreadMode::pad,
+                        swf::InterpolationMode mode = swf::InterpolationMode::normal_rgb) {
+    swf::FillStyle f;
+    f.kind = kind;
+    f.matrix = m;
+    f.gradient.stops = std::move(stops);
+    f.gradient.spread = spread;
+    f.gradient.interpolation = mode;
+    return f;
+}
+
+// The gradient square's x extent mapped onto [x0, x1] pixels.
+swf::Matrix ramp(double x0, double x1) {
+    double s = (x1 - x0) * 20 / 32768.0;
+    return {s, 0, 0, s, (x0 + x1) / 2 * 20, 0};
+}
+
+TEST(RenderFill, SolidRectangleIsExactInsideAndAntialiasedAtHalfPixels) {
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(1, 10, 10, 20.5, 20, solid(rgb(255, 0, 0)))).tag(place(1, 1));
+    Canvas c = draw(b.build());
+    expect_probes(c, {{10, 10, red, 0}, {29, 29, red, 0}, {9, 10, white, 0}, {10, 30, white, 0}});
+    // The right edge runs through the middle of column 30: half coverage.
+    EXPECT_NEAR(channel(c.at(30, 15), 8), 127, 8);
+}
+
+TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
+    auto red_to_blue = std::vector<swf::GradientStop>{{0, rgb(255, 0, 0)}, {255, rgb(0, 0, 255)}};
+    struct Case {
+        const char* name;
+        swf::FillStyle fill;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"linear",
+         gradient(swf::FillKind::linear_gradient, ramp(0, 100), red_to_blue),
+         {{0, 50, 0xFFFD0002, 3}, {99, 50, 0xFF0200FD, 3}, {50, 50, 0xFF7F007F, 3}}},
+        {"pad", gradient(swf::FillKind::linear_gradient, ramp(0, 50), red_to_blue), {{60, 50, blue, 2}}},
+        {"repeat",
+         gradient(swf::FillKind::linear_gradient, ramp(0, 50), red_to_blue, swf::SpreadMode::repeat),
+         {{60, 50, 0xFFC9003A, 6}}},
+        {"reflect",
+         gradient(swf::FillKind::linear_gradient, ramp(0, 50), red_to_blue, swf::SpreadMode::reflect),
+         {{60, 50, 0xFF3A00C9, 6}}},
+        {"radial",
+         gradient(swf::FillKind::radial_gradient, {1000 / 16384.0, 0, 0, 1000 / 16384.0, 1000, 1000},
+                  {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}}),
+         {{50, 50, white, 4}, {75, 50, 0xFF808080, 6}, {50, 99, black, 6}, {2, 2, black, 0}}},
+        {"focal",
+         [] {
+             auto f = gradient(swf::FillKind::focal_gradient, {1000 / 16384.0, 0, 0, 1000 / 16384.0, 1000, 1000},
+                               {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}});
+             f.gradient.focal_point = 0.5;
+             return f;
+         }(),
+         // The white spot moves halfway to the right rim.
+         {{75, 50, white, 6}}},
+        {"linear rgb",
+         gradient(swf::FillKind::linear_gradient, ramp(0, 100), {{0, rgb(0, 0, 0)}, {255, rgb(255, 255, 255)}},
+                  swf::SpreadMode::pad, swf::InterpolationMode::linear_rgb),
+         // Halfway in linear light is much brighter than halfway in sRGB (0x80).
+         {{50, 50, 0xFFBCBCBC, 6}}},
+        {"alpha stops",
+         gradient(swf::FillKind::linear_gradient, ramp(0, 100), {{0, rgb(255, 0, 0, 0)}, {255, rgb(255, 0, 0, 0)}}),
+         {{50, 50, white, 0}}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        MovieBuilder b(100, 100);
+        b.define(rect_shape(1, 0, 0, 100, 100, tc.fill)).tag(place(1, 1));
+        Canvas c = draw(b.build());
+        for (const Probe& p : tc.probes)
+            EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
+                << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected " << hex(p.expected);
+    }
+}
+
+TEST(RenderFill, DegenerateGradientsAndMissingBitmapsPaintNothing) {
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(1, 0, 0, 50, 100, gradient(swf::FillKind::linear_gradient, {0, 0, 0, 0, 0, 0},
+                                                   {{0, rgb(255, 0, 0)}, {255, rgb(255, 0, 0)}})));
+    b.define(rect_shape(2, 0, 0, 50, 100, gradient(swf::FillKind::radial_gradient, {}, {})));
+    swf::FillStyle no_bitmap;
+    no_bitmap.kind = swf::FillKind::clipped_bitmap;
+    no_bitmap.bitmap_id = 77;
+    b.define(rect_shape(3, 50, 0, 50, 100, no_bitmap));
+    b.tag(place(1, 1)).tag(place(2, 2)).tag(place(3, 3));
+    Canvas c = draw(b.build());
+    expect_probes(c, {{25, 50, white, 0}, {75, 50, white, 0}});
+}
+
+swf::Bitmap quad_bitmap(swf::CharacterId id) {
+    swf::Bitmap bm;
+    bm.id = id;
+    bm.width = 2;
+    bm.height = 2;
+    bm.pixels = {red, green, blue, 0x80000080}; // the last one: half-transparent blue, premultiplied
+    return bm;
+}
+
+swf::FillStyle bitmap_fill(swf::FillKind kind, swf::CharacterId id) {
+    swf::FillStyle f;
+    f.kind = kind;
+    f.bitmap_id = id;
+    f.matrix = {200, 0, 0, 200, 0, 0}; // one bitmap pixel = 10 stage pixels
+    return f;
+}
+
+TEST(RenderFill, BitmapFillsRepeatOrClampAndSmoothOrNot) {
+    struct Case {
+        swf::FillKind kind;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {swf::FillKind::clipped_bitmap_hard,
+         {{5, 5, red, 0}, {15, 5, green, 0}, {5, 15, blue, 0}, {15, 15, 0xFF7F7FFF, 1},
+          // Past the bitmap a clipped fill keeps the edge pixels.
+          {35, 5, green, 0}, {5, 35, blue, 0}}},
+        {swf::FillKind::repeating_bitmap_hard, {{25, 5, red, 0}, {35, 25, green, 0}, {25, 35, blue, 0}}},
+        // Smoothing blends neighbours across the pixel boundary, leaving the middles as they are.
+        {swf::FillKind::clipped_bitmap, {{2, 2, red, 4}, {10, 2, 0xFF808000, 40}}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(int(tc.kind));
+        MovieBuilder b(100, 100);
+        b.define(quad_bitmap(7)).define(rect_shape(1, 0, 0, 40, 40, bitmap_fill(tc.kind, 7))).tag(place(1, 1));
+        Canvas c = draw(b.build());
+        for (const Probe& p : tc.probes)
+            EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
+                << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected " << hex(p.expected);
+    }
+}
+
+TEST(RenderFill, ColourTransformsApplyToSolidsGradientsBitmapsAndNestedSprites) {
+    swf::ColorTransform to_blue; // whatever the colour, opaque blue
+    to_blue.r_mult = to_blue.g_mult = to_blue.b_mult = 0;
+    to_blue.b_add = 255;
+    swf::ColorTransform half_alpha;
+    half_alpha.a_mult = 128;
+    swf::ColorTransform red_to_green; // red channel off, green full
+    red_to_green.r_mult = 0;
+    red_to_green.g_add = 255;
+
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(1, 0, 0, 20, 20, solid(rgb(255, 0, 0))));
+    b.define(rect_shape(2, 0, 0, 20, 20,
+                        gradient(swf::FillKind::linear_gradient, ramp(0, 20),
+                                 {{0, rgb(255, 0, 0)}, {255, rgb(0, 255, 0)}})));
+    b.define(quad_bitmap(7)).define(rect_shape(3, 0, 0, 20, 20, bitmap_fill(swf::FillKind::clipped_bitmap_hard, 7)));
+    swf::PlaceObject faded = place(1, 1, translate(0, 0));
+    faded.color_transform = half_alpha;
+    swf::PlaceObject blue_gradient = place(2, 2, translate(30, 0));
+    blue_gradient.color_transform = to_blue;
+    swf::PlaceObject blue_bitmap = place(3, 3, translate(60, 0));
+    blue_bitmap.color_transform = to_blue;
+    // A sprite's transform applies over its child's own.
+    swf::PlaceObject faded_child = place(1, 1);
+    faded_child.color_transform = half_alpha;
+    b.define(sprite(20, {{faded_child}}));
+    swf::PlaceObject greened = place(4, 20, translate(0, 50));
+    greened.color_transform = red_to_green;
+    b.tag(faded).tag(blue_gradient).tag(blue_bitmap).tag(greened);
+    Canvas c = draw(b.build());
+    expect_probes(c, {{10, 10, 0xFFFF7F7F, 2},
+                      {31, 10, blue, 0},
+                      {49, 10, blue, 0},
+                      {65, 5, blue, 0},
+                      {75, 15, 0xFF7F7FFF, 2}, // was half-transparent blue: its alpha is kept
+                      {10, 60, 0xFF7FFF7F, 2}});
+}
+
+TEST(RenderFill, StrokesHaveWidthCapsAndAMinimumOfOnePixel) {
+    auto line = [](uint16_t width_twips, swf::CapStyle cap) {
+        swf::LineStyle l;
+        l.width = width_twips;
+        l.color = rgb(0, 0, 0);
+        l.start_cap = l.end_cap = cap;
+        return l;
+    };
+    MovieBuilder b(100, 100);
+    b.define(line_shape(1, {{10, 10}, {90, 10}}, line(200, swf::CapStyle::none)));
+    b.define(line_shape(2, {{10, 30}, {90, 30}}, line(200, swf::CapStyle::square)));
+    b.define(line_shape(3, {{10, 50}, {90, 50}}, line(200, swf::CapStyle::round)));
+    b.define(line_shape(4, {{10, 70.5}, {90, 70.5}}, line(0, swf::CapStyle::none)));
+    // Scaled down 10 times, a 2-pixel line still shows one pixel.
+    b.define(line_shape(5, {{100, 905}, {900, 905}}, line(40, swf::CapStyle::none)));
+    b.tag(place(1, 1)).tag(place(2, 2)).tag(place(3, 3)).tag(place(4, 4)).tag(place(5, 5, {0.1, 0, 0, 0.1, 0, 0}));
+    Canvas c = draw(b.build());
+    expect_probes(c, {{50, 6, black, 0},  {50, 16, white, 0}, {7, 10, white, 0}, // butt: stops at the end
+                      {7, 30, black, 0},  {6, 26, black, 0},                     // square: 5 px past the end
+                      {7, 50, black, 0},  {5, 45, white, 40},                    // round: no corner
+                      {50, 70, black, 0}, {50, 68, white, 0}, {50, 72, white, 0}});
+    EXPECT_LT(channel(c.at(50, 90), 0), 0x80) << hex(c.at(50, 90));
+}
+
+TEST(RenderFill, NonScalingStrokesKeepTheirWidth) {
+    swf::LineStyle normal;
+    normal.width = 40; // 2 pixels
+    normal.color = rgb(0, 0, 0);
+    normal.start_cap = normal.end_cap = swf::CapStyle::none;
+    swf::LineStyle fixed = normal;
+    fixed.no_hscale = fixed.no_vscale = true;
+    MovieBuilder b(100, 100);
+    b.define(line_shape(1, {{2, 4}, {18, 4}}, normal)).define(line_shape(2, {{2, 14}, {18, 14}}, fixed));
+    b.tag(place(1, 1, scale_translate(5, 0, 0))).tag(place(2, 2, scale_translate(5, 0, 0)));
+    Canvas c = draw(b.build());
+    // Both centred on y = 20 and 70: 10 pixels wide when scaled, 2 when not.
+    expect_probes(c, {{50, 20, black, 0}, {50, 16, black, 0}, {50, 70, black, 0}, {50, 67, white, 0}});
+}
+
+TEST(RenderFill, StrokesWithAFillStyleUseIt) {
+    swf::LineStyle l;
+    l.width = 400;
+    l.start_cap = l.end_cap = swf::CapStyle::none;
+    l.fill = gradient(swf::FillKind::linear_gradient, ramp(0, 100), {{0, rgb(255, 0, 0)}, {255, rgb(0, 0, 255)}});
+    MovieBuilder b(100, 100);
+    b.define(line_shape(1, {{0, 50}, {100, 50}}, l)).tag(place(1, 1));
+    Canvas c = draw(b.build());
+    expect_probes(c, {{2, 50, red, 8}, {97, 50, blue, 8}, {50, 30, white, 0}});
+}
+
+TEST(RenderFill, MasksShowTheLayersAboveOnlyWhereTheyCover) {
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(1, 0, 0, 50, 100, solid(rgb(0, 255, 0))));  // mask: left half
+    b.define(rect_shape(2, 0, 0, 100, 100, solid(rgb(255, 0, 0)))); // masked
+    b.define(rect_shape(3, 60, 40, 10, 10, solid(rgb(0, 0, 255))));  // above the clip depth
+    b.define(rect_shape(4, 0, 0, 100, 10, solid(rgb(0, 0, 0))));     // masked by a mask inside a sprite
+    swf::PlaceObject mask = place(1, 1);
+    mask.clip_depth = 2;
+    // A sprite as mask: its own child gives the coverage (top-left 30x30 corner only).
+    b.define(sprite(20, {{place(1, 5)}}));
+    b.define(rect_shape(5, 0, 0, 30, 30, solid(rgb(0, 0, 0))));
+    swf::PlaceObject sprite_mask = place(4, 20, translate(0, 80));
+    sprite_mask.clip_depth = 6;
+    b.tag(mask).tag(place(2, 2)).tag(place(3, 3)).tag(sprite_mask).tag(place(5, 4, translate(0, 85)));
+    Canvas c = draw(b.build());
+    expect_probes(c, {{25, 50, red, 0},   // masked, inside the mask: shown (and the mask itself is not)
+                      {75, 50, white, 0}, // masked, outside: nothing
+                      {65, 45, blue, 0},  // not masked
+                      {20, 90, black, 0}, {40, 90, red, 0}});
+}
+
+TEST(RenderFill, NestedSpritesComposeMatrices) {
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(1, 5, 5, 10, 10, solid(rgb(255, 0, 0))));
+    b.define(sprite(20, {{place(1, 1)}}));
+    b.define(sprite(21, {{place(1, 20, scale_translate(2, 0, 0))}}));
+    b.tag(place(1, 21, translate(20, 10)));
+    Canvas c = draw(b.build());
+    // (5..15) scaled twice is 10..30, then moved by (20, 10).
+    expect_probes(c, {{30, 20, red, 0}, {49, 39, red, 0}, {29, 25, white, 0}, {50, 39, white, 0}, {45, 19, white, 0}});
+}
+
+swf::MorphShape growing_bar() {
+    auto rect_records = [](double w, bool styles) {
+        std::vector<swf::ShapeRecord> r;
+        swf::StyleChangeRecord start;
+        start.move_to = swf::Point{0, 0};
+        if (styles) start.fill1 = 1;
+        r.push_back(start);
+        swf::Twips tw = swf::Twips(w * 20);
+        r.push_back(swf::StraightEdgeRecord{tw, 0});
+        r.push_back(swf::StraightEdgeRecord{0, 200});
+        r.push_back(swf::StraightEdgeRecord{-tw, 0});
+        r.push_back(swf::StraightEdgeRecord{0, -200});
+        return r;
+    };
+    swf::MorphShape m;
+    m.id = 1;
+    m.start_bounds = {0, 200, 0, 200};
+    m.end_bounds = {0, 1800, 0, 200};
+    m.start_edge_bounds = m.start_bounds;
+    m.end_edge_bounds = m.end_bounds;
+    m.fills.push_back({solid(rgb(255, 0, 0)), solid(rgb(0, 0, 255))});
+    m.start_records = rect_records(10, true);
+    m.end_records = rect_records(90, false);
+    return m;
+}
+
+TEST(RenderFill, MorphShapesInterpolateEdgesAndStyles) {
+    for (auto [ratio, edge, colour] : {std::tuple{0, 10, red}, {65535, 90, blue}, {32768, 50, 0xFF7F0080u}}) {
+        SCOPED_TRACE(ratio);
+        MovieBuilder b(100, 100);
+        swf::PlaceObject p = place(1, 1);
+        p.ratio = uint16_t(ratio);
+        b.define(growing_bar()).tag(p);
+        Canvas c = draw(b.build());
+        expect_probes(c, {{edge - 2, 5, colour, 3}, {edge + 1, 5, white, 0}});
+    }
+}
+
+} // namespace
+} // namespace mv::engine

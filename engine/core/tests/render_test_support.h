@@ -1,0 +1,160 @@
+#pragma once
+// Small in-memory movies and pixel canvases for the display, timeline and rendering tests.
+// Movies are assembled straight from the model, so each test shows exactly the tags it is about.
+
+#include "mv/engine/render_target.h"
+#include "mv/engine/swf/movie.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace mv::engine::test {
+
+inline swf::Rgba rgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return {r, g, b, a}; }
+
+inline swf::FillStyle solid(swf::Rgba c) {
+    swf::FillStyle f;
+    f.color = c;
+    return f;
+}
+
+inline swf::Matrix translate(double x_px, double y_px) { return {1, 0, 0, 1, x_px * 20, y_px * 20}; }
+inline swf::Matrix scale_translate(double s, double x_px, double y_px) { return {s, 0, 0, s, x_px * 20, y_px * 20}; }
+
+inline swf::Path rect_path(double x, double y, double w, double h) { // pixels
+    using Op = swf::PathCommand::Op;
+    x *= 20, y *= 20, w *= 20, h *= 20;
+    return {{Op::move_to, {x, y}, {}},         {Op::line_to, {x + w, y}, {}}, {Op::line_to, {x + w, y + h}, {}},
+            {Op::line_to, {x, y + h}, {}},     {Op::close, {}, {}}};
+}
+
+// A shape of one filled rectangle (pixels, in the shape's own space).
+inline swf::Shape rect_shape(swf::CharacterId id, double x, double y, double w, double h, swf::FillStyle fill) {
+    swf::Shape s;
+    s.id = id;
+    s.version = 3;
+    s.bounds = {swf::Twips(x * 20), swf::Twips((x + w) * 20), swf::Twips(y * 20), swf::Twips((y + h) * 20)};
+    s.edge_bounds = s.bounds;
+    swf::ShapeLayer layer;
+    layer.styles.fills.push_back(fill);
+    layer.fills.push_back({0, rect_path(x, y, w, h)});
+    s.styles = layer.styles;
+    s.layers.push_back(layer);
+    return s;
+}
+
+// A shape of one stroked polyline (pixels).
+inline swf::Shape line_shape(swf::CharacterId id, std::vector<swf::Point> points_px, swf::LineStyle line,
+                             bool closed = false) {
+    using Op = swf::PathCommand::Op;
+    swf::Shape s;
+    s.id = id;
+    s.version = 4;
+    swf::Path path;
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (size_t i = 0; i < points_px.size(); ++i) {
+        swf::Point p{points_px[i].x * 20, points_px[i].y * 20};
+        path.push_back({i == 0 ? Op::move_to : Op::line_to, p, {}});
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    if (closed) path.push_back({Op::close, {}, {}});
+    double half = line.width / 2.0;
+    s.bounds = {swf::Twips(x0 - half), swf::Twips(x1 + half), swf::Twips(y0 - half), swf::Twips(y1 + half)};
+    swf::ShapeLayer layer;
+    layer.styles.lines.push_back(line);
+    layer.strokes.push_back({0, path});
+    s.styles = layer.styles;
+    s.layers.push_back(layer);
+    return s;
+}
+
+inline swf::PlaceObject place(uint16_t depth, swf::CharacterId id, swf::Matrix m = {}) {
+    swf::PlaceObject p;
+    p.depth = depth;
+    p.character = id;
+    p.matrix = m;
+    return p;
+}
+
+inline swf::PlaceObject move(uint16_t depth, swf::Matrix m) {
+    swf::PlaceObject p;
+    p.depth = depth;
+    p.move = true;
+    p.matrix = m;
+    return p;
+}
+
+inline swf::RemoveObject remove(uint16_t depth) {
+    swf::RemoveObject r;
+    r.depth = depth;
+    return r;
+}
+
+// A movie of `width` x `height` pixels on a background, with frames added through frame().
+struct MovieBuilder {
+    swf::Movie movie;
+
+    MovieBuilder(int width, int height, swf::Rgba background = rgb(255, 255, 255)) {
+        movie.header.frame_size = {0, width * 20, 0, height * 20};
+        movie.header.frame_rate = 24 << 8;
+        movie.background = background;
+        movie.timeline.frames.emplace_back();
+    }
+    template <class T> MovieBuilder& define(T character) {
+        swf::CharacterId id = character.id;
+        movie.dictionary[id] = std::move(character);
+        return *this;
+    }
+    // Tags go to the last frame; next_frame() starts another.
+    template <class T> MovieBuilder& tag(T t) {
+        movie.timeline.frames.back().tags.push_back(std::move(t));
+        return *this;
+    }
+    MovieBuilder& next_frame() {
+        movie.timeline.frames.emplace_back();
+        movie.header.frame_count = uint16_t(movie.timeline.frames.size());
+        return *this;
+    }
+    swf::Movie build() const { return movie; }
+};
+
+// A sprite whose frames are lists of tags.
+inline swf::Sprite sprite(swf::CharacterId id, std::vector<std::vector<swf::ControlTag>> frames) {
+    swf::Sprite s;
+    s.id = id;
+    for (auto& tags : frames) s.timeline.frames.push_back({std::move(tags)});
+    s.timeline.declared_frame_count = uint16_t(frames.size());
+    return s;
+}
+
+// Pixels the tests draw into and probe.
+struct Canvas {
+    int width, height;
+    std::vector<uint32_t> pixels;
+
+    Canvas(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * h, fill) {}
+    RenderTarget target() { return RenderTarget{pixels.data(), width * 4, width, height, {}, 0, 0}; }
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+inline int channel(uint32_t px, int shift) { return int((px >> shift) & 0xFF); }
+
+// "0xAARRGGBB" for readable failures.
+inline std::string hex(uint32_t px) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", px);
+    return buf;
+}
+
+// True when every channel is within `tolerance` of the expected pixel.
+inline bool near(uint32_t actual, uint32_t expected, int tolerance = 2) {
+    for (int shift : {0, 8, 16, 24})
+        if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance) return false;
+    return true;
+}
+
+} // namespace mv::engine::test

@@ -1,0 +1,216 @@
+// Timelines: placing, moving, replacing and removing; jumps in both directions; nested clips that
+// keep their own time; looping and stopping.
+
+#include "mv/engine/timeline.h"
+#include "render_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace mv::engine {
+namespace {
+
+using namespace test;
+
+constexpr swf::CharacterId box = 1, other = 2, spinner = 10;
+
+// A sprite of `frames` frames whose one child moves one pixel to the right each frame.
+swf::Sprite counting_sprite(swf::CharacterId id, int frames) {
+    std::vector<std::vector<swf::ControlTag>> f;
+    f.push_back({place(1, box, translate(0, 0))});
+    for (int i = 1; i < frames; ++i) f.push_back({move(1, translate(i, 0))});
+    return sprite(id, f);
+}
+
+struct Playback {
+    swf::Movie movie;
+    PlaybackContext context;
+    std::unique_ptr<Clip> root;
+
+    explicit Playback(swf::Movie m) : movie(std::move(m)) {
+        context.movie = &movie;
+        root = std::make_unique<Clip>(context, movie.timeline);
+        root->enter_first_frame();
+    }
+    const DisplayObject* at(uint16_t depth) { return root->display_list().at(depth); }
+    double x_at(uint16_t depth) { return at(depth)->matrix.tx / 20; }
+    // The child's frame of the sprite at `depth`.
+    size_t child_frame(uint16_t depth) { return at(depth)->clip->current_frame(); }
+};
+
+TEST(TimelinePlayback, PlaceMoveReplaceRemove) {
+    swf::PlaceObject replace_with_other;
+    replace_with_other.depth = 1;
+    replace_with_other.move = true;
+    replace_with_other.character = other;
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0))))
+        .define(rect_shape(other, 0, 0, 10, 10, solid(rgb(0, 255, 0))));
+    swf::PlaceObject named = place(1, box, translate(5, 5));
+    named.name = "hero";
+    b.tag(named).tag(place(2, box, translate(50, 0)));
+    b.next_frame().tag(move(1, translate(7, 5)));
+    b.next_frame().tag(replace_with_other);
+    b.next_frame().tag(remove(2));
+    Playback p(b.build());
+
+    EXPECT_EQ(p.x_at(1), 5);
+    EXPECT_EQ(p.at(1)->name, "hero");
+    p.root->step();
+    EXPECT_EQ(p.x_at(1), 7);
+    p.root->step();
+    // Replacing swaps the character and keeps the placement.
+    EXPECT_EQ(p.at(1)->character, other);
+    EXPECT_EQ(p.x_at(1), 7);
+    EXPECT_EQ(p.at(1)->name, "hero");
+    ASSERT_NE(p.at(2), nullptr);
+    p.root->step();
+    EXPECT_EQ(p.at(2), nullptr);
+    EXPECT_EQ(p.root->current_frame(), 3u);
+}
+
+TEST(TimelinePlayback, MoveOfAnEmptyDepthDoesNothingAndPlainPlaceReplaces) {
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0))))
+        .define(rect_shape(other, 0, 0, 10, 10, solid(rgb(0, 255, 0))));
+    b.tag(move(3, translate(1, 1))).tag(place(1, box, translate(5, 0))).tag(place(1, other));
+    Playback p(b.build());
+    EXPECT_EQ(p.at(3), nullptr);
+    ASSERT_NE(p.at(1), nullptr);
+    EXPECT_EQ(p.at(1)->character, other);
+    EXPECT_EQ(p.x_at(1), 0); // a new placement starts from scratch
+}
+
+TEST(TimelinePlayback, BackwardJumpRebuildsAndKeepsPersistentObjects) {
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0)))).define(counting_sprite(spinner, 10));
+    b.tag(place(1, spinner, translate(0, 0))).tag(place(2, box, translate(1, 0))).tag(place(4, box));
+    b.next_frame().tag(move(1, translate(20, 0))).tag(place(3, box, translate(30, 0)));
+    b.next_frame().tag(remove(2)).tag(remove(4));
+    b.next_frame().tag(place(4, box, translate(60, 0)));
+    Playback p(b.build());
+    for (int i = 0; i < 3; ++i) p.root->step();
+    ASSERT_EQ(p.root->current_frame(), 3u);
+    EXPECT_EQ(p.child_frame(1), 3u);
+    uint64_t spinner_serial = p.at(1)->clip->serial();
+
+    p.root->goto_frame(1);
+    // The sprite placed in frame 0 persists with its own state; its placement is frame 1's.
+    ASSERT_NE(p.at(1), nullptr);
+    EXPECT_EQ(p.at(1)->clip->serial(), spinner_serial);
+    EXPECT_EQ(p.child_frame(1), 3u);
+    EXPECT_EQ(p.x_at(1), 20);
+    // Removed after the target frame: back again.
+    ASSERT_NE(p.at(2), nullptr);
+    EXPECT_EQ(p.x_at(2), 1);
+    EXPECT_NE(p.at(3), nullptr);
+    // Depth 4 now holds the object of frame 3; the jump restores frame 0's one (position 0).
+    ASSERT_NE(p.at(4), nullptr);
+    EXPECT_EQ(p.x_at(4), 0);
+    EXPECT_EQ(p.at(4)->place_frame, 0u);
+
+    p.root->goto_frame(0);
+    EXPECT_EQ(p.at(3), nullptr);
+    EXPECT_EQ(p.x_at(1), 0);
+}
+
+TEST(TimelinePlayback, BackwardJumpRestartsAReplacedSprite) {
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0)))).define(counting_sprite(spinner, 10));
+    b.tag(place(1, spinner));
+    b.next_frame();
+    b.next_frame().tag(remove(1)).tag(place(1, spinner));
+    Playback p(b.build());
+    p.root->step();
+    p.root->step(); // frame 2: a fresh spinner at frame 0
+    EXPECT_EQ(p.child_frame(1), 0u);
+    uint64_t replaced = p.at(1)->clip->serial();
+    p.root->step(); // wraps to frame 0: the spinner of frame 0 is another object
+    EXPECT_EQ(p.root->current_frame(), 0u);
+    EXPECT_NE(p.at(1)->clip->serial(), replaced);
+    EXPECT_EQ(p.child_frame(1), 0u);
+}
+
+TEST(TimelinePlayback, ForwardJumpRunsTheFramesInBetween) {
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0))));
+    b.next_frame().tag(place(1, box, translate(10, 0))).tag(place(2, box));
+    b.next_frame().tag(move(1, translate(20, 0))).tag(remove(2));
+    b.next_frame().tag(place(3, box));
+    Playback p(b.build());
+    p.root->goto_frame(2);
+    EXPECT_EQ(p.root->current_frame(), 2u);
+    EXPECT_EQ(p.x_at(1), 20);
+    EXPECT_EQ(p.at(2), nullptr);
+    EXPECT_EQ(p.at(3), nullptr);
+    p.root->goto_frame(99); // clamped to the last frame
+    EXPECT_EQ(p.root->current_frame(), 3u);
+    EXPECT_NE(p.at(3), nullptr);
+}
+
+TEST(TimelinePlayback, NestedClipsKeepTheirOwnTime) {
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0)))).define(counting_sprite(spinner, 3));
+    b.tag(place(1, spinner));
+    b.next_frame().tag(place(2, spinner));
+    Playback p(b.build());
+    p.root->stop();
+    // A stopped parent does not stop its children; they loop on their own.
+    for (int i = 0; i < 4; ++i) p.root->step();
+    EXPECT_EQ(p.root->current_frame(), 0u);
+    EXPECT_EQ(p.child_frame(1), 1u); // 0 -> 1 -> 2 -> 0 -> 1
+    EXPECT_EQ(p.at(1)->clip->display_list().at(1)->matrix.tx, 20);
+
+    p.root->play();
+    p.root->step();
+    // The clip placed by this tick shows its first frame; the older one moved on.
+    EXPECT_EQ(p.child_frame(2), 0u);
+    EXPECT_EQ(p.child_frame(1), 2u);
+    p.root->step();
+    EXPECT_EQ(p.root->current_frame(), 0u);
+    EXPECT_EQ(p.at(2), nullptr);
+    EXPECT_EQ(p.child_frame(1), 0u);
+}
+
+TEST(TimelinePlayback, StopsAtTheEndWithoutLoop) {
+    MovieBuilder b(100, 100);
+    b.next_frame().next_frame();
+    Playback p(b.build());
+    p.root->set_loops(false);
+    for (int i = 0; i < 5; ++i) p.root->step();
+    EXPECT_EQ(p.root->current_frame(), 2u);
+    EXPECT_FALSE(p.root->playing());
+}
+
+TEST(TimelinePlayback, LabelsNameFrames) {
+    MovieBuilder b(100, 100);
+    b.next_frame().tag(swf::FrameLabel{"intro", false});
+    b.movie.timeline.labels["intro"] = 1;
+    Playback p(b.build());
+    EXPECT_EQ(p.root->frame_of_label("intro"), 1u);
+    EXPECT_FALSE(p.root->frame_of_label("missing"));
+}
+
+TEST(TimelinePlayback, SelfNestingSpritesStayBounded) {
+    // Each sprite places itself twice: unbounded, this would never end.
+    MovieBuilder b(100, 100);
+    b.define(sprite(spinner, {{place(1, spinner), place(2, spinner)}}));
+    b.tag(place(1, spinner));
+    Playback p(b.build());
+    EXPECT_LE(p.context.live_clips, PlaybackContext::max_clips);
+    p.root->step();
+    p.root.reset();
+    EXPECT_EQ(p.context.live_clips, 0u);
+}
+
+TEST(TimelinePlayback, EmptyTimelineHasOneFrame) {
+    swf::Movie movie;
+    Playback p(std::move(movie));
+    EXPECT_EQ(p.root->frame_count(), 1u);
+    p.root->step();
+    p.root->goto_frame(5);
+    EXPECT_EQ(p.root->current_frame(), 0u);
+    EXPECT_TRUE(p.root->display_list().empty());
+}
+
+} // namespace
+} // namespace mv::engine
