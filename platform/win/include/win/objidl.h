@@ -3,14 +3,9 @@
 #pragma once
 
 #include "win/com.h"
+#include "win/kernel.h"
 
-union LARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        LONG HighPart;
-    } u;
-    LONGLONG QuadPart;
-};
+// LARGE_INTEGER and FILETIME come with the kernel basics.
 union ULARGE_INTEGER {
     struct {
         DWORD LowPart;
@@ -18,12 +13,6 @@ union ULARGE_INTEGER {
     } u;
     ULONGLONG QuadPart;
 };
-
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
-using LPFILETIME = FILETIME*;
 
 struct IMoniker;
 struct IStorage;

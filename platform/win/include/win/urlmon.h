@@ -2,13 +2,8 @@
 // URLOpenPullStreamW, which downloads a URL and reports to the callback from the caller's message loop.
 #pragma once
 
+#include "win/kernel.h"
 #include "win/objidl.h"
-
-struct SECURITY_ATTRIBUTES {
-    DWORD nLength;
-    LPVOID lpSecurityDescriptor;
-    BOOL bInheritHandle;
-};
 
 struct BINDINFO {
     ULONG cbSize;
