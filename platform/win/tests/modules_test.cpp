@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits.h>
 #include <unistd.h>
@@ -27,8 +28,7 @@ std::string executable_host_folder() {
 std::string scratch_folder() {
     const char* tmp = std::getenv("MV_TEST_TMP");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/modules_test";
-    std::string command = "mkdir -p '" + folder + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::filesystem::create_directories(folder);
     return folder;
 }
 

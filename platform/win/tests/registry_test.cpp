@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -13,8 +14,7 @@ namespace {
 std::string scratch_file(const std::string& name) {
     const char* tmp = std::getenv("MV_TEST_TMP");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/registry_test";
-    ::mkdir(std::string(tmp && *tmp ? tmp : "/tmp").c_str(), 0755);
-    ::mkdir(folder.c_str(), 0755);
+    std::filesystem::create_directories(folder);
     std::string path = folder + "/" + name;
     std::remove(path.c_str());
     return path;
