@@ -14,7 +14,6 @@ MV_CLASS_IMPL(TStream, TObject)
 MV_CLASS_IMPL(TMemoryStream, TStream)
 MV_CLASS_IMPL(TCustomMemoryStream, TStream)
 MV_CLASS_IMPL(TFileStream, TStream)
-MV_CLASS_IMPL(TResourceStream, TCustomMemoryStream)
 
 // ---- TStream ----
 

@@ -109,3 +109,32 @@ TEST(FileStreamTest, MissingFileRaisesTheOpenErrorWithTheSystemMessage) {
 }
 
 } // namespace
+
+#include "test_components.h"
+#include "win/resources.h"
+
+namespace {
+
+TEST(ResourceStreamTest, ReadsAFormCompiledAtBuildTime) {
+    RegisterTestClasses();
+    TResourceStream res(nullptr, "ttestform", RT_RCDATA); // resource names ignore case
+    TTestComp root(nullptr);
+    res.ReadComponent(&root);
+    EXPECT_EQ(root.GetName(), "TestForm");
+    EXPECT_EQ(root.GetNumber(), 42);
+    EXPECT_EQ(root.GetText(), "from a resource");
+    ASSERT_NE(root.FindComponent("Inner"), nullptr);
+    EXPECT_EQ(static_cast<TTestComp*>(root.FindComponent("Inner"))->GetFruit(), frBanana);
+    EXPECT_EQ(res.Write("x", 1), 0); // resources are read-only
+}
+
+TEST(ResourceStreamTest, MissingResourceRaisesResNotFound) {
+    try {
+        TResourceStream res(nullptr, "NOSUCHFORM", RT_RCDATA);
+        FAIL();
+    } catch (const EResNotFound& e) {
+        EXPECT_EQ(e.Message(), "Resource NOSUCHFORM not found");
+    }
+}
+
+} // namespace

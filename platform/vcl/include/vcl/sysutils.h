@@ -18,8 +18,10 @@ AnsiString WideToAnsi(std::u16string_view s);
 bool SameText(std::string_view a, std::string_view b);
 // A Pascal identifier: a letter or underscore, then letters, digits or underscores.
 bool IsValidIdent(std::string_view s);
-// UTF-8 for diagnostics (console output of recorded message boxes).
+// UTF-8 (form data's UTF-8 strings, console output of recorded message boxes).
 std::string AnsiToUtf8(std::string_view s);
+std::string WideToUtf8(std::u16string_view s);
+WideString Utf8ToWide(std::string_view s);
 
 // The root of every error the library raises; Message is the text the application shows.
 class Exception : public std::exception {
