@@ -1,0 +1,258 @@
+// How fast the engine draws a busy vector movie at 499x350 (gradients, alpha, nested sprites that
+// move), and how that compares with drawing the very same paths straight with cairo: the ratio is the
+// engine's overhead (display-list walk, colour transforms, pattern set-up).
+
+#include "mv/engine/host.h"
+#include "mv/engine/movie_player.h"
+#include "mv/engine/swf/reader.h"
+#include "mv/swf/shape_builder.h"
+#include "mv/swf/tag_writer.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace mv;
+
+constexpr int width = 499, height = 350;
+constexpr int sprites = 40, pieces = 3, sprite_frames = 12, root_frames = 24;
+
+// The scene as functions of time, shared by the movie and by the hand-drawn version.
+swf::Matrix piece_matrix(int piece, int frame) {
+    double angle = (frame + piece * 4) * (2 * M_PI / sprite_frames);
+    double c = std::cos(angle), s = std::sin(angle);
+    return {c, s, -s, c, 600.0 * piece, 0};
+}
+
+swf::Matrix sprite_matrix(int sprite, int frame) {
+    double x = std::fmod(sprite * 37.0 + frame * 6.0, width) * 20, y = (sprite * 53 % height) * 20.0;
+    double scale = 0.6 + 0.1 * (sprite % 5);
+    return {scale, 0, 0, scale, x, y};
+}
+
+std::vector<swf::Shape> make_shapes() {
+    std::vector<swf::Shape> shapes;
+    {
+        swf::ShapeBuilder b(1);
+        auto fill = b.add_fill(swf::radial_gradient({{0, {255, 255, 255, 255}}, {128, {255, 128, 0, 200}}, {255, {128, 0, 64, 0}}},
+                                                    swf::gradient_box({-800, 800, -800, 800})));
+        b.circle(0, 0, 800, fill);
+        shapes.push_back(b.build());
+    }
+    {
+        swf::ShapeBuilder b(2);
+        auto fill = b.add_fill(swf::linear_gradient({{0, {0, 128, 255, 255}}, {255, {0, 255, 128, 160}}},
+                                                    swf::gradient_box({-600, 600, -400, 400}, 0.5)));
+        auto line = b.add_line(40, {0, 0, 0, 255});
+        b.rect({-600, 600, -400, 400}, fill, line);
+        shapes.push_back(b.build());
+    }
+    {
+        swf::ShapeBuilder b(3);
+        auto fill = b.add_solid_fill({200, 30, 90, 128});
+        b.move_to(0, -700).fill1(fill).curve_to(700, -700, 700, 0).curve_to(700, 700, 0, 700).line_to(-500, 0).line_to(0, -700);
+        shapes.push_back(b.build());
+    }
+    return shapes;
+}
+
+std::vector<uint8_t> make_movie(const std::vector<swf::Shape>& shapes) {
+    swf::MovieWriter movie(8, {0, width * 20, 0, height * 20}, 24.0);
+    movie.set_background_color({240, 240, 230, 255});
+    for (const swf::Shape& s : shapes) movie.define_shape(s);
+    swf::SpriteWriter sprite;
+    for (int f = 0; f < sprite_frames; ++f) {
+        for (int p = 0; p < pieces; ++p) {
+            swf::PlaceObject place;
+            place.depth = uint16_t(p + 1);
+            place.move = f > 0;
+            if (f == 0) place.character = swf::CharacterId(p + 1);
+            place.matrix = piece_matrix(p, f);
+            sprite.place_object(place);
+        }
+        sprite.show_frame();
+    }
+    movie.define_sprite(10, sprite);
+    for (int f = 0; f < root_frames; ++f) {
+        for (int i = 0; i < sprites; ++i) {
+            swf::PlaceObject place;
+            place.depth = uint16_t(i + 1);
+            place.move = f > 0;
+            if (f == 0) place.character = 10;
+            place.matrix = sprite_matrix(i, f);
+            if (i % 3 == 0) {
+                swf::ColorTransform fade;
+                fade.a_mult = 180;
+                place.color_transform = fade;
+            }
+            movie.place_object(place);
+        }
+        movie.show_frame();
+    }
+    return movie.finish();
+}
+
+struct Scene {
+    std::vector<swf::Shape> shapes = make_shapes();
+    std::vector<uint8_t> file = make_movie(shapes);
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(width) * height);
+};
+
+Scene& scene() {
+    static Scene s;
+    return s;
+}
+
+// The engine: one tick and a full redraw, as a host does when everything moves.
+struct EngineRun {
+    engine::HeadlessHost host;
+    engine::MoviePlayer player{host};
+    engine::RenderTarget target;
+
+    EngineRun() {
+        player.load_bytes(scene().file);
+        player.set_viewport({0, 0, width, height});
+        target = {scene().pixels.data(), width * 4, width, height, {}, 0, 0};
+    }
+    void frame() {
+        player.advance();
+        player.render(target);
+    }
+};
+
+// The same shapes at the same places, with nothing but cairo: paths and patterns built once.
+struct DirectRun {
+    cairo_surface_t* surface;
+    std::vector<cairo_path_t*> paths;
+    std::vector<cairo_pattern_t*> fills;
+    int frame_number = 0;
+
+    DirectRun() {
+        surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(scene().pixels.data()),
+                                                      CAIRO_FORMAT_ARGB32, width, height, width * 4);
+        cairo_t* cr = cairo_create(surface);
+        for (const swf::Shape& s : scene().shapes) {
+            const swf::ShapeLayer& layer = s.layers.at(0);
+            cairo_new_path(cr);
+            for (const swf::PathCommand& c : layer.fills.at(0).path) append(cr, c);
+            paths.push_back(cairo_copy_path(cr));
+            fills.push_back(pattern(layer.styles.fills.at(0)));
+        }
+        cairo_destroy(cr);
+    }
+    ~DirectRun() {
+        for (auto* p : paths) cairo_path_destroy(p);
+        for (auto* p : fills) cairo_pattern_destroy(p);
+        cairo_surface_destroy(surface);
+    }
+    static void append(cairo_t* cr, const swf::PathCommand& c) {
+        double x, y;
+        switch (c.op) {
+        case swf::PathCommand::Op::move_to: cairo_move_to(cr, c.to.x, c.to.y); break;
+        case swf::PathCommand::Op::line_to: cairo_line_to(cr, c.to.x, c.to.y); break;
+        case swf::PathCommand::Op::curve_to:
+            cairo_get_current_point(cr, &x, &y);
+            cairo_curve_to(cr, x + 2.0 / 3 * (c.control.x - x), y + 2.0 / 3 * (c.control.y - y),
+                           c.to.x + 2.0 / 3 * (c.control.x - c.to.x), c.to.y + 2.0 / 3 * (c.control.y - c.to.y), c.to.x,
+                           c.to.y);
+            break;
+        case swf::PathCommand::Op::close: cairo_close_path(cr); break;
+        }
+    }
+    static cairo_pattern_t* pattern(const swf::FillStyle& f) {
+        cairo_pattern_t* p;
+        if (f.kind == swf::FillKind::solid)
+            return cairo_pattern_create_rgba(f.color.r / 255.0, f.color.g / 255.0, f.color.b / 255.0, f.color.a / 255.0);
+        p = f.kind == swf::FillKind::linear_gradient ? cairo_pattern_create_linear(-1, 0, 1, 0)
+                                                     : cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        for (const auto& s : f.gradient.stops)
+            cairo_pattern_add_color_stop_rgba(p, s.ratio / 255.0, s.color.r / 255.0, s.color.g / 255.0,
+                                              s.color.b / 255.0, s.color.a / 255.0);
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, f.matrix.a, f.matrix.b, f.matrix.c, f.matrix.d, f.matrix.tx, f.matrix.ty);
+        cairo_matrix_scale(&m, 16384, 16384);
+        cairo_matrix_invert(&m);
+        cairo_pattern_set_matrix(p, &m);
+        return p;
+    }
+    void frame() {
+        ++frame_number;
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 240 / 255.0, 240 / 255.0, 230 / 255.0);
+        cairo_paint(cr);
+        int root = frame_number % root_frames, child = frame_number % sprite_frames;
+        for (int i = 0; i < sprites; ++i) {
+            swf::Matrix outer = swf::Matrix{0.05, 0, 0, 0.05, 0, 0} * sprite_matrix(i, root);
+            for (int p = 0; p < pieces; ++p) {
+                swf::Matrix m = outer * piece_matrix(p, child);
+                cairo_matrix_t cm;
+                cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+                cairo_set_matrix(cr, &cm);
+                cairo_new_path(cr);
+                cairo_append_path(cr, paths[size_t(p)]);
+                cairo_set_source(cr, fills[size_t(p)]);
+                if (i % 3 == 0) {
+                    cairo_save(cr);
+                    cairo_clip_preserve(cr);
+                    cairo_paint_with_alpha(cr, 180 / 256.0);
+                    cairo_restore(cr);
+                } else {
+                    cairo_fill_preserve(cr);
+                }
+                if (p == 1) {
+                    cairo_set_source_rgb(cr, 0, 0, 0);
+                    cairo_identity_matrix(cr);
+                    cairo_set_line_width(cr, std::max(1.0, 2 * std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * 20));
+                    cairo_stroke(cr);
+                }
+                cairo_new_path(cr);
+            }
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+};
+
+void BM_EngineFrame(benchmark::State& state) {
+    EngineRun run;
+    for (auto _ : state) run.frame();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CairoDirectFrame(benchmark::State& state) {
+    DirectRun run;
+    for (auto _ : state) run.frame();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CairoDirectFrame)->Unit(benchmark::kMillisecond);
+
+// Both in turn, so the ratio compares runs under the same machine load.
+void BM_EngineOverCairo(benchmark::State& state) {
+    EngineRun engine_run;
+    DirectRun direct_run;
+    double engine_s = 0, direct_s = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        engine_run.frame();
+        auto t1 = std::chrono::steady_clock::now();
+        direct_run.frame();
+        auto t2 = std::chrono::steady_clock::now();
+        engine_s += std::chrono::duration<double>(t1 - t0).count();
+        direct_s += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["engine_over_cairo"] = direct_s > 0 ? engine_s / direct_s : 0;
+    state.counters["engine_fps"] = engine_s > 0 ? double(state.iterations()) / engine_s : 0;
+    state.counters["cairo_fps"] = direct_s > 0 ? double(state.iterations()) / direct_s : 0;
+}
+BENCHMARK(BM_EngineOverCairo)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
