@@ -102,9 +102,18 @@ FontFace& face_of(FontObject& font) {
     if (!font.face) {
         auto face = std::make_unique<FontFace>();
         face->face = match_face(font.logfont);
-        const double em = em_for(font.logfont, face->face);
-        face->scaled = scale_face(face->face, em, font.logfont.lfQuality != NONANTIALIASED_QUALITY);
+        const bool antialias = font.logfont.lfQuality != NONANTIALIASED_QUALITY;
+        double em = em_for(font.logfont, face->face);
+        face->scaled = scale_face(face->face, em, antialias);
         face->metrics = measure(face->scaled, em);
+        // Whole-pixel ascent and descent can overshoot a requested cell height: shrink until it fits.
+        for (int step = 0; step < 8 && font.logfont.lfHeight > 0 && face->metrics.height > font.logfont.lfHeight;
+             ++step) {
+            em *= 0.96;
+            cairo_scaled_font_destroy(face->scaled);
+            face->scaled = scale_face(face->face, em, antialias);
+            face->metrics = measure(face->scaled, em);
+        }
         font.face = std::move(face);
     }
     return *font.face;
