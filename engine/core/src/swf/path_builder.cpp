@@ -11,6 +11,10 @@ using Key = std::pair<double, double>;
 
 Key key_of(Point p) { return {p.x, p.y}; }
 
+template <class Edge> PathCommand segment(const Edge& e) {
+    return e.curved ? PathCommand{Op::curve_to, e.to, e.control} : PathCommand{Op::line_to, e.to, {}};
+}
+
 } // namespace
 
 void PathBuilder::new_styles(StyleLists styles) {
@@ -42,7 +46,7 @@ void PathBuilder::add_edge(const Edge& edge) {
             path.push_back({Op::move_to, edge.from, {}});
             layer.stroke_starts[m_line] = edge.from;
         }
-        path.push_back({edge.curved ? Op::curve_to : Op::line_to, edge.to, edge.control});
+        path.push_back(segment(edge));
         layer.stroke_ends[m_line] = edge.to;
     }
     m_pen = edge.to;
@@ -76,7 +80,7 @@ Path PathBuilder::join_contours(const std::vector<Edge>& edges) {
             used[current] = true;
             take(current);
             const Edge& e = edges[current];
-            path.push_back({e.curved ? Op::curve_to : Op::line_to, e.to, e.control});
+            path.push_back(segment(e));
             if (e.to == start) {
                 path.push_back({Op::close, {}, {}});
                 break;
