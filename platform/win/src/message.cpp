@@ -75,6 +75,10 @@ void queue_forget_window(HWND hwnd) {
     std::erase_if(g_posted, [&](const MSG& m) { return m.hwnd == hwnd; });
 }
 
+void queue_post_next(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    g_posted.push_front(make_message(hwnd, msg, wParam, lParam));
+}
+
 bool queue_has_work() {
     MSG msg;
     return take_from_queue(MessageFilter{}, false, &msg);

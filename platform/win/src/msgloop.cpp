@@ -94,7 +94,7 @@ void loop_service(int timeout_ms) {
 bool loop_wait() {
     MvClock& clock = MvGetClock();
     auto* manual = dynamic_cast<MvManualClock*>(&clock);
-    std::optional<uint64_t> due = timers_next_due();
+    std::optional<uint64_t> due = timers_next_wakeup(clock.now_ms());
     bool descriptors = has_descriptors();
     bool slices = has_source_without_descriptor();
 

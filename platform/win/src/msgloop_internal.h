@@ -34,6 +34,8 @@ bool window_is_within(HWND hwnd, HWND target);
 void queue_forget_window(HWND hwnd);
 // Whether the queue holds something GetMessageW would hand out now (posted, quit, paint, due timer).
 bool queue_has_work();
+// Posts a message ahead of everything queued (the character TranslateMessage makes of a key press).
+void queue_post_next(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // timer.cpp
 void timers_forget_window(HWND hwnd);
@@ -41,8 +43,9 @@ void timers_forget_window(HWND hwnd);
 bool timers_take_due(const MessageFilter& filter, bool remove, MSG* out);
 // Runs the delayed calls that are due; true if any ran.
 bool timers_run_due_calls();
-// The earliest due time of any timer or call.
-std::optional<uint64_t> timers_next_due();
+// The earliest due time of any call, and of any timer not yet due at `now` (a due timer already waits
+// in the queue for a filter that accepts it: waiting for it again would only spin).
+std::optional<uint64_t> timers_next_wakeup(uint64_t now);
 // Moves every due time from one clock's reckoning to another's, keeping what is left to wait.
 void timers_rebase(uint64_t old_now, uint64_t new_now);
 // Fires everything due up to target in time order, moving the manual clock to each due time.

@@ -101,9 +101,10 @@ bool timers_run_due_calls() {
     return ran;
 }
 
-std::optional<uint64_t> timers_next_due() {
+std::optional<uint64_t> timers_next_wakeup(uint64_t now) {
     std::optional<uint64_t> due;
     for (const auto& kv : g_entries) {
+        if (!kv.second.is_call && kv.second.due <= now) continue;
         if (!due || kv.second.due < *due) due = kv.second.due;
     }
     return due;

@@ -231,7 +231,10 @@ extern "C" BOOL TranslateMessage(const MSG* msg) {
         } else {
             ch = key_to_char(vk, key_down(VK_SHIFT), (GetKeyState(VK_CAPITAL) & 1) != 0);
         }
-        if (ch) PostMessageW(msg->hwnd, sys ? WM_SYSCHAR : WM_CHAR, ch, msg->lParam);
+        // The character comes next, ahead of anything queued after the key press (its key-up, say).
+        if (ch && (!msg->hwnd || IsWindow(msg->hwnd))) {
+            mvwin::queue_post_next(msg->hwnd, sys ? WM_SYSCHAR : WM_CHAR, ch, msg->lParam);
+        }
     }
     return TRUE;
 }

@@ -127,6 +127,31 @@ TEST_F(MessageTest, GetMessageRejectsAStaleWindowFilter) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+TEST_F(MessageTest, TheTypedCharacterComesRightAfterItsKeyPress) {
+    PostMessageW(m_hwnd, WM_KEYDOWN, 'A', 0);
+    PostMessageW(m_hwnd, WM_KEYUP, 'A', 0);
+    std::vector<UINT> order;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        order.push_back(msg.message);
+        TranslateMessage(&msg);
+    }
+    EXPECT_EQ(order, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+}
+
+TEST_F(MessageTest, ADueTimerOutsideTheFilterDoesNotKeepTheLoopSpinning) {
+    UINT_PTR id = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {});
+    m_clock.now += 50;
+    // Only this window's messages are wanted; the due thread timer can never satisfy the call and
+    // nothing else can arrive, so the call reports the dead end instead of polling forever.
+    MSG msg;
+    EXPECT_EQ(GetMessageW(&msg, m_hwnd, 0, 0), -1);
+    EXPECT_EQ(GetLastError(), ERROR_POSSIBLE_DEADLOCK);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    KillTimer(nullptr, id);
+}
+
 int g_proc_calls = 0;
 void counting_timer_proc(HWND, UINT msg, UINT_PTR, DWORD) {
     EXPECT_EQ(msg, WM_TIMER);

@@ -11,9 +11,9 @@
 // the watched sockets and the event sources' descriptors until the next timer or call is due; an event
 // source without a descriptor is pumped at least every MV_EVENT_SOURCE_SLICE_MS while waiting.
 //
-// Under a manual clock (win/clock.h) waiting never waits for time: with nothing to poll, the wait
-// moves the manual clock to the next due timer or call; with sockets or descriptors to poll, it waits
-// on those only (time moves when the test advances it). When nothing can ever arrive (no timer, call,
+// Under a manual clock (win/clock.h) waiting never waits for time: with no socket watch or event
+// source, the wait moves the manual clock to the next due timer or call; with some, it waits on those
+// only (time moves when the test advances it). When nothing can ever arrive (no timer, call,
 // socket or source, and an empty queue) GetMessageW returns -1 and WaitMessage FALSE, with
 // ERROR_POSSIBLE_DEADLOCK, rather than block the only thread for good.
 //
