@@ -1,0 +1,18 @@
+// Start-up and shut-down of the unit mv_flashplayer.
+#include "mv_flashplayer.h"
+
+namespace {
+
+void Initialization() {
+    DefaultDriverClass = TmvFlashDriver::DriverClass();
+    RegisterClass(TmvFlashPlayer::StaticClass());
+}
+
+void Finalization() {
+    UnRegisterClass(TmvFlashPlayer::StaticClass());
+    DefaultDriverClass = nullptr;
+}
+
+} // namespace
+
+const TmvUnit mv_flashplayer = {"mv_flashplayer", Initialization, Finalization};
