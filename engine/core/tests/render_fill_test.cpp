@@ -230,6 +230,23 @@ TEST(RenderFill, StrokesHaveWidthCapsAndAMinimumOfOnePixel) {
     EXPECT_LT(channel(c.at(50, 90), 0), 0x80) << hex(c.at(50, 90));
 }
 
+TEST(RenderFill, NoCloseLeavesCapsWhereAClosedPathStarts) {
+    swf::LineStyle l;
+    l.width = 200;
+    l.color = rgb(0, 0, 0);
+    l.start_cap = l.end_cap = swf::CapStyle::none;
+    l.join = swf::JoinStyle::miter;
+    swf::LineStyle open = l;
+    open.no_close = true;
+    MovieBuilder b(100, 100);
+    b.define(line_shape(1, {{10, 10}, {40, 10}, {40, 40}, {10, 40}, {10, 10}}, l, true));
+    b.define(line_shape(2, {{60, 10}, {90, 10}, {90, 40}, {60, 40}, {60, 10}}, open, true));
+    b.tag(place(1, 1)).tag(place(2, 2));
+    Canvas c = draw(b.build());
+    // The outer corner at the start: mitred when joined, notched between two butt caps when not.
+    expect_probes(c, {{6, 6, black, 0}, {56, 6, white, 0}, {86, 6, black, 0}});
+}
+
 TEST(RenderFill, NonScalingStrokesKeepTheirWidth) {
     swf::LineStyle normal;
     normal.width = 40; // 2 pixels

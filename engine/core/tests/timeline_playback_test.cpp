@@ -190,6 +190,34 @@ TEST(TimelinePlayback, LabelsNameFrames) {
     EXPECT_FALSE(p.root->frame_of_label("missing"));
 }
 
+TEST(TimelinePlayback, ObserversSeeEveryFrameShownButNotThoseJumpedOver) {
+    struct Recorder : TimelineObserver {
+        std::vector<std::pair<int, size_t>> entered; // (nesting, frame)
+        std::vector<swf::Rgba> backgrounds;
+        void frame_entered(Clip& clip, size_t frame) override { entered.emplace_back(clip.nesting(), frame); }
+        void background_changed(swf::Rgba c) override { backgrounds.push_back(c); }
+    } recorder;
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0)))).define(counting_sprite(spinner, 2));
+    b.tag(place(1, spinner));
+    b.next_frame().tag(swf::SetBackgroundColor{rgb(1, 2, 3)});
+    b.next_frame().next_frame();
+    swf::Movie movie = b.build();
+    PlaybackContext context;
+    context.movie = &movie;
+    context.observer = &recorder;
+    Clip root(context, movie.timeline);
+    root.enter_first_frame();
+    root.goto_frame(3);
+    using Seen = std::vector<std::pair<int, size_t>>;
+    EXPECT_EQ(recorder.entered, (Seen{{1, 0}, {0, 0}, {0, 3}}));
+    // Control tags of skipped frames still run.
+    EXPECT_EQ(recorder.backgrounds, std::vector<swf::Rgba>{rgb(1, 2, 3)});
+    recorder.entered.clear();
+    root.step(); // wraps to 0; the sprite persists and moves on
+    EXPECT_EQ(recorder.entered, (Seen{{0, 0}, {1, 1}}));
+}
+
 TEST(TimelinePlayback, SelfNestingSpritesStayBounded) {
     // Each sprite places itself twice: unbounded, this would never end.
     MovieBuilder b(100, 100);

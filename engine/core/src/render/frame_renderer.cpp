@@ -68,6 +68,10 @@ void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, con
         // is never seen. Masks inside the range nest through the recursion.
         auto masked_end = std::next(it);
         while (masked_end != last && masked_end->first <= obj.clip_depth) ++masked_end;
+        if (masked_end == std::next(it)) { // masks nothing: nothing to draw
+            ++it;
+            continue;
+        }
         cairo_push_group(ctx.cr);
         draw_range(ctx, std::next(it), masked_end, m, cx, coverage);
         cairo_pattern_t* content = cairo_pop_group(ctx.cr);

@@ -88,7 +88,7 @@ void paint_strokes(const ShapePaint& paint, const swf::ShapeLayer& layer) {
             cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
         }
         cairo_new_path(cr);
-        append_path(cr, stroke.path);
+        append_path(cr, stroke.path, !line.no_close);
         cairo_identity_matrix(cr);
         cairo_set_line_width(cr, stroke_width_pixels(paint, line));
         cairo_set_line_cap(cr, cairo_cap(line.start_cap));
@@ -100,7 +100,7 @@ void paint_strokes(const ShapePaint& paint, const swf::ShapeLayer& layer) {
 
 } // namespace
 
-void append_path(cairo_t* cr, const swf::Path& path) {
+void append_path(cairo_t* cr, const swf::Path& path, bool join_closed) {
     bool open = false;
     for (const swf::PathCommand& cmd : path) {
         switch (cmd.op) {
@@ -123,7 +123,8 @@ void append_path(cairo_t* cr, const swf::Path& path) {
             break;
         }
         case swf::PathCommand::Op::close:
-            if (open) cairo_close_path(cr);
+            // The sub-path is already back at its start; closing only turns the caps there into a join.
+            if (open && join_closed) cairo_close_path(cr);
             break;
         }
     }

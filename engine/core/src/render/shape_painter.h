@@ -21,7 +21,8 @@ struct ShapePaint {
 
 void paint_shape(const ShapePaint& paint, const swf::Shape& shape);
 
-// Appends `path` to cairo's current path (in the current user space).
-void append_path(cairo_t* cr, const swf::Path& path);
+// Appends `path` to cairo's current path (in the current user space). Without `join_closed`, sub-paths
+// that return to their start stay open, so a stroke gets caps there instead of a join.
+void append_path(cairo_t* cr, const swf::Path& path, bool join_closed = true);
 
 } // namespace mv::engine::render
