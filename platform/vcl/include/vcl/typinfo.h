@@ -154,6 +154,10 @@ public:
         m_info.Stored = [pred](const TObject* o) { return (static_cast<const C*>(o)->*pred)(); };
         return std::move(*this);
     }
+    template <class C> TPropBuilder&& Stored(bool (*pred)(const C*)) && {
+        m_info.Stored = [pred](const TObject* o) { return pred(static_cast<const C*>(o)); };
+        return std::move(*this);
+    }
     TPropBuilder&& Stored(bool always) && {
         m_info.Stored = [always](const TObject*) { return always; };
         return std::move(*this);

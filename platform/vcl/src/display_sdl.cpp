@@ -1,0 +1,214 @@
+#include "display.h"
+
+#include "win/msgloop.h"
+#include "win/user.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace vcl_display {
+
+struct Window {
+    SDL_Window* sdl = nullptr;
+    HWND form = nullptr;
+};
+
+namespace {
+
+enum class State { Unknown, Headless, Ready };
+State g_state = State::Unknown;
+bool g_forceHeadless = false;
+uint64_t g_pumpId = 0;
+std::map<uint32_t, Window*> g_windows;
+
+WPARAM MouseKeys(uint32_t buttons) {
+    WPARAM keys = 0;
+    if (buttons & SDL_BUTTON_LMASK) keys |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) keys |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK) keys |= MK_MBUTTON;
+    SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_SHIFT) keys |= MK_SHIFT;
+    if (mod & KMOD_CTRL) keys |= MK_CONTROL;
+    return keys;
+}
+
+int VirtualKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    switch (k) {
+    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    default: return 0;
+    }
+}
+
+HWND FormOf(uint32_t windowId) {
+    auto it = g_windows.find(windowId);
+    return it == g_windows.end() ? nullptr : it->second->form;
+}
+
+// Translates pending SDL events into posted window messages; never blocks.
+void Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+            if (HWND h = FormOf(e.motion.windowID))
+                PostMessageW(h, WM_MOUSEMOVE, MouseKeys(e.motion.state),
+                             MAKELPARAM(static_cast<WORD>(e.motion.x), static_cast<WORD>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            HWND h = FormOf(e.button.windowID);
+            if (!h) break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            UINT msg = 0;
+            int vk = 0;
+            if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP, vk = VK_LBUTTON;
+            if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP, vk = VK_RBUTTON;
+            if (e.button.button == SDL_BUTTON_MIDDLE) msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP, vk = VK_MBUTTON;
+            if (!msg) break;
+            MvSetKeyState(vk, down);
+            PostMessageW(h, msg, MouseKeys(SDL_GetMouseState(nullptr, nullptr)),
+                         MAKELPARAM(static_cast<WORD>(e.button.x), static_cast<WORD>(e.button.y)));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            HWND h = FormOf(e.wheel.windowID);
+            if (!h) break;
+            int gx = 0, gy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            PostMessageW(h, WM_MOUSEWHEEL,
+                         MAKEWPARAM(static_cast<WORD>(MouseKeys(SDL_GetMouseState(nullptr, nullptr))),
+                                    static_cast<WORD>(static_cast<SHORT>(e.wheel.y * 120))),
+                         MAKELPARAM(static_cast<WORD>(gx), static_cast<WORD>(gy)));
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            HWND h = FormOf(e.key.windowID);
+            int vk = VirtualKey(e.key.keysym.sym);
+            if (!h || !vk) break;
+            MvSetKeyState(vk, e.type == SDL_KEYDOWN);
+            PostMessageW(h, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), 0);
+            break;
+        }
+        case SDL_WINDOWEVENT: {
+            HWND h = FormOf(e.window.windowID);
+            if (!h) break;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) PostMessageW(h, WM_CLOSE, 0, 0);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                PostMessageW(h, WM_SIZE, 0,
+                             MAKELPARAM(static_cast<WORD>(e.window.data1), static_cast<WORD>(e.window.data2)));
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) InvalidateRect(h, nullptr, FALSE);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+} // namespace
+
+void ForceHeadless(bool Headless) {
+    g_forceHeadless = Headless;
+    if (Headless && g_state == State::Ready && g_windows.empty()) Shutdown();
+    if (!Headless && g_state == State::Headless) g_state = State::Unknown;
+}
+
+bool Available() {
+    if (g_forceHeadless) return false;
+    if (g_state == State::Unknown) {
+        const char* headless = std::getenv("MV_HEADLESS");
+        bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        if ((headless && std::string(headless) == "1") || noDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            g_state = State::Headless;
+        } else {
+            g_state = State::Ready;
+            g_pumpId = MvAddEventSource(Pump);
+        }
+    }
+    return g_state == State::Ready;
+}
+
+Window* Create(HWND Form, const std::string& TitleUtf8, int X, int Y, int Width, int Height) {
+    if (!Available()) return nullptr;
+    SDL_Window* sdl = SDL_CreateWindow(TitleUtf8.c_str(), X, Y, std::max(Width, 1), std::max(Height, 1),
+                                       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!sdl) return nullptr;
+    auto* w = new Window{sdl, Form};
+    g_windows[SDL_GetWindowID(sdl)] = w;
+    return w;
+}
+
+void Destroy(Window* W) {
+    if (!W) return;
+    g_windows.erase(SDL_GetWindowID(W->sdl));
+    SDL_DestroyWindow(W->sdl);
+    delete W;
+}
+
+void SetTitle(Window* W, const std::string& TitleUtf8) {
+    if (W) SDL_SetWindowTitle(W->sdl, TitleUtf8.c_str());
+}
+
+void SetBounds(Window* W, int X, int Y, int Width, int Height) {
+    if (!W) return;
+    SDL_SetWindowPosition(W->sdl, X, Y);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(W->sdl, &w, &h);
+    if (w != Width || h != Height) SDL_SetWindowSize(W->sdl, std::max(Width, 1), std::max(Height, 1));
+}
+
+void Present(Window* W, const MvDCPixels& Pixels, const RECT& R) {
+    if (!W || !Pixels.bits) return;
+    SDL_Surface* target = SDL_GetWindowSurface(W->sdl);
+    if (!target) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(Pixels.bits, Pixels.width, Pixels.height, 32,
+                                                             Pixels.stride, SDL_PIXELFORMAT_ARGB8888);
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect rect{R.left, R.top, R.right - R.left, R.bottom - R.top};
+    SDL_Rect dest = rect;
+    SDL_BlitSurface(source, &rect, target, &dest);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(W->sdl);
+}
+
+uint32_t Id(Window* W) { return W ? SDL_GetWindowID(W->sdl) : 0; }
+
+bool MessageBox(Window* W, const std::string& TitleUtf8, const std::string& TextUtf8, bool Error) {
+    if (!Available()) return false;
+    return SDL_ShowSimpleMessageBox(Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, TitleUtf8.c_str(),
+                                    TextUtf8.c_str(), W ? W->sdl : nullptr) == 0;
+}
+
+void Shutdown() {
+    if (g_state != State::Ready) return;
+    for (auto& [id, w] : g_windows) {
+        SDL_DestroyWindow(w->sdl);
+        delete w;
+    }
+    g_windows.clear();
+    if (g_pumpId) MvRemoveEventSource(g_pumpId);
+    g_pumpId = 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_state = State::Unknown;
+}
+
+} // namespace vcl_display
