@@ -435,3 +435,7 @@ TEST(GdiText, DrawTextCalcRectMeasuresAndAligns) {
     EXPECT_EQ(DrawTextW(s.dc, nullptr, 3, &box, 0), 0);
     DeleteObject(font);
 }
+
+// fontconfig 2.14 loses a few bytes while parsing its configuration files at first use; that is the
+// library's, not ours, and would hide real leaks behind it in sanitizer runs.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
