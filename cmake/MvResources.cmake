@@ -8,7 +8,8 @@
 # target named in DEPENDS, produces it first). Each file becomes a C++ source generated at build time and
 # regenerated when the file changes. The module exports one table, the C symbol mv_rcdata_table, that
 # lists every resource; executables get ENABLE_EXPORTS so the table is visible to dlsym. The function may
-# be called several times for one target.
+# be called several times for one target, from the folder that defines the target (a build step serves
+# only targets of its own folder).
 
 # Script mode: write the C++ source holding one file's bytes.
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED MV_RC_INPUT)

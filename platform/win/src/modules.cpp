@@ -101,6 +101,16 @@ bool looks_like_elf(const std::string& path) {
     return elf;
 }
 
+// The platform's reason for a module that exists but does not load: a missing import is a missing
+// procedure, a missing dependency a missing module, and anything else a bad image.
+DWORD load_error(const std::string& path, const char* message) {
+    std::string text = message ? message : "";
+    if (text.find("undefined symbol") != std::string::npos) return ERROR_PROC_NOT_FOUND;
+    if (!looks_like_elf(path)) return ERROR_BAD_EXE_FORMAT;
+    if (text.find("cannot open shared object") != std::string::npos) return ERROR_MOD_NOT_FOUND;
+    return ERROR_BAD_EXE_FORMAT;
+}
+
 // The platform appends ".dll" to a name without an extension; a trailing "." means "no extension".
 std::u16string with_default_extension(std::u16string name) {
     size_t slash = name.find_last_of(u"\\/");
@@ -133,7 +143,7 @@ HMODULE load_file(const std::string& host) {
             }
     }
     void* dl = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!dl) return fail(looks_like_elf(path) ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
+    if (!dl) return fail(load_error(path, ::dlerror()));
     std::lock_guard lock(g_mutex);
     // The module's own start-up may have loaded it again meanwhile; keep one record per file.
     for (auto& [h, m] : g_files)

@@ -91,6 +91,7 @@ TEST(Modules, PathsGoThroughDriveMappingAndCaseInsensitiveLookup) {
 TEST(Modules, MissingFilesAndBadImagesFailCleanly) {
     std::string folder = scratch_folder();
     std::ofstream(folder + "/notamodule.dll") << "plain text";
+    std::ofstream(folder + "/truncated.dll") << "\x7F" "ELF\x02\x01";
     struct Case {
         std::u16string name;
         DWORD error;
@@ -99,6 +100,8 @@ TEST(Modules, MissingFilesAndBadImagesFailCleanly) {
         {MvUtf8ToWide(folder + "/missing.dll"), ERROR_MOD_NOT_FOUND},
         {MvUtf8ToWide(folder), ERROR_MOD_NOT_FOUND}, // a folder
         {MvUtf8ToWide(folder + "/notamodule.dll"), ERROR_BAD_EXE_FORMAT},
+        {MvUtf8ToWide(folder + "/truncated.dll"), ERROR_BAD_EXE_FORMAT},
+        {u"mvtest_broken_import.dll", ERROR_PROC_NOT_FOUND}, // an import nothing provides
         {u"", ERROR_MOD_NOT_FOUND},
     };
     for (const auto& c : cases) {
