@@ -40,6 +40,9 @@ uint64_t MvCallLater(uint64_t delay_ms, std::function<void()> fn);
 bool MvCancelCall(uint64_t id);
 
 // A toolkit's event pump. wake_fd (optional, -1 for none) is a descriptor that becomes readable when
-// the toolkit may have events; without one the loop pumps in slices while it waits.
+// the toolkit may have events; without one the loop pumps in slices while it waits. An SDL window
+// layer, for instance, registers a pump that drains SDL_PollEvent and posts (or sends) the matching
+// WM_* messages after updating the cursor position and key state (SetCursorPos, MvSetKeyState); with
+// no descriptor to offer it is pumped at least every MV_EVENT_SOURCE_SLICE_MS while the loop waits.
 uint64_t MvAddEventSource(std::function<void()> pump, int wake_fd = -1);
 bool MvRemoveEventSource(uint64_t id);
