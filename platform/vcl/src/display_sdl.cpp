@@ -136,6 +136,9 @@ bool Available() {
     if (g_state == State::Unknown) {
         const char* headless = std::getenv("MV_HEADLESS");
         bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        // Window surfaces stay plain X11 framebuffers: no GL renderer recreates the window behind our back,
+        // and what is shown is exactly the back buffer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if ((headless && std::string(headless) == "1") || noDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             g_state = State::Headless;
         } else {
@@ -151,6 +154,7 @@ Window* Create(HWND Form, const std::string& TitleUtf8, int X, int Y, int Width,
     SDL_Window* sdl = SDL_CreateWindow(TitleUtf8.c_str(), X, Y, std::max(Width, 1), std::max(Height, 1),
                                        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!sdl) return nullptr;
+    SDL_GetWindowSurface(sdl); // make the framebuffer now, so the native window stays the same from here on
     auto* w = new Window{sdl, Form};
     g_windows[SDL_GetWindowID(sdl)] = w;
     return w;

@@ -12,6 +12,13 @@ LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!control) return DefWindowProcW(hwnd, msg, wParam, lParam);
     if (auto* form = dynamic_cast<TCustomForm*>(control)) return form->WindowMessage(msg, wParam, lParam);
+    if (msg == WM_PAINT) {
+        // Child windows have no surface of their own: their form paints them into its back buffer.
+        ValidateRect(hwnd, nullptr);
+        control->Invalidate();
+        if (TCustomForm* form = control->GetParentForm()) form->Update();
+        return 0;
+    }
     return control->Perform(msg, wParam, lParam);
 }
 
