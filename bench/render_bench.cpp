@@ -40,8 +40,9 @@ std::vector<swf::Shape> make_shapes() {
     std::vector<swf::Shape> shapes;
     {
         swf::ShapeBuilder b(1);
-        auto fill = b.add_fill(swf::radial_gradient({{0, {255, 255, 255, 255}}, {128, {255, 128, 0, 200}}, {255, {128, 0, 64, 0}}},
-                                                    swf::gradient_box({-800, 800, -800, 800})));
+        auto fill = b.add_fill(swf::radial_gradient(
+            {{0, {255, 255, 255, 255}}, {128, {255, 128, 0, 200}}, {255, {128, 0, 64, 0}}},
+            swf::gradient_box({-800, 800, -800, 800})));
         b.circle(0, 0, 800, fill);
         shapes.push_back(b.build());
     }
@@ -56,7 +57,12 @@ std::vector<swf::Shape> make_shapes() {
     {
         swf::ShapeBuilder b(3);
         auto fill = b.add_solid_fill({200, 30, 90, 128});
-        b.move_to(0, -700).fill1(fill).curve_to(700, -700, 700, 0).curve_to(700, 700, 0, 700).line_to(-500, 0).line_to(0, -700);
+        b.move_to(0, -700)
+            .fill1(fill)
+            .curve_to(700, -700, 700, 0)
+            .curve_to(700, 700, 0, 700)
+            .line_to(-500, 0)
+            .line_to(0, -700);
         shapes.push_back(b.build());
     }
     return shapes;
@@ -65,7 +71,8 @@ std::vector<swf::Shape> make_shapes() {
 std::vector<uint8_t> make_movie(const std::vector<swf::Shape>& shapes) {
     swf::MovieWriter movie(8, {0, width * 20, 0, height * 20}, 24.0);
     movie.set_background_color({240, 240, 230, 255});
-    for (const swf::Shape& s : shapes) movie.define_shape(s);
+    for (const swf::Shape& s : shapes)
+        movie.define_shape(s);
     swf::SpriteWriter sprite;
     for (int f = 0; f < sprite_frames; ++f) {
         for (int p = 0; p < pieces; ++p) {
@@ -140,35 +147,45 @@ struct DirectRun {
         for (const swf::Shape& s : scene().shapes) {
             const swf::ShapeLayer& layer = s.layers.at(0);
             cairo_new_path(cr);
-            for (const swf::PathCommand& c : layer.fills.at(0).path) append(cr, c);
+            for (const swf::PathCommand& c : layer.fills.at(0).path)
+                append(cr, c);
             paths.push_back(cairo_copy_path(cr));
             fills.push_back(pattern(layer.styles.fills.at(0)));
         }
         cairo_destroy(cr);
     }
     ~DirectRun() {
-        for (auto* p : paths) cairo_path_destroy(p);
-        for (auto* p : fills) cairo_pattern_destroy(p);
+        for (auto* p : paths)
+            cairo_path_destroy(p);
+        for (auto* p : fills)
+            cairo_pattern_destroy(p);
         cairo_surface_destroy(surface);
     }
     static void append(cairo_t* cr, const swf::PathCommand& c) {
         double x, y;
         switch (c.op) {
-        case swf::PathCommand::Op::move_to: cairo_move_to(cr, c.to.x, c.to.y); break;
-        case swf::PathCommand::Op::line_to: cairo_line_to(cr, c.to.x, c.to.y); break;
+        case swf::PathCommand::Op::move_to:
+            cairo_move_to(cr, c.to.x, c.to.y);
+            break;
+        case swf::PathCommand::Op::line_to:
+            cairo_line_to(cr, c.to.x, c.to.y);
+            break;
         case swf::PathCommand::Op::curve_to:
             cairo_get_current_point(cr, &x, &y);
             cairo_curve_to(cr, x + 2.0 / 3 * (c.control.x - x), y + 2.0 / 3 * (c.control.y - y),
-                           c.to.x + 2.0 / 3 * (c.control.x - c.to.x), c.to.y + 2.0 / 3 * (c.control.y - c.to.y), c.to.x,
-                           c.to.y);
+                           c.to.x + 2.0 / 3 * (c.control.x - c.to.x),
+                           c.to.y + 2.0 / 3 * (c.control.y - c.to.y), c.to.x, c.to.y);
             break;
-        case swf::PathCommand::Op::close: cairo_close_path(cr); break;
+        case swf::PathCommand::Op::close:
+            cairo_close_path(cr);
+            break;
         }
     }
     static cairo_pattern_t* pattern(const swf::FillStyle& f) {
         cairo_pattern_t* p;
         if (f.kind == swf::FillKind::solid)
-            return cairo_pattern_create_rgba(f.color.r / 255.0, f.color.g / 255.0, f.color.b / 255.0, f.color.a / 255.0);
+            return cairo_pattern_create_rgba(f.color.r / 255.0, f.color.g / 255.0, f.color.b / 255.0,
+                                             f.color.a / 255.0);
         p = f.kind == swf::FillKind::linear_gradient ? cairo_pattern_create_linear(-1, 0, 1, 0)
                                                      : cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
         for (const auto& s : f.gradient.stops)
@@ -208,7 +225,8 @@ struct DirectRun {
                 if (p == 1) {
                     cairo_set_source_rgb(cr, 0, 0, 0);
                     cairo_identity_matrix(cr);
-                    cairo_set_line_width(cr, std::max(1.0, 2 * std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * 20));
+                    cairo_set_line_width(cr,
+                                         std::max(1.0, 2 * std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * 20));
                     cairo_stroke(cr);
                 }
                 cairo_new_path(cr);
@@ -221,14 +239,16 @@ struct DirectRun {
 
 void BM_EngineFrame(benchmark::State& state) {
     EngineRun run;
-    for (auto _ : state) run.frame();
+    for (auto _ : state)
+        run.frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
 
 void BM_CairoDirectFrame(benchmark::State& state) {
     DirectRun run;
-    for (auto _ : state) run.frame();
+    for (auto _ : state)
+        run.frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CairoDirectFrame)->Unit(benchmark::kMillisecond);

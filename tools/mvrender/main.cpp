@@ -11,8 +11,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
         if (frame > 1) player.advance();
         auto start = std::chrono::steady_clock::now();
         player.render(target);
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         total_ms += ms;
         if (o.bench) std::printf("frame %ld: %.3f ms\n", frame, ms);
         char number[16];

@@ -31,14 +31,16 @@ bool write_png(const std::string& path, const uint32_t* pixels, int width, int h
         return false;
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint32_t p = pixels[size_t(y) * width + x];
             uint32_t a = p >> 24;
-            auto unmul = [a](uint32_t v) { return uint8_t(a ? std::min<uint32_t>(255, (v * 255 + a / 2) / a) : 0); };
+            auto unmul = [a](uint32_t v) {
+                return uint8_t(a ? std::min<uint32_t>(255, (v * 255 + a / 2) / a) : 0);
+            };
             uint8_t* out = &row[size_t(x) * 4];
             out[0] = unmul((p >> 16) & 0xFF);
             out[1] = unmul((p >> 8) & 0xFF);

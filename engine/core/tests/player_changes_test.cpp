@@ -70,10 +70,10 @@ TEST_F(PlayerChanges, ChangesInsideSpritesAndOfColourAndPresenceCount) {
     player.load(b.build());
     player.advance();
     const DirtyRegion& changes = player.last_changes();
-    EXPECT_TRUE(covered(changes, {0, 50, 10, 60}));     // the sprite's child, before
-    EXPECT_TRUE(covered(changes, {30, 50, 40, 60}));    // and after
-    EXPECT_TRUE(covered(changes, {150, 0, 160, 10}));   // recoloured in place
-    EXPECT_TRUE(covered(changes, {100, 80, 110, 90}));  // newly placed
+    EXPECT_TRUE(covered(changes, {0, 50, 10, 60}));    // the sprite's child, before
+    EXPECT_TRUE(covered(changes, {30, 50, 40, 60}));   // and after
+    EXPECT_TRUE(covered(changes, {150, 0, 160, 10}));  // recoloured in place
+    EXPECT_TRUE(covered(changes, {100, 80, 110, 90})); // newly placed
 }
 
 TEST_F(PlayerChanges, ViewportAndBackgroundChangesRedrawEverything) {

@@ -31,7 +31,8 @@ std::vector<uint32_t> quadrants(uint32_t last) {
 std::vector<uint8_t> quadrant_indices() {
     std::vector<uint8_t> idx(side * side);
     for (uint32_t y = 0; y < side; ++y)
-        for (uint32_t x = 0; x < side; ++x) idx[y * side + x] = uint8_t((y < 8 ? 0 : 2) + (x < 8 ? 0 : 1));
+        for (uint32_t x = 0; x < side; ++x)
+            idx[y * side + x] = uint8_t((y < 8 ? 0 : 2) + (x < 8 ? 0 : 1));
     return idx;
 }
 
@@ -40,7 +41,8 @@ swf::Bitmap premultiplied(swf::CharacterId id, const std::vector<uint32_t>& stra
     bm.id = id;
     bm.width = bm.height = side;
     for (uint32_t p : straight)
-        bm.pixels.push_back(swf::premultiplied_argb({uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)}));
+        bm.pixels.push_back(
+            swf::premultiplied_argb({uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)}));
     return bm;
 }
 
@@ -55,7 +57,9 @@ TEST(RenderBitmap, EveryStoredFormatDrawsItsPixels) {
     const uint32_t half_yellow = 0x80FFFF00, white = 0xFFFFFFFF;
     const Format formats[] = {
         {"lossless 32-bit",
-         [&](swf::MovieWriter& w, swf::CharacterId id) { w.define_bits_lossless(premultiplied(id, quadrants(white)), 1); },
+         [&](swf::MovieWriter& w, swf::CharacterId id) {
+             w.define_bits_lossless(premultiplied(id, quadrants(white)), 1);
+         },
          white, 0},
         {"lossless2 32-bit with alpha",
          [&](swf::MovieWriter& w, swf::CharacterId id) {
@@ -105,7 +109,8 @@ TEST(RenderBitmap, EveryStoredFormatDrawsItsPixels) {
          [&](swf::MovieWriter& w, swf::CharacterId id) {
              std::vector<uint8_t> alpha(side * side, 255);
              for (uint32_t y = 8; y < side; ++y)
-                 for (uint32_t x = 8; x < side; ++x) alpha[y * side + x] = 128;
+                 for (uint32_t x = 8; x < side; ++x)
+                     alpha[y * side + x] = 128;
              w.define_bits_jpeg3(id, swf::encode_jpeg(quadrants(0xFFFFFF00), side, side, 95), alpha);
          },
          0xFFFFFF7F, 24},
@@ -150,7 +155,8 @@ TEST(RenderBitmap, EveryStoredFormatDrawsItsPixels) {
         struct {
             int x, y;
             uint32_t expected;
-        } probes[] = {{4, 4, 0xFFFF0000}, {12, 4, 0xFF00FF00}, {4, 12, 0xFF0000FF}, {12, 12, formats[i].last_quadrant}};
+        } probes[] = {
+            {4, 4, 0xFFFF0000}, {12, 4, 0xFF00FF00}, {4, 12, 0xFF0000FF}, {12, 12, formats[i].last_quadrant}};
         for (auto p : probes)
             EXPECT_TRUE(near(canvas.at(x0 + p.x, p.y), p.expected, formats[i].tolerance))
                 << "at (" << p.x << ", " << p.y << "): " << hex(canvas.at(x0 + p.x, p.y)) << ", expected "

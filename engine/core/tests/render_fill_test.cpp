@@ -11,7 +11,8 @@ namespace {
 
 using namespace test;
 
-constexpr uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, black = 0xFF000000;
+constexpr uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF,
+                   black = 0xFF000000;
 
 // Renders the first frame of `movie` at its stage size (or into `viewport`) on a canvas.
 Canvas draw(swf::Movie movie, int width = 100, int height = 100) {
@@ -33,7 +34,8 @@ struct Probe {
 void expect_probes(const Canvas& c, std::initializer_list<Probe> probes) {
     for (const Probe& p : probes)
         EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
-            << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected " << hex(p.expected);
+            << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
+            << hex(p.expected);
 }
 
 swf::FillStyle gradient(swf::FillKind kind, swf::Matrix m, std::vector<swf::GradientStop> stops,
@@ -86,20 +88,23 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
          {{50, 50, white, 4}, {75, 50, 0xFF808080, 6}, {50, 99, black, 6}, {2, 2, black, 0}}},
         {"focal",
          [] {
-             auto f = gradient(swf::FillKind::focal_gradient, {1000 / 16384.0, 0, 0, 1000 / 16384.0, 1000, 1000},
-                               {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}});
+             auto f =
+                 gradient(swf::FillKind::focal_gradient, {1000 / 16384.0, 0, 0, 1000 / 16384.0, 1000, 1000},
+                          {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}});
              f.gradient.focal_point = 0.5;
              return f;
          }(),
          // The white spot moves halfway to the right rim.
          {{75, 50, white, 6}}},
         {"linear rgb",
-         gradient(swf::FillKind::linear_gradient, ramp(0, 100), {{0, rgb(0, 0, 0)}, {255, rgb(255, 255, 255)}},
-                  swf::SpreadMode::pad, swf::InterpolationMode::linear_rgb),
+         gradient(swf::FillKind::linear_gradient, ramp(0, 100),
+                  {{0, rgb(0, 0, 0)}, {255, rgb(255, 255, 255)}}, swf::SpreadMode::pad,
+                  swf::InterpolationMode::linear_rgb),
          // Halfway in linear light is much brighter than halfway in sRGB (0x80).
          {{50, 50, 0xFFBCBCBC, 6}}},
         {"alpha stops",
-         gradient(swf::FillKind::linear_gradient, ramp(0, 100), {{0, rgb(255, 0, 0, 0)}, {255, rgb(255, 0, 0, 0)}}),
+         gradient(swf::FillKind::linear_gradient, ramp(0, 100),
+                  {{0, rgb(255, 0, 0, 0)}, {255, rgb(255, 0, 0, 0)}}),
          {{50, 50, white, 0}}},
     };
     for (const Case& tc : cases) {
@@ -109,14 +114,16 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
         Canvas c = draw(b.build());
         for (const Probe& p : tc.probes)
             EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
-                << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected " << hex(p.expected);
+                << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
+                << hex(p.expected);
     }
 }
 
 TEST(RenderFill, DegenerateGradientsAndMissingBitmapsPaintNothing) {
     MovieBuilder b(100, 100);
-    b.define(rect_shape(1, 0, 0, 50, 100, gradient(swf::FillKind::linear_gradient, {0, 0, 0, 0, 0, 0},
-                                                   {{0, rgb(255, 0, 0)}, {255, rgb(255, 0, 0)}})));
+    b.define(rect_shape(1, 0, 0, 50, 100,
+                        gradient(swf::FillKind::linear_gradient, {0, 0, 0, 0, 0, 0},
+                                 {{0, rgb(255, 0, 0)}, {255, rgb(255, 0, 0)}})));
     b.define(rect_shape(2, 0, 0, 50, 100, gradient(swf::FillKind::radial_gradient, {}, {})));
     swf::FillStyle no_bitmap;
     no_bitmap.kind = swf::FillKind::clipped_bitmap;
@@ -150,9 +157,13 @@ TEST(RenderFill, BitmapFillsRepeatOrClampAndSmoothOrNot) {
         std::vector<Probe> probes;
     } cases[] = {
         {swf::FillKind::clipped_bitmap_hard,
-         {{5, 5, red, 0}, {15, 5, green, 0}, {5, 15, blue, 0}, {15, 15, 0xFF7F7FFF, 1},
+         {{5, 5, red, 0},
+          {15, 5, green, 0},
+          {5, 15, blue, 0},
+          {15, 15, 0xFF7F7FFF, 1},
           // Past the bitmap a clipped fill keeps the edge pixels.
-          {35, 5, green, 0}, {5, 35, blue, 0}}},
+          {35, 5, green, 0},
+          {5, 35, blue, 0}}},
         {swf::FillKind::repeating_bitmap_hard, {{25, 5, red, 0}, {35, 25, green, 0}, {25, 35, blue, 0}}},
         // Smoothing blends neighbours across the pixel boundary, leaving the middles as they are.
         {swf::FillKind::clipped_bitmap, {{2, 2, red, 4}, {10, 2, 0xFF808000, 40}}},
@@ -160,11 +171,14 @@ TEST(RenderFill, BitmapFillsRepeatOrClampAndSmoothOrNot) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(int(tc.kind));
         MovieBuilder b(100, 100);
-        b.define(quad_bitmap(7)).define(rect_shape(1, 0, 0, 40, 40, bitmap_fill(tc.kind, 7))).tag(place(1, 1));
+        b.define(quad_bitmap(7))
+            .define(rect_shape(1, 0, 0, 40, 40, bitmap_fill(tc.kind, 7)))
+            .tag(place(1, 1));
         Canvas c = draw(b.build());
         for (const Probe& p : tc.probes)
             EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
-                << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected " << hex(p.expected);
+                << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
+                << hex(p.expected);
     }
 }
 
@@ -180,10 +194,11 @@ TEST(RenderFill, ColourTransformsApplyToSolidsGradientsBitmapsAndNestedSprites) 
 
     MovieBuilder b(100, 100);
     b.define(rect_shape(1, 0, 0, 20, 20, solid(rgb(255, 0, 0))));
-    b.define(rect_shape(2, 0, 0, 20, 20,
-                        gradient(swf::FillKind::linear_gradient, ramp(0, 20),
-                                 {{0, rgb(255, 0, 0)}, {255, rgb(0, 255, 0)}})));
-    b.define(quad_bitmap(7)).define(rect_shape(3, 0, 0, 20, 20, bitmap_fill(swf::FillKind::clipped_bitmap_hard, 7)));
+    b.define(rect_shape(
+        2, 0, 0, 20, 20,
+        gradient(swf::FillKind::linear_gradient, ramp(0, 20), {{0, rgb(255, 0, 0)}, {255, rgb(0, 255, 0)}})));
+    b.define(quad_bitmap(7))
+        .define(rect_shape(3, 0, 0, 20, 20, bitmap_fill(swf::FillKind::clipped_bitmap_hard, 7)));
     swf::PlaceObject faded = place(1, 1, translate(0, 0));
     faded.color_transform = half_alpha;
     swf::PlaceObject blue_gradient = place(2, 2, translate(30, 0));
@@ -221,12 +236,22 @@ TEST(RenderFill, StrokesHaveWidthCapsAndAMinimumOfOnePixel) {
     b.define(line_shape(4, {{10, 70.5}, {90, 70.5}}, line(0, swf::CapStyle::none)));
     // Scaled down 10 times, a 2-pixel line still shows one pixel.
     b.define(line_shape(5, {{100, 905}, {900, 905}}, line(40, swf::CapStyle::none)));
-    b.tag(place(1, 1)).tag(place(2, 2)).tag(place(3, 3)).tag(place(4, 4)).tag(place(5, 5, {0.1, 0, 0, 0.1, 0, 0}));
+    b.tag(place(1, 1))
+        .tag(place(2, 2))
+        .tag(place(3, 3))
+        .tag(place(4, 4))
+        .tag(place(5, 5, {0.1, 0, 0, 0.1, 0, 0}));
     Canvas c = draw(b.build());
-    expect_probes(c, {{50, 6, black, 0},  {50, 16, white, 0}, {7, 10, white, 0}, // butt: stops at the end
-                      {7, 30, black, 0},  {6, 26, black, 0},                     // square: 5 px past the end
-                      {7, 50, black, 0},  {5, 45, white, 40},                    // round: no corner
-                      {50, 70, black, 0}, {50, 68, white, 0}, {50, 72, white, 0}});
+    expect_probes(c, {{50, 6, black, 0},
+                      {50, 16, white, 0},
+                      {7, 10, white, 0}, // butt: stops at the end
+                      {7, 30, black, 0},
+                      {6, 26, black, 0}, // square: 5 px past the end
+                      {7, 50, black, 0},
+                      {5, 45, white, 40}, // round: no corner
+                      {50, 70, black, 0},
+                      {50, 68, white, 0},
+                      {50, 72, white, 0}});
     EXPECT_LT(channel(c.at(50, 90), 0), 0x80) << hex(c.at(50, 90));
 }
 
@@ -266,7 +291,8 @@ TEST(RenderFill, StrokesWithAFillStyleUseIt) {
     swf::LineStyle l;
     l.width = 400;
     l.start_cap = l.end_cap = swf::CapStyle::none;
-    l.fill = gradient(swf::FillKind::linear_gradient, ramp(0, 100), {{0, rgb(255, 0, 0)}, {255, rgb(0, 0, 255)}});
+    l.fill =
+        gradient(swf::FillKind::linear_gradient, ramp(0, 100), {{0, rgb(255, 0, 0)}, {255, rgb(0, 0, 255)}});
     MovieBuilder b(100, 100);
     b.define(line_shape(1, {{0, 50}, {100, 50}}, l)).tag(place(1, 1));
     Canvas c = draw(b.build());
@@ -277,8 +303,8 @@ TEST(RenderFill, MasksShowTheLayersAboveOnlyWhereTheyCover) {
     MovieBuilder b(100, 100);
     b.define(rect_shape(1, 0, 0, 50, 100, solid(rgb(0, 255, 0))));  // mask: left half
     b.define(rect_shape(2, 0, 0, 100, 100, solid(rgb(255, 0, 0)))); // masked
-    b.define(rect_shape(3, 60, 40, 10, 10, solid(rgb(0, 0, 255))));  // above the clip depth
-    b.define(rect_shape(4, 0, 0, 100, 10, solid(rgb(0, 0, 0))));     // masked by a mask inside a sprite
+    b.define(rect_shape(3, 60, 40, 10, 10, solid(rgb(0, 0, 255)))); // above the clip depth
+    b.define(rect_shape(4, 0, 0, 100, 10, solid(rgb(0, 0, 0))));    // masked by a mask inside a sprite
     swf::PlaceObject mask = place(1, 1);
     mask.clip_depth = 2;
     // A sprite as mask: its own child gives the coverage (top-left 30x30 corner only).
@@ -291,7 +317,8 @@ TEST(RenderFill, MasksShowTheLayersAboveOnlyWhereTheyCover) {
     expect_probes(c, {{25, 50, red, 0},   // masked, inside the mask: shown (and the mask itself is not)
                       {75, 50, white, 0}, // masked, outside: nothing
                       {65, 45, blue, 0},  // not masked
-                      {20, 90, black, 0}, {40, 90, red, 0}});
+                      {20, 90, black, 0},
+                      {40, 90, red, 0}});
 }
 
 TEST(RenderFill, NestedSpritesComposeMatrices) {
@@ -302,7 +329,8 @@ TEST(RenderFill, NestedSpritesComposeMatrices) {
     b.tag(place(1, 21, translate(20, 10)));
     Canvas c = draw(b.build());
     // (5..15) scaled twice is 10..30, then moved by (20, 10).
-    expect_probes(c, {{30, 20, red, 0}, {49, 39, red, 0}, {29, 25, white, 0}, {50, 39, white, 0}, {45, 19, white, 0}});
+    expect_probes(
+        c, {{30, 20, red, 0}, {49, 39, red, 0}, {29, 25, white, 0}, {50, 39, white, 0}, {45, 19, white, 0}});
 }
 
 swf::MorphShape growing_bar() {

@@ -32,7 +32,8 @@ TEST(RenderRect, DirtyRegionMergesNeighboursAndCapsItsLength) {
     EXPECT_EQ(region.bounds(), (PixelRect{0, 0, 60, 60}));
 
     DirtyRegion many;
-    for (int i = 0; i < 20; ++i) many.add({i * 10, 0, i * 10 + 5, 5});
+    for (int i = 0; i < 20; ++i)
+        many.add({i * 10, 0, i * 10 + 5, 5});
     EXPECT_LE(many.rects().size(), DirtyRegion::max_rects);
     EXPECT_EQ(many.bounds(), (PixelRect{0, 0, 195, 5}));
     many.clip_to({0, 0, 50, 3});

@@ -97,7 +97,8 @@ TEST(RenderRobustness, DamagedMoviesPlayAndDrawSafely) {
     for (int round = 0; round < 400; ++round) {
         std::vector<uint8_t> bytes = original;
         int flips = 1 + int(random() % 4);
-        for (int i = 0; i < flips; ++i) bytes[8 + random() % (bytes.size() - 8)] = uint8_t(random());
+        for (int i = 0; i < flips; ++i)
+            bytes[8 + random() % (bytes.size() - 8)] = uint8_t(random());
         if (round % 5 == 0) bytes.resize(8 + random() % (bytes.size() - 8));
         play_and_draw(bytes);
     }

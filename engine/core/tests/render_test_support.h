@@ -7,14 +7,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace mv::engine::test {
 
-inline swf::Rgba rgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return {r, g, b, a}; }
+inline swf::Rgba rgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    return {r, g, b, a};
+}
 
 inline swf::FillStyle solid(swf::Rgba c) {
     swf::FillStyle f;
@@ -22,18 +24,26 @@ inline swf::FillStyle solid(swf::Rgba c) {
     return f;
 }
 
-inline swf::Matrix translate(double x_px, double y_px) { return {1, 0, 0, 1, x_px * 20, y_px * 20}; }
-inline swf::Matrix scale_translate(double s, double x_px, double y_px) { return {s, 0, 0, s, x_px * 20, y_px * 20}; }
+inline swf::Matrix translate(double x_px, double y_px) {
+    return {1, 0, 0, 1, x_px * 20, y_px * 20};
+}
+inline swf::Matrix scale_translate(double s, double x_px, double y_px) {
+    return {s, 0, 0, s, x_px * 20, y_px * 20};
+}
 
 inline swf::Path rect_path(double x, double y, double w, double h) { // pixels
     using Op = swf::PathCommand::Op;
     x *= 20, y *= 20, w *= 20, h *= 20;
-    return {{Op::move_to, {x, y}, {}},         {Op::line_to, {x + w, y}, {}}, {Op::line_to, {x + w, y + h}, {}},
-            {Op::line_to, {x, y + h}, {}},     {Op::close, {}, {}}};
+    return {{Op::move_to, {x, y}, {}},
+            {Op::line_to, {x + w, y}, {}},
+            {Op::line_to, {x + w, y + h}, {}},
+            {Op::line_to, {x, y + h}, {}},
+            {Op::close, {}, {}}};
 }
 
 // A shape of one filled rectangle (pixels, in the shape's own space).
-inline swf::Shape rect_shape(swf::CharacterId id, double x, double y, double w, double h, swf::FillStyle fill) {
+inline swf::Shape rect_shape(swf::CharacterId id, double x, double y, double w, double h,
+                             swf::FillStyle fill) {
     swf::Shape s;
     s.id = id;
     s.version = 3;
@@ -126,7 +136,8 @@ struct MovieBuilder {
 inline swf::Sprite sprite(swf::CharacterId id, std::vector<std::vector<swf::ControlTag>> frames) {
     swf::Sprite s;
     s.id = id;
-    for (auto& tags : frames) s.timeline.frames.push_back({std::move(tags)});
+    for (auto& tags : frames)
+        s.timeline.frames.push_back({std::move(tags)});
     s.timeline.declared_frame_count = uint16_t(frames.size());
     return s;
 }
@@ -141,7 +152,9 @@ struct Canvas {
     uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-inline int channel(uint32_t px, int shift) { return int((px >> shift) & 0xFF); }
+inline int channel(uint32_t px, int shift) {
+    return int((px >> shift) & 0xFF);
+}
 
 // "0xAARRGGBB" for readable failures.
 inline std::string hex(uint32_t px) {

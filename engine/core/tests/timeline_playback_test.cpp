@@ -17,7 +17,8 @@ constexpr swf::CharacterId box = 1, other = 2, spinner = 10;
 swf::Sprite counting_sprite(swf::CharacterId id, int frames) {
     std::vector<std::vector<swf::ControlTag>> f;
     f.push_back({place(1, box, translate(0, 0))});
-    for (int i = 1; i < frames; ++i) f.push_back({move(1, translate(i, 0))});
+    for (int i = 1; i < frames; ++i)
+        f.push_back({move(1, translate(i, 0))});
     return sprite(id, f);
 }
 
@@ -88,7 +89,8 @@ TEST(TimelinePlayback, BackwardJumpRebuildsAndKeepsPersistentObjects) {
     b.next_frame().tag(remove(2)).tag(remove(4));
     b.next_frame().tag(place(4, box, translate(60, 0)));
     Playback p(b.build());
-    for (int i = 0; i < 3; ++i) p.root->step();
+    for (int i = 0; i < 3; ++i)
+        p.root->step();
     ASSERT_EQ(p.root->current_frame(), 3u);
     EXPECT_EQ(p.child_frame(1), 3u);
     uint64_t spinner_serial = p.at(1)->clip->serial();
@@ -155,7 +157,8 @@ TEST(TimelinePlayback, NestedClipsKeepTheirOwnTime) {
     Playback p(b.build());
     p.root->stop();
     // A stopped parent does not stop its children; they loop on their own.
-    for (int i = 0; i < 4; ++i) p.root->step();
+    for (int i = 0; i < 4; ++i)
+        p.root->step();
     EXPECT_EQ(p.root->current_frame(), 0u);
     EXPECT_EQ(p.child_frame(1), 1u); // 0 -> 1 -> 2 -> 0 -> 1
     EXPECT_EQ(p.at(1)->clip->display_list().at(1)->matrix.tx, 20);
@@ -176,7 +179,8 @@ TEST(TimelinePlayback, StopsAtTheEndWithoutLoop) {
     b.next_frame().next_frame();
     Playback p(b.build());
     p.root->set_loops(false);
-    for (int i = 0; i < 5; ++i) p.root->step();
+    for (int i = 0; i < 5; ++i)
+        p.root->step();
     EXPECT_EQ(p.root->current_frame(), 2u);
     EXPECT_FALSE(p.root->playing());
 }

@@ -20,12 +20,14 @@ struct Collector {
     std::vector<DisplayItem>& out;
     std::vector<std::uint16_t> path;
 
-    void list(const DisplayList& list, const swf::Matrix& m, const swf::ColorTransform& cx, std::uint64_t mask_key) {
+    void list(const DisplayList& list, const swf::Matrix& m, const swf::ColorTransform& cx,
+              std::uint64_t mask_key) {
         // Objects under a mask carry the mask's identity, so being masked or not counts as a change.
         std::uint16_t mask_depth = 0, mask_end = 0;
         for (const auto& [depth, obj] : list.objects()) {
             std::uint64_t key = mask_key;
-            if (mask_end && depth > mask_depth && depth <= mask_end) key = mix(mix(key, mask_depth), mask_end);
+            if (mask_end && depth > mask_depth && depth <= mask_end)
+                key = mix(mix(key, mask_depth), mask_end);
             if (obj.is_mask()) {
                 mask_depth = depth;
                 mask_end = obj.clip_depth;
@@ -60,7 +62,8 @@ struct Collector {
 
 } // namespace
 
-std::vector<DisplayItem> snapshot_display(const swf::Movie& movie, const Clip& root, const swf::Matrix& to_device) {
+std::vector<DisplayItem> snapshot_display(const swf::Movie& movie, const Clip& root,
+                                          const swf::Matrix& to_device) {
     std::vector<DisplayItem> items;
     Collector collector{movie, to_device, items, {}};
     collector.list(root.display_list(), swf::Matrix{}, swf::ColorTransform{}, 0);

@@ -46,7 +46,9 @@ DisplayObject* DisplayList::place(const swf::PlaceObject& tag, std::size_t frame
     return &obj;
 }
 
-void DisplayList::remove(std::uint16_t depth) { m_objects.erase(depth); }
+void DisplayList::remove(std::uint16_t depth) {
+    m_objects.erase(depth);
+}
 
 DisplayObject* DisplayList::at(std::uint16_t depth) {
     auto it = m_objects.find(depth);

@@ -6,7 +6,9 @@
 
 namespace mv::engine {
 
-MoviePlayer::MoviePlayer(Host& host) : m_host(host) { m_context.observer = this; }
+MoviePlayer::MoviePlayer(Host& host) : m_host(host) {
+    m_context.observer = this;
+}
 
 MoviePlayer::~MoviePlayer() {
     // No host calls from here: the host may be tearing down too.
@@ -97,7 +99,9 @@ void MoviePlayer::stop() {
     if (m_root) m_root->stop();
 }
 
-bool MoviePlayer::playing() const { return m_root && m_root->playing(); }
+bool MoviePlayer::playing() const {
+    return m_root && m_root->playing();
+}
 
 void MoviePlayer::set_loop(bool loop) {
     m_loop = loop;
@@ -119,16 +123,21 @@ bool MoviePlayer::goto_label(const std::string& label) {
 }
 
 void MoviePlayer::forward() {
-    if (m_root && m_root->current_frame() + 1 < m_root->frame_count()) goto_frame(m_root->current_frame() + 1);
+    if (m_root && m_root->current_frame() + 1 < m_root->frame_count())
+        goto_frame(m_root->current_frame() + 1);
 }
 
 void MoviePlayer::back() {
     if (m_root && m_root->current_frame() > 0) goto_frame(m_root->current_frame() - 1);
 }
 
-std::size_t MoviePlayer::current_frame() const { return m_root ? m_root->current_frame() : 0; }
+std::size_t MoviePlayer::current_frame() const {
+    return m_root ? m_root->current_frame() : 0;
+}
 
-std::size_t MoviePlayer::total_frames() const { return m_root ? m_root->frame_count() : 0; }
+std::size_t MoviePlayer::total_frames() const {
+    return m_root ? m_root->frame_count() : 0;
+}
 
 void MoviePlayer::background_changed(swf::Rgba color) {
     if (color == m_background) return;
@@ -152,7 +161,8 @@ void MoviePlayer::publish_changes(bool everything) {
     m_background_changed = false;
     m_shown = std::move(now);
     m_changes.clip_to(m_viewport);
-    for (const PixelRect& r : m_changes.rects()) m_host.invalidate(r);
+    for (const PixelRect& r : m_changes.rects())
+        m_host.invalidate(r);
 }
 
 void MoviePlayer::render(const RenderTarget& target) {

@@ -67,7 +67,8 @@ void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, con
         // A mask shows the objects above it, up to its clip depth, only where it covers; the mask itself
         // is never seen. Masks inside the range nest through the recursion.
         auto masked_end = std::next(it);
-        while (masked_end != last && masked_end->first <= obj.clip_depth) ++masked_end;
+        while (masked_end != last && masked_end->first <= obj.clip_depth)
+            ++masked_end;
         if (masked_end == std::next(it)) { // masks nothing: nothing to draw
             ++it;
             continue;
@@ -107,7 +108,11 @@ void add_clip(cairo_t* cr, const RenderTarget& target, const PixelRect& object_d
 swf::Matrix stage_to_device(const swf::Header& header, const StagePlacement& placement, int32_t origin_x,
                             int32_t origin_y) {
     double s = placement.scale / swf::twips_per_pixel;
-    return swf::Matrix{s, 0, 0, s, origin_x + placement.offset_x - header.frame_size.x_min * s,
+    return swf::Matrix{s,
+                       0,
+                       0,
+                       s,
+                       origin_x + placement.offset_x - header.frame_size.x_min * s,
                        origin_y + placement.offset_y - header.frame_size.y_min * s};
 }
 
@@ -122,9 +127,9 @@ const swf::Shape& FrameRenderer::morph_at(const swf::MorphShape& morph, std::uin
 void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_rect, const Clip& root,
                            const RenderOptions& options) {
     if (!target.valid() || object_rect.empty()) return;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(target.pixels), CAIRO_FORMAT_ARGB32, target.width, target.height,
-        target.stride);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels),
+                                            CAIRO_FORMAT_ARGB32, target.width, target.height, target.stride);
     cairo_t* cr = cairo_create(surface);
     PixelRect object_device = object_rect.translated(target.origin_x, target.origin_y);
     add_clip(cr, target, object_device);
@@ -157,8 +162,8 @@ void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_r
                         pixel_rect_covering(x0, y0, x1, y1)};
         const auto& objects = root.display_list().objects();
         draw_range(ctx, objects.begin(), objects.end(),
-                   stage_to_device(header, placement, target.origin_x, target.origin_y), swf::ColorTransform{},
-                   false);
+                   stage_to_device(header, placement, target.origin_x, target.origin_y),
+                   swf::ColorTransform{}, false);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -17,8 +17,12 @@ void add_stop(cairo_pattern_t* p, double offset, swf::Rgba c) {
     cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
-double srgb_to_linear(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
-double linear_to_srgb(double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055; }
+double srgb_to_linear(double v) {
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double linear_to_srgb(double v) {
+    return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+}
 
 // cairo interpolates in sRGB only; linear-RGB gradients get extra stops so the curve is followed closely.
 void add_linear_rgb_segment(cairo_pattern_t* p, double o0, swf::Rgba c0, double o1, swf::Rgba c1) {
@@ -43,7 +47,8 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
     if (style.kind == swf::FillKind::linear_gradient) {
         p = cairo_pattern_create_linear(-1, 0, 1, 0);
     } else {
-        double focal = style.kind == swf::FillKind::focal_gradient ? std::clamp(g.focal_point, -1.0, 1.0) : 0.0;
+        double focal =
+            style.kind == swf::FillKind::focal_gradient ? std::clamp(g.focal_point, -1.0, 1.0) : 0.0;
         // A focal point on the rim makes cairo's cone degenerate; keep it just inside like the player.
         focal = std::clamp(focal, -0.98, 0.98);
         p = cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1);
@@ -61,9 +66,15 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
         prev = c;
     }
     switch (g.spread) {
-    case swf::SpreadMode::reflect: cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT); break;
-    case swf::SpreadMode::repeat: cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT); break;
-    default: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
+    case swf::SpreadMode::reflect:
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT);
+        break;
+    case swf::SpreadMode::repeat:
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        break;
+    default:
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        break;
     }
     cairo_matrix_t m = to_cairo(style.matrix);
     cairo_matrix_scale(&m, gradient_half_size, gradient_half_size);
@@ -72,7 +83,9 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
     return p;
 }
 
-void destroy_pixels(void* data) { delete[] static_cast<uint32_t*>(data); }
+void destroy_pixels(void* data) {
+    delete[] static_cast<uint32_t*>(data);
+}
 
 cairo_pattern_t* create_bitmap_pattern(const swf::FillStyle& style, const swf::ColorTransform& cx,
                                        const BitmapLookup& bitmaps) {
@@ -89,8 +102,9 @@ cairo_pattern_t* create_bitmap_pattern(const swf::FillStyle& style, const swf::C
         size_t count = size_t(view.width) * size_t(view.height);
         auto* copy = new uint32_t[count];
         transform_pixels(view.pixels, copy, count, cx);
-        surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy), CAIRO_FORMAT_ARGB32,
-                                                      view.width, view.height, view.width * 4);
+        surface =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy), CAIRO_FORMAT_ARGB32,
+                                                view.width, view.height, view.width * 4);
         static cairo_user_data_key_t key;
         if (cairo_surface_set_user_data(surface, &key, copy, destroy_pixels) != CAIRO_STATUS_SUCCESS)
             delete[] copy;

@@ -14,7 +14,8 @@ PixelRect PixelRect::intersected(const PixelRect& o) const {
 PixelRect PixelRect::united(const PixelRect& o) const {
     if (empty()) return o.empty() ? PixelRect{} : o;
     if (o.empty()) return *this;
-    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
 }
 
 PixelRect pixel_rect_covering(double left, double top, double right, double bottom) {
@@ -36,7 +37,8 @@ void DirtyRegion::add(const PixelRect& r) {
     while (merged) {
         merged = false;
         for (size_t i = 0; i < m_rects.size(); ++i) {
-            PixelRect grown{m_rects[i].left - 1, m_rects[i].top - 1, m_rects[i].right + 1, m_rects[i].bottom + 1};
+            PixelRect grown{m_rects[i].left - 1, m_rects[i].top - 1, m_rects[i].right + 1,
+                            m_rects[i].bottom + 1};
             if (grown.intersects(pending)) {
                 pending = pending.united(m_rects[i]);
                 m_rects.erase(m_rects.begin() + ptrdiff_t(i));
@@ -53,12 +55,14 @@ void DirtyRegion::add(const PixelRect& r) {
 }
 
 void DirtyRegion::add(const DirtyRegion& other) {
-    for (const PixelRect& r : other.m_rects) add(r);
+    for (const PixelRect& r : other.m_rects)
+        add(r);
 }
 
 PixelRect DirtyRegion::bounds() const {
     PixelRect all;
-    for (const PixelRect& r : m_rects) all = all.united(r);
+    for (const PixelRect& r : m_rects)
+        all = all.united(r);
     return all;
 }
 

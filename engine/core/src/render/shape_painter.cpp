@@ -9,17 +9,23 @@ namespace {
 
 cairo_line_cap_t cairo_cap(swf::CapStyle cap) {
     switch (cap) {
-    case swf::CapStyle::none: return CAIRO_LINE_CAP_BUTT;
-    case swf::CapStyle::square: return CAIRO_LINE_CAP_SQUARE;
-    default: return CAIRO_LINE_CAP_ROUND;
+    case swf::CapStyle::none:
+        return CAIRO_LINE_CAP_BUTT;
+    case swf::CapStyle::square:
+        return CAIRO_LINE_CAP_SQUARE;
+    default:
+        return CAIRO_LINE_CAP_ROUND;
     }
 }
 
 cairo_line_join_t cairo_join(swf::JoinStyle join) {
     switch (join) {
-    case swf::JoinStyle::bevel: return CAIRO_LINE_JOIN_BEVEL;
-    case swf::JoinStyle::miter: return CAIRO_LINE_JOIN_MITER;
-    default: return CAIRO_LINE_JOIN_ROUND;
+    case swf::JoinStyle::bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    case swf::JoinStyle::miter:
+        return CAIRO_LINE_JOIN_MITER;
+    default:
+        return CAIRO_LINE_JOIN_ROUND;
     }
 }
 
@@ -52,7 +58,8 @@ bool set_fill_source(const ShapePaint& paint, const swf::FillStyle& style) {
         cairo_set_source_rgba(paint.cr, 0, 0, 0, 1);
         return true;
     }
-    cairo_pattern_t* p = create_fill_pattern(style, paint.cx, paint.bitmaps ? *paint.bitmaps : BitmapLookup{});
+    cairo_pattern_t* p =
+        create_fill_pattern(style, paint.cx, paint.bitmaps ? *paint.bitmaps : BitmapLookup{});
     if (!p) return false;
     cairo_set_source(paint.cr, p);
     cairo_pattern_destroy(p);

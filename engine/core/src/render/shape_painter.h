@@ -11,7 +11,7 @@ namespace mv::engine::render {
 
 struct ShapePaint {
     cairo_t* cr = nullptr;
-    swf::Matrix to_device;        // shape twips -> device pixels (object matrices and stage placement)
+    swf::Matrix to_device;               // shape twips -> device pixels (object matrices and stage placement)
     double stage_pixels_per_twip = 0.05; // stage placement alone, for strokes that do not scale
     swf::ColorTransform cx;
     const BitmapLookup* bitmaps = nullptr;

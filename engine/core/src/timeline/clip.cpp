@@ -17,7 +17,9 @@ Clip::~Clip() {
     --m_context.live_clips;
 }
 
-std::size_t Clip::frame_count() const { return std::max<std::size_t>(1, m_timeline.frames.size()); }
+std::size_t Clip::frame_count() const {
+    return std::max<std::size_t>(1, m_timeline.frames.size());
+}
 
 std::optional<std::size_t> Clip::frame_of_label(const std::string& label) const {
     return m_timeline.frame_of_label(label);
@@ -34,8 +36,7 @@ void Clip::run_control_tags(std::size_t frame, DisplayList& list) {
                 } else if constexpr (std::is_same_v<T, swf::RemoveObject>) {
                     list.remove(t.depth);
                 } else if constexpr (std::is_same_v<T, swf::SetBackgroundColor>) {
-                    if (m_nesting == 0 && m_context.observer)
-                        m_context.observer->background_changed(t.color);
+                    if (m_nesting == 0 && m_context.observer) m_context.observer->background_changed(t.color);
                 }
                 // Labels are looked up through the timeline; raw tags wait for later parts.
             },
@@ -49,7 +50,8 @@ void Clip::instantiate_clips() {
         if (obj.clip) continue;
         const swf::Sprite* sprite = m_context.movie->find<swf::Sprite>(obj.character);
         if (!sprite) continue;
-        if (m_nesting + 1 >= PlaybackContext::max_nesting || m_context.live_clips >= PlaybackContext::max_clips)
+        if (m_nesting + 1 >= PlaybackContext::max_nesting ||
+            m_context.live_clips >= PlaybackContext::max_clips)
             continue; // drawn as nothing: a runaway movie stays bounded
         obj.clip = std::make_unique<Clip>(m_context, sprite->timeline, m_nesting + 1);
         obj.clip->enter_first_frame();
@@ -101,7 +103,8 @@ void Clip::goto_frame(std::size_t frame) {
     frame = std::min(frame, frame_count() - 1);
     if (frame == m_frame) return;
     if (frame > m_frame) {
-        for (std::size_t f = m_frame + 1; f <= frame; ++f) run_control_tags(f, m_list);
+        for (std::size_t f = m_frame + 1; f <= frame; ++f)
+            run_control_tags(f, m_list);
         instantiate_clips();
     } else {
         rebuild_to(frame);
@@ -112,7 +115,8 @@ void Clip::goto_frame(std::size_t frame) {
 void Clip::rebuild_to(std::size_t frame) {
     // What the list holds at `frame` when played from the start...
     DisplayList target;
-    for (std::size_t f = 0; f <= frame; ++f) run_control_tags(f, target);
+    for (std::size_t f = 0; f <= frame; ++f)
+        run_control_tags(f, target);
     // ...with the running objects that persist through the jump carried over, so a sprite that stays
     // keeps its own frame and state.
     for (auto& [depth, wanted] : target.objects()) {

@@ -40,7 +40,7 @@ struct DisplayObject {
 };
 
 class DisplayList {
-public:
+  public:
     using Objects = std::map<std::uint16_t, DisplayObject>;
 
     // Applies a PlaceObject tag of frame `frame`. A new character at a depth (or a different one
@@ -60,7 +60,7 @@ public:
     bool empty() const { return m_objects.empty(); }
     std::size_t size() const { return m_objects.size(); }
 
-private:
+  private:
     Objects m_objects;
 };
 

@@ -30,7 +30,8 @@ struct DisplayItem {
 
 // Leaves in drawing order (which is also the order of their paths). `to_device` maps stage twips to
 // device pixels.
-std::vector<DisplayItem> snapshot_display(const swf::Movie& movie, const Clip& root, const swf::Matrix& to_device);
+std::vector<DisplayItem> snapshot_display(const swf::Movie& movie, const Clip& root,
+                                          const swf::Matrix& to_device);
 
 // Adds to `dirty` the old and new bounds of every leaf that appeared, disappeared or changed.
 void diff_snapshots(const std::vector<DisplayItem>& before, const std::vector<DisplayItem>& after,

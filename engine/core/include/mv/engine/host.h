@@ -13,7 +13,7 @@ namespace mv::engine {
 enum class Cursor { arrow, hand, ibeam };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // The movie wants advance() called `frames_per_second` times a second (0: stop ticking).
@@ -33,7 +33,7 @@ public:
 
 // A host that only records: for tests and command-line tools, which drive advance() themselves.
 class HeadlessHost final : public Host {
-public:
+  public:
     void request_frame_rate(double frames_per_second) override { m_frame_rate = frames_per_second; }
     void invalidate(const PixelRect& rect) override { m_invalidations.push_back(rect); }
     void trace(std::string_view text) override { m_traces.emplace_back(text); }
@@ -46,7 +46,7 @@ public:
         m_traces.clear();
     }
 
-private:
+  private:
     double m_frame_rate = 0.0;
     std::vector<PixelRect> m_invalidations;
     std::vector<std::string> m_traces;

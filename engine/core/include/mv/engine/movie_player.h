@@ -15,8 +15,8 @@
 #include "mv/engine/render.h"
 #include "mv/engine/render_rect.h"
 #include "mv/engine/render_stage.h"
-#include "mv/engine/timeline.h"
 #include "mv/engine/swf/movie.h"
+#include "mv/engine/timeline.h"
 
 #include <cstddef>
 #include <memory>
@@ -28,7 +28,7 @@
 namespace mv::engine {
 
 class MoviePlayer : private TimelineObserver {
-public:
+  public:
     explicit MoviePlayer(Host& host);
     ~MoviePlayer() override;
     MoviePlayer(const MoviePlayer&) = delete;
@@ -78,7 +78,7 @@ public:
     // movie is loaded, except the background in opaque mode.
     void render(const RenderTarget& target);
 
-private:
+  private:
     void background_changed(swf::Rgba color) override;
     // Compares the display with what was last reported and tells the host what changed.
     void publish_changes(bool everything = false);

@@ -29,7 +29,7 @@ swf::Matrix stage_to_device(const swf::Header& header, const StagePlacement& pla
                             int32_t origin_y);
 
 class FrameRenderer {
-public:
+  public:
     explicit FrameRenderer(const swf::Movie& movie) : m_movie(movie) {}
 
     // Draws `root` into `target`, the stage shown all inside `object_rect` (logical pixels), touching
@@ -40,7 +40,7 @@ public:
     // The interpolated shape of a morph at a ratio; kept while it is being shown.
     const swf::Shape& morph_at(const swf::MorphShape& morph, std::uint16_t ratio);
 
-private:
+  private:
     const swf::Movie& m_movie;
     std::map<std::pair<swf::CharacterId, std::uint16_t>, swf::Shape> m_morphs;
 };

@@ -27,7 +27,9 @@ struct PixelRect {
     PixelRect intersected(const PixelRect& o) const;
     // Smallest rectangle holding both; an empty operand adds nothing.
     PixelRect united(const PixelRect& o) const;
-    PixelRect translated(int32_t dx, int32_t dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    PixelRect translated(int32_t dx, int32_t dy) const {
+        return {left + dx, top + dy, right + dx, bottom + dy};
+    }
     bool operator==(const PixelRect&) const = default;
 };
 
@@ -39,7 +41,7 @@ PixelRect pixel_rect_covering(double left, double top, double right, double bott
 // rectangles are merged, and past a few entries everything collapses into one bounding box: hosts
 // redraw a handful of rectangles cheaply, while dozens of tiny ones cost more than one big one.
 class DirtyRegion {
-public:
+  public:
     static constexpr size_t max_rects = 8;
 
     void add(const PixelRect& r);
@@ -51,7 +53,7 @@ public:
     // Keeps only what lies inside `limit` (the viewport).
     void clip_to(const PixelRect& limit);
 
-private:
+  private:
     std::vector<PixelRect> m_rects;
 };
 

@@ -18,7 +18,7 @@ namespace mv::engine {
 // Where later parts of the engine hook into playback: scripts run a frame's actions after its
 // control tags, sound and video react to their tags. Defaults do nothing.
 class TimelineObserver {
-public:
+  public:
     virtual ~TimelineObserver() = default;
     // `clip` has just shown `frame` (its control tags ran). Not called for frames a jump passes over.
     virtual void frame_entered(Clip& clip, std::size_t frame) {}
@@ -39,7 +39,7 @@ struct PlaybackContext {
 };
 
 class Clip {
-public:
+  public:
     // The clip starts before its first frame with an empty list; call enter_first_frame().
     Clip(PlaybackContext& context, const swf::Timeline& timeline, int nesting = 0);
     ~Clip();
@@ -71,7 +71,7 @@ public:
     DisplayList& display_list() { return m_list; }
     const DisplayList& display_list() const { return m_list; }
 
-private:
+  private:
     void run_control_tags(std::size_t frame, DisplayList& list);
     void rebuild_to(std::size_t frame);
     void instantiate_clips();
