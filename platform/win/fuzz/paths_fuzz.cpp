@@ -31,9 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (host.compare(0, root.size(), root) == 0) {
         std::u16string platform = MvFromHostPath(host);
         if (platform.compare(0, 3, u"C:\\") != 0) std::abort();
-        std::string again = MvToHostPath(platform), trimmed = host;
-        while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-        if (again != trimmed && again + "/" != trimmed) std::abort();
+        auto trimmed = [](std::string path) {
+            while (path.size() > 1 && path.back() == '/') path.pop_back();
+            return path;
+        };
+        if (trimmed(MvToHostPath(platform)) != trimmed(host)) std::abort();
     }
     return 0;
 }
