@@ -156,6 +156,25 @@ TEST_F(TimerTest, WindowTimersDieWithTheirWindow) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+LRESULT destroys_on_timer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER) {
+        record("w" + std::to_string(wParam));
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(TimerTest, AWindowDestroyedByItsOwnTimerTakesItsOtherTimersAlong) {
+    SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(destroys_on_timer));
+    SetTimer(m_hwnd, 1, 10, nullptr);
+    SetTimer(m_hwnd, 2, 10, nullptr); // due at the same moment, after timer 1
+    thread_timer(10, proc_a);
+    m_clock.advance(30);
+    EXPECT_FALSE(IsWindow(m_hwnd));
+    EXPECT_EQ(g_fired, (std::vector<Fired>{{"w1", 1010}, {"a", 1010}, {"a", 1020}, {"a", 1030}}));
+}
+
 TEST_F(TimerTest, DelayedCallsRunOnceAndCanBeCancelled) {
     std::vector<int> ran;
     MvCallLater(5, [&] { ran.push_back(5); });
