@@ -103,6 +103,8 @@ namespace {
 std::vector<std::uint8_t> compress_swf_lzma(std::span<const std::uint8_t> data) {
     lzma_options_lzma options;
     if (lzma_lzma_preset(&options, 6)) throw std::runtime_error("LZMA preset unavailable");
+    // A dictionary no larger than the data: readers allocate what the properties ask for.
+    while (options.dict_size / 2 >= std::max<std::size_t>(data.size(), LZMA_DICT_SIZE_MIN)) options.dict_size /= 2;
     lzma_stream strm = LZMA_STREAM_INIT;
     if (lzma_alone_encoder(&strm, &options) != LZMA_OK) throw std::runtime_error("LZMA encoder unavailable");
     std::vector<std::uint8_t> encoded(data.size() + data.size() / 2 + 1024);
