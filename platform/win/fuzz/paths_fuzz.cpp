@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)once;
     std::u16string path(size / 2, u'\0');
-    for (size_t i = 0; i < path.size(); ++i) path[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    for (size_t i = 0; i < path.size(); ++i)
+        path[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     if (path.find(u'\0') != std::u16string::npos) path.resize(path.find(u'\0'));
 
     std::string host = MvToHostPath(path);
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::u16string platform = MvFromHostPath(host);
         if (platform.compare(0, 3, u"C:\\") != 0) std::abort();
         auto trimmed = [](std::string path) {
-            while (path.size() > 1 && path.back() == '/') path.pop_back();
+            while (path.size() > 1 && path.back() == '/')
+                path.pop_back();
             return path;
         };
         if (trimmed(MvToHostPath(platform)) != trimmed(host)) std::abort();

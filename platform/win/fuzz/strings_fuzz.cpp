@@ -15,7 +15,8 @@ void check_code_page(UINT cp, const char* bytes, int size) {
     int back_size = WideCharToMultiByte(cp, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr);
     if (back_size <= 0) std::abort();
     std::string back(static_cast<size_t>(back_size), '\0');
-    if (WideCharToMultiByte(cp, 0, wide.data(), wide_size, back.data(), back_size, nullptr, nullptr) != back_size)
+    if (WideCharToMultiByte(cp, 0, wide.data(), wide_size, back.data(), back_size, nullptr, nullptr) !=
+        back_size)
         std::abort();
     if (cp != CP_UTF8 && back != std::string(bytes, static_cast<size_t>(size))) std::abort();
     // UTF-8 output is well-formed, so a second trip changes nothing.
@@ -27,7 +28,8 @@ void check_code_page(UINT cp, const char* bytes, int size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > 1 << 16) return 0;
     const char* bytes = reinterpret_cast<const char*>(data);
-    for (UINT cp : {1252u, 1251u, 28591u, CP_UTF8}) check_code_page(cp, bytes, static_cast<int>(size));
+    for (UINT cp : {1252u, 1251u, 28591u, CP_UTF8})
+        check_code_page(cp, bytes, static_cast<int>(size));
     std::string text(bytes, size);
     MvAnsiSameText(text, text.substr(size / 2));
     return 0;

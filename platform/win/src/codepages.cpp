@@ -43,7 +43,8 @@ constexpr std::array<char16_t, 128> k_cp1251 = {
 
 constexpr std::array<char16_t, 128> make_latin1() {
     std::array<char16_t, 128> t{};
-    for (int i = 0; i < 128; ++i) t[i] = static_cast<char16_t>(0x80 + i);
+    for (int i = 0; i < 128; ++i)
+        t[i] = static_cast<char16_t>(0x80 + i);
     return t;
 }
 constexpr std::array<char16_t, 128> k_cp28591 = make_latin1();
@@ -54,7 +55,9 @@ const SingleByteCodePage k_single_byte[] = {
     {28591, &k_cp28591, '?'},
 };
 
-bool is_supported(UINT id) { return id == CP_UTF8 || single_byte_code_page(id) != nullptr; }
+bool is_supported(UINT id) {
+    return id == CP_UTF8 || single_byte_code_page(id) != nullptr;
+}
 
 UINT code_page_from_environment() {
     const char* text = std::getenv("MV_CODEPAGE");
@@ -80,7 +83,8 @@ const std::vector<unsigned char>& reverse_table(const SingleByteCodePage& cp) {
     auto& table = tables[index];
     if (!table) {
         table = std::make_unique<std::vector<unsigned char>>(0x10000, 0);
-        for (int b = 1; b < 0x100; ++b) (*table)[cp.to_wide(static_cast<unsigned char>(b))] = static_cast<unsigned char>(b);
+        for (int b = 1; b < 0x100; ++b)
+            (*table)[cp.to_wide(static_cast<unsigned char>(b))] = static_cast<unsigned char>(b);
     }
     return *table;
 }
@@ -118,9 +122,13 @@ extern "C" UINT GetACP() {
 }
 
 // Only the ANSI code page exists here; 8-bit text on the console uses it too.
-extern "C" UINT GetOEMCP() { return GetACP(); }
+extern "C" UINT GetOEMCP() {
+    return GetACP();
+}
 
-extern "C" BOOL IsValidCodePage(UINT CodePage) { return CodePage > CP_THREAD_ACP && is_supported(CodePage); }
+extern "C" BOOL IsValidCodePage(UINT CodePage) {
+    return CodePage > CP_THREAD_ACP && is_supported(CodePage);
+}
 
 bool MvSetACP(UINT codePage) {
     if (codePage == 0) {

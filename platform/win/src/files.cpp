@@ -18,18 +18,28 @@ DWORD error_from_errno(int error, const std::string& host_path) {
     switch (error) {
     case ENOENT: {
         size_t slash = host_path.rfind('/');
-        std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : host_path.substr(0, slash));
+        std::string folder =
+            slash == std::string::npos ? "." : (slash == 0 ? "/" : host_path.substr(0, slash));
         struct stat st;
-        return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+        return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND
+                                                                       : ERROR_PATH_NOT_FOUND;
     }
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case ENAMETOOLONG: return ERROR_INVALID_NAME;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    default: return ERROR_ACCESS_DENIED;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
+    case ENAMETOOLONG:
+        return ERROR_INVALID_NAME;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    default:
+        return ERROR_ACCESS_DENIED;
     }
 }
 
@@ -38,7 +48,8 @@ FILETIME filetime_from_timespec(const struct timespec& time) {
     constexpr int64_t k_epoch_difference = 116444736000000000LL;
     int64_t ticks = k_epoch_difference + static_cast<int64_t>(time.tv_sec) * 10000000 + time.tv_nsec / 100;
     if (ticks < 0) ticks = 0;
-    return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
+    return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF),
+                    static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
 }
 
 DWORD copy_path_out(const std::u16string& text, DWORD capacity, LPWSTR buffer) {
@@ -60,20 +71,20 @@ DWORD attributes_from_stat(const struct stat& st) {
 namespace {
 
 class FileObject : public KernelObject {
-public:
-    FileObject(int fd, bool can_read, bool can_write) : m_fd(fd), m_can_read(can_read), m_can_write(can_write) {}
+  public:
+    FileObject(int fd, bool can_read, bool can_write)
+        : m_fd(fd), m_can_read(can_read), m_can_write(can_write) {}
     ~FileObject() override { ::close(m_fd); }
     int fd() const { return m_fd; }
     bool can_read() const { return m_can_read; }
     bool can_write() const { return m_can_write; }
 
-private:
+  private:
     int m_fd;
     bool m_can_read, m_can_write;
 };
 
-template <typename T>
-T fail(DWORD error, T result) {
+template <typename T> T fail(DWORD error, T result) {
     SetLastError(error);
     return result;
 }
@@ -132,7 +143,8 @@ extern "C" BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSec
 extern "C" BOOL RemoveDirectoryW(LPCWSTR lpPathName) {
     if (!lpPathName || !*lpPathName) return fail(ERROR_INVALID_PARAMETER, FALSE);
     std::string host = MvToHostPath(lpPathName);
-    if (::rmdir(host.c_str()) != 0) return fail(errno == ENOTDIR ? ERROR_DIRECTORY : error_from_errno(errno, host), FALSE);
+    if (::rmdir(host.c_str()) != 0)
+        return fail(errno == ENOTDIR ? ERROR_DIRECTORY : error_from_errno(errno, host), FALSE);
     return TRUE;
 }
 
@@ -145,15 +157,23 @@ extern "C" HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD d
     bool can_write = dwDesiredAccess & (GENERIC_WRITE | k_generic_all | k_write_data);
     int flags = O_CLOEXEC | (can_read && can_write ? O_RDWR : can_write ? O_WRONLY : O_RDONLY);
     switch (dwCreationDisposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
     case TRUNCATE_EXISTING:
         if (!can_write) return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
         flags |= O_TRUNC;
         break;
-    default: return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    default:
+        return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     }
     std::string host = MvToHostPath(lpFileName);
     struct stat st;
@@ -171,8 +191,8 @@ extern "C" HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD d
     return handle;
 }
 
-extern "C" BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-                         LPOVERLAPPED lpOverlapped) {
+extern "C" BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                         LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
     auto file = file_of(hFile);
     if (!file) return FALSE;
@@ -199,7 +219,8 @@ extern "C" BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesTo
     if (!file->can_write()) return fail(ERROR_ACCESS_DENIED, FALSE);
     DWORD done = 0;
     while (done < nNumberOfBytesToWrite) {
-        ssize_t n = ::write(file->fd(), static_cast<const char*>(lpBuffer) + done, nNumberOfBytesToWrite - done);
+        ssize_t n =
+            ::write(file->fd(), static_cast<const char*>(lpBuffer) + done, nNumberOfBytesToWrite - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
@@ -230,13 +251,14 @@ extern "C" DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
     return static_cast<DWORD>(size.QuadPart & 0xFFFFFFFF);
 }
 
-extern "C" BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
-                                 DWORD dwMoveMethod) {
+extern "C" BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
+                                 PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod) {
     auto file = file_of(hFile);
     if (!file) return FALSE;
-    int whence = dwMoveMethod == FILE_BEGIN ? SEEK_SET : dwMoveMethod == FILE_CURRENT ? SEEK_CUR
-                                                     : dwMoveMethod == FILE_END   ? SEEK_END
-                                                                                  : -1;
+    int whence = dwMoveMethod == FILE_BEGIN     ? SEEK_SET
+                 : dwMoveMethod == FILE_CURRENT ? SEEK_CUR
+                 : dwMoveMethod == FILE_END     ? SEEK_END
+                                                : -1;
     if (whence < 0) return fail(ERROR_INVALID_PARAMETER, FALSE);
     off_t base = 0;
     if (whence == SEEK_CUR) base = ::lseek(file->fd(), 0, SEEK_CUR);
@@ -258,12 +280,15 @@ extern "C" DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LPLONG lpDis
                                 DWORD dwMoveMethod) {
     LARGE_INTEGER distance, position;
     // Without the high half the distance is a signed 32-bit value; with it, the two halves form 64 bits.
-    distance.QuadPart = lpDistanceToMoveHigh
-                            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
-                                                   static_cast<uint32_t>(lDistanceToMove))
-                            : lDistanceToMove;
+    distance.QuadPart =
+        lpDistanceToMoveHigh
+            ? static_cast<int64_t>(
+                  (static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                  static_cast<uint32_t>(lDistanceToMove))
+            : lDistanceToMove;
     if (!SetFilePointerEx(hFile, distance, &position, dwMoveMethod)) return INVALID_SET_FILE_POINTER;
-    if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<uint64_t>(position.QuadPart) >> 32);
+    if (lpDistanceToMoveHigh)
+        *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<uint64_t>(position.QuadPart) >> 32);
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(position.QuadPart & 0xFFFFFFFF);
 }
@@ -273,6 +298,7 @@ extern "C" BOOL SetEndOfFile(HANDLE hFile) {
     if (!file) return FALSE;
     if (!file->can_write()) return fail(ERROR_ACCESS_DENIED, FALSE);
     off_t position = ::lseek(file->fd(), 0, SEEK_CUR);
-    if (position < 0 || ::ftruncate(file->fd(), position) != 0) return fail(error_from_errno(errno, ""), FALSE);
+    if (position < 0 || ::ftruncate(file->fd(), position) != 0)
+        return fail(error_from_errno(errno, ""), FALSE);
     return TRUE;
 }

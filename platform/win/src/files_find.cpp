@@ -13,7 +13,7 @@ using namespace mv::win;
 namespace {
 
 class FindObject : public KernelObject {
-public:
+  public:
     bool closed_by_close_handle() const override { return false; }
     std::vector<WIN32_FIND_DATAW> entries;
     size_t next = 0;
@@ -35,14 +35,16 @@ bool matches(std::u16string_view mask, std::u16string_view name) {
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == u'*') ++m;
+    while (m < mask.size() && mask[m] == u'*')
+        ++m;
     return m == mask.size();
 }
 
 // The platform's extra rule: a mask ending in ".*" also matches names without an extension ("*.*" is all).
 bool matches_platform_mask(std::u16string_view mask, std::u16string_view name) {
     if (matches(mask, name)) return true;
-    if (mask.size() >= 2 && mask.substr(mask.size() - 2) == u".*") return matches(mask.substr(0, mask.size() - 2), name);
+    if (mask.size() >= 2 && mask.substr(mask.size() - 2) == u".*")
+        return matches(mask.substr(0, mask.size() - 2), name);
     return false;
 }
 
@@ -100,7 +102,8 @@ extern "C" HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFi
     ::closedir(dir);
     if (found.empty()) return fail(ERROR_FILE_NOT_FOUND);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [key, data] : found) search->entries.push_back(data);
+    for (auto& [key, data] : found)
+        search->entries.push_back(data);
     *lpFindFileData = search->entries[0];
     search->next = 1;
     return register_kernel_object(search);

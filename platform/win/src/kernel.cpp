@@ -32,8 +32,18 @@ LCID default_lcid() {
 
 } // namespace
 
-extern "C" LCID GetUserDefaultLCID() { return default_lcid(); }
-extern "C" LCID GetSystemDefaultLCID() { return default_lcid(); }
-extern "C" LCID GetThreadLocale() { return default_lcid(); }
-extern "C" LANGID GetUserDefaultLangID() { return LANGIDFROMLCID(default_lcid()); }
-extern "C" LANGID GetSystemDefaultLangID() { return LANGIDFROMLCID(default_lcid()); }
+extern "C" LCID GetUserDefaultLCID() {
+    return default_lcid();
+}
+extern "C" LCID GetSystemDefaultLCID() {
+    return default_lcid();
+}
+extern "C" LCID GetThreadLocale() {
+    return default_lcid();
+}
+extern "C" LANGID GetUserDefaultLangID() {
+    return LANGIDFROMLCID(default_lcid());
+}
+extern "C" LANGID GetSystemDefaultLangID() {
+    return LANGIDFROMLCID(default_lcid());
+}

@@ -9,7 +9,7 @@
 namespace mv::win {
 
 class KernelObject {
-public:
+  public:
     virtual ~KernelObject() = default;
     // Search handles end with FindClose, not CloseHandle.
     virtual bool closed_by_close_handle() const { return true; }
@@ -20,8 +20,7 @@ std::shared_ptr<KernelObject> find_kernel_object(HANDLE handle);
 // Removes the handle; false when it names nothing (or an object of the other closing kind).
 bool unregister_kernel_object(HANDLE handle, bool by_close_handle);
 
-template <typename T>
-std::shared_ptr<T> kernel_object(HANDLE handle) {
+template <typename T> std::shared_ptr<T> kernel_object(HANDLE handle) {
     return std::dynamic_pointer_cast<T>(find_kernel_object(handle));
 }
 

@@ -40,8 +40,12 @@ std::map<uintptr_t, FileModule> g_files;
 uintptr_t g_next_file = k_file_base;
 std::set<std::string> g_hidden; // built-in names, lower case
 
-HMODULE to_handle(uintptr_t v) { return reinterpret_cast<HMODULE>(v); }
-uintptr_t from_handle(HMODULE h) { return reinterpret_cast<uintptr_t>(h); }
+HMODULE to_handle(uintptr_t v) {
+    return reinterpret_cast<HMODULE>(v);
+}
+uintptr_t from_handle(HMODULE h) {
+    return reinterpret_cast<uintptr_t>(h);
+}
 
 HMODULE fail(DWORD error) {
     SetLastError(error);
@@ -62,7 +66,8 @@ std::string folder_of(const std::string& path) {
 void* self_handle() {
     static void* handle = [] {
         Dl_info info{};
-        if (!::dladdr(reinterpret_cast<void*>(&LoadLibraryW), &info) || !info.dli_fname) return static_cast<void*>(nullptr);
+        if (!::dladdr(reinterpret_cast<void*>(&LoadLibraryW), &info) || !info.dli_fname)
+            return static_cast<void*>(nullptr);
         return ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
     }();
     return handle;
@@ -96,7 +101,8 @@ bool looks_like_elf(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char magic[4] = {};
-    bool elf = ::read(fd, magic, 4) == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+    bool elf = ::read(fd, magic, 4) == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' &&
+               magic[3] == 'F';
     ::close(fd);
     return elf;
 }
@@ -123,7 +129,9 @@ std::u16string with_default_extension(std::u16string name) {
     return name;
 }
 
-bool names_folder(std::u16string_view name) { return name.find_first_of(u"\\/:") != std::u16string_view::npos; }
+bool names_folder(std::u16string_view name) {
+    return name.find_first_of(u"\\/:") != std::u16string_view::npos;
+}
 
 std::string canonical(const std::string& host) {
     char real[PATH_MAX];
@@ -192,7 +200,8 @@ namespace mv::win {
 
 std::optional<ModuleView> module_view(HMODULE module) {
     uintptr_t h = from_handle(module);
-    if (h == 0 || h == k_executable_handle) return ModuleView{executable_dl_handle(), false, executable_path()};
+    if (h == 0 || h == k_executable_handle)
+        return ModuleView{executable_dl_handle(), false, executable_path()};
     if (builtin_from_handle(h)) {
         Dl_info info{};
         ::dladdr(reinterpret_cast<void*>(&LoadLibraryW), &info);
@@ -236,14 +245,18 @@ extern "C" HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwF
     return fail(ERROR_MOD_NOT_FOUND);
 }
 
-extern "C" HMODULE LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileName, nullptr, 0); }
+extern "C" HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
+    return LoadLibraryExW(lpLibFileName, nullptr, 0);
+}
 
 extern "C" HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
     if (!lpLibFileName) return fail(ERROR_INVALID_PARAMETER);
     return LoadLibraryExW(MvAnsiToWide(lpLibFileName).c_str(), hFile, dwFlags);
 }
 
-extern "C" HMODULE LoadLibraryA(LPCSTR lpLibFileName) { return LoadLibraryExA(lpLibFileName, nullptr, 0); }
+extern "C" HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
+    return LoadLibraryExA(lpLibFileName, nullptr, 0);
+}
 
 extern "C" BOOL FreeLibrary(HMODULE hLibModule) {
     uintptr_t h = from_handle(hLibModule);
@@ -269,7 +282,8 @@ extern "C" BOOL FreeLibrary(HMODULE hLibModule) {
 
 extern "C" FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     if (!hModule) return reinterpret_cast<FARPROC>(fail(ERROR_MOD_NOT_FOUND));
-    if (reinterpret_cast<uintptr_t>(lpProcName) <= 0xFFFF) return reinterpret_cast<FARPROC>(fail(ERROR_PROC_NOT_FOUND));
+    if (reinterpret_cast<uintptr_t>(lpProcName) <= 0xFFFF)
+        return reinterpret_cast<FARPROC>(fail(ERROR_PROC_NOT_FOUND));
     uintptr_t h = from_handle(hModule);
     void* address = nullptr;
     if (const BuiltinModule* builtin = builtin_from_handle(h)) {

@@ -24,7 +24,8 @@ int drive_index(char letter) {
 }
 
 std::string trim_trailing_slashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
@@ -47,7 +48,9 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-char ascii_fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char ascii_fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 bool same_ascii_case_insensitive(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -154,9 +157,11 @@ std::u16string MvFromHostPath(std::string_view hostPath) {
             if (::realpath(roots[0].c_str(), real)) roots[1] = real;
             for (const auto& root : roots) {
                 if (root.empty() || root == "/") continue;
-                bool inside = path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                                               path[root.size()] == '/');
-                if (inside && root.size() > best_length) best = i, best_length = root.size(), best_root = root;
+                bool inside =
+                    path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                                     path[root.size()] == '/');
+                if (inside && root.size() > best_length)
+                    best = i, best_length = root.size(), best_root = root;
             }
         }
         if (best >= 0) {

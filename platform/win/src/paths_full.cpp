@@ -6,7 +6,9 @@
 
 namespace {
 
-bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool is_separator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
 
 bool has_drive(std::u16string_view path) {
     return path.size() >= 2 && path[1] == u':' &&
@@ -48,7 +50,8 @@ std::u16string normalise(const std::u16string& path) {
     size_t pos = prefix.size();
     while (pos < path.size()) {
         size_t end = pos;
-        while (end < path.size() && !is_separator(path[end])) ++end;
+        while (end < path.size() && !is_separator(path[end]))
+            ++end;
         std::u16string name = path.substr(pos, end - pos);
         if (name == u"..") {
             if (!names.empty()) names.pop_back(); // never above the root
@@ -58,14 +61,16 @@ std::u16string normalise(const std::u16string& path) {
         pos = end + 1;
     }
     std::u16string out = prefix;
-    for (const auto& name : names) out += separator + name;
+    for (const auto& name : names)
+        out += separator + name;
     if (names.empty() || is_separator(path.back())) out += separator;
     return out;
 }
 
 } // namespace
 
-extern "C" DWORD GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart) {
+extern "C" DWORD GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer,
+                                  LPWSTR* lpFilePart) {
     if (lpFilePart) *lpFilePart = nullptr;
     if (!lpFileName || !*lpFileName) {
         SetLastError(ERROR_INVALID_NAME);

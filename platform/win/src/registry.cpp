@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <sys/stat.h>
@@ -89,7 +89,9 @@ LSTATUS save(Registry& r) {
     return ERROR_SUCCESS;
 }
 
-uintptr_t handle_value(HKEY key) { return reinterpret_cast<uintptr_t>(key); }
+uintptr_t handle_value(HKEY key) {
+    return reinterpret_cast<uintptr_t>(key);
+}
 
 // Splits "a\b\c" into names. A leading "\" or an empty name in the middle is a bad path; one trailing
 // "\" is allowed.
@@ -184,11 +186,17 @@ LSTATUS key_for(Registry& r, HKEY handle, REGSAM needed, bool create, std::share
     return status;
 }
 
-bool is_string_type(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool is_string_type(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
-std::u16string value_key(LPCWSTR name) { return name ? MvUpperCase(name) : std::u16string(); }
+std::u16string value_key(LPCWSTR name) {
+    return name ? MvUpperCase(name) : std::u16string();
+}
 
-std::u16string wide_or_empty(LPCSTR text) { return text ? MvAnsiToWide(text) : std::u16string(); }
+std::u16string wide_or_empty(LPCSTR text) {
+    return text ? MvAnsiToWide(text) : std::u16string();
+}
 
 // Copies a value's bytes under the platform's size rules.
 LSTATUS deliver(const BYTE* data, size_t size, DWORD type, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
@@ -243,8 +251,7 @@ LSTATUS set_value(HKEY hKey, std::u16string name, DWORD type, std::vector<BYTE> 
 }
 
 // Finds a value and hands a copy of it to `use`, under the lock.
-template <typename Use>
-LSTATUS with_value(HKEY hKey, const std::u16string& upper_name, Use use) {
+template <typename Use> LSTATUS with_value(HKEY hKey, const std::u16string& upper_name, Use use) {
     std::lock_guard lock(g_mutex);
     Registry& r = registry();
     std::shared_ptr<RegistryKey> key;
@@ -268,9 +275,10 @@ extern "C" LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, RE
     return RegOpenKeyExW(hKey, sub.c_str(), ulOptions, samDesired, phkResult);
 }
 
-extern "C" LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
-                                   REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes,
-                                   PHKEY phkResult, LPDWORD lpdwDisposition) {
+extern "C" LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
+                                   DWORD dwOptions, REGSAM samDesired,
+                                   const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+                                   LPDWORD lpdwDisposition) {
     if (!lpSubKey) return ERROR_INVALID_PARAMETER;
     return open_or_create(hKey, lpSubKey, samDesired, true, phkResult, lpdwDisposition);
 }
@@ -285,7 +293,8 @@ extern "C" LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, L
 }
 
 extern "C" LSTATUS RegCloseKey(HKEY hKey) {
-    if (hKey == HKEY_LOCAL_MACHINE || hKey == HKEY_CURRENT_USER || hKey == HKEY_USERS || hKey == HKEY_CLASSES_ROOT)
+    if (hKey == HKEY_LOCAL_MACHINE || hKey == HKEY_CURRENT_USER || hKey == HKEY_USERS ||
+        hKey == HKEY_CLASSES_ROOT)
         return ERROR_SUCCESS;
     std::lock_guard lock(g_mutex);
     return g_registry.open_keys.erase(handle_value(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
@@ -318,7 +327,8 @@ extern "C" LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved
                                   const BYTE* lpData, DWORD cbData) {
     if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
     std::vector<BYTE> data(lpData, lpData + cbData);
-    return set_value(hKey, lpValueName ? std::u16string(lpValueName) : std::u16string(), dwType, std::move(data));
+    return set_value(hKey, lpValueName ? std::u16string(lpValueName) : std::u16string(), dwType,
+                     std::move(data));
 }
 
 extern "C" LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
@@ -327,7 +337,8 @@ extern "C" LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved,
     std::vector<BYTE> data(lpData, lpData + cbData);
     if (is_string_type(dwType)) {
         std::u16string wide = MvAnsiToWide(std::string_view(reinterpret_cast<const char*>(lpData), cbData));
-        data.assign(reinterpret_cast<const BYTE*>(wide.data()), reinterpret_cast<const BYTE*>(wide.data()) + wide.size() * 2);
+        data.assign(reinterpret_cast<const BYTE*>(wide.data()),
+                    reinterpret_cast<const BYTE*>(wide.data()) + wide.size() * 2);
     }
     return set_value(hKey, wide_or_empty(lpValueName), dwType, std::move(data));
 }
@@ -374,8 +385,9 @@ extern "C" LSTATUS RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
     return RegDeleteKeyW(hKey, sub.c_str());
 }
 
-extern "C" LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                                 LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
+extern "C" LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName,
+                                 LPDWORD lpReserved, LPWSTR lpClass, LPDWORD lpcchClass,
+                                 PFILETIME lpftLastWriteTime) {
     if (!lpName || !lpcchName) return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
     Registry& r = registry();
@@ -409,4 +421,6 @@ std::string MvGetRegistryFile() {
     return registry().file;
 }
 
-bool MvParseRegistryText(std::string_view text) { return parse_registry(text).has_value(); }
+bool MvParseRegistryText(std::string_view text) {
+    return parse_registry(text).has_value();
+}

@@ -69,10 +69,13 @@ void write_key(std::string& out, const RegistryKey& key, const std::string& path
         }
         out += '\n';
     }
-    for (const auto& [upper, child] : key.children) write_key(out, *child, path + "\\" + escape(child->name));
+    for (const auto& [upper, child] : key.children)
+        write_key(out, *child, path + "\\" + escape(child->name));
 }
 
-bool valid_name(std::u16string_view name) { return !name.empty() && name.find(u'\\') == std::u16string_view::npos; }
+bool valid_name(std::u16string_view name) {
+    return !name.empty() && name.find(u'\\') == std::u16string_view::npos;
+}
 
 // A value line: @=type:hex or "name"=type:hex.
 bool parse_value(std::string_view line, RegistryKey& key) {
@@ -83,7 +86,8 @@ bool parse_value(std::string_view line, RegistryKey& key) {
     } else {
         if (line.empty() || line[0] != '"') return false;
         size_t close = line.find('"', 1);
-        if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != '=') return false;
+        if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != '=')
+            return false;
         auto unescaped = unescape(line.substr(1, close - 1));
         if (!unescaped || unescaped->empty()) return false;
         name = *unescaped;
@@ -113,7 +117,8 @@ RegistryKey* parse_key(std::string_view path, RegistryTree& tree) {
     size_t pos = 0;
     while (true) {
         size_t end = path.find('\\', pos);
-        std::string_view part = path.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view part =
+            path.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         auto name = unescape(part);
         if (!name || !valid_name(*name)) return nullptr;
         if (!key) {

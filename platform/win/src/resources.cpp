@@ -13,8 +13,7 @@ namespace {
 
 constexpr WORD k_rt_rcdata = 10;
 
-template <typename T>
-T fail(DWORD error) {
+template <typename T> T fail(DWORD error) {
     SetLastError(error);
     return T{};
 }
@@ -63,7 +62,8 @@ extern "C" HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) 
     std::u16string wanted = resource_key(lpName);
     for (uint32_t i = 0; i < table->count; ++i) {
         const MvRcdataEntry& entry = table->entries[i];
-        if (MvWideSameText(MvUtf8ToWide(entry.name), wanted)) return reinterpret_cast<HRSRC>(const_cast<MvRcdataEntry*>(&entry));
+        if (MvWideSameText(MvUtf8ToWide(entry.name), wanted))
+            return reinterpret_cast<HRSRC>(const_cast<MvRcdataEntry*>(&entry));
     }
     return fail<HRSRC>(ERROR_RESOURCE_NAME_NOT_FOUND);
 }
@@ -88,6 +88,10 @@ extern "C" DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo) {
     return entry ? static_cast<DWORD>(*entry->size) : 0;
 }
 
-extern "C" LPVOID LockResource(HGLOBAL hResData) { return hResData; }
+extern "C" LPVOID LockResource(HGLOBAL hResData) {
+    return hResData;
+}
 
-extern "C" BOOL FreeResource(HGLOBAL hResData) { return FALSE; }
+extern "C" BOOL FreeResource(HGLOBAL hResData) {
+    return FALSE;
+}

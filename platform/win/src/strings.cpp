@@ -13,8 +13,12 @@ namespace {
 
 constexpr char16_t k_replacement = 0xFFFD;
 
-bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool is_high_surrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool is_low_surrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -138,8 +142,7 @@ int fail(DWORD error) {
 }
 
 // Copies a finished conversion into the caller's buffer with the platform's sizing rules.
-template <typename Char, typename String>
-int deliver(const String& result, Char* buffer, int capacity) {
+template <typename Char, typename String> int deliver(const String& result, Char* buffer, int capacity) {
     if (result.size() > static_cast<size_t>(INT_MAX)) return fail(ERROR_INSUFFICIENT_BUFFER);
     int size = static_cast<int>(result.size());
     if (capacity == 0) return size;
@@ -158,7 +161,8 @@ extern "C" int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideC
                                    BOOL* lpUsedDefaultChar) {
     if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
         (cbMultiByte > 0 && !lpMultiByteStr) ||
-        (cbMultiByte > 0 && static_cast<const void*>(lpWideCharStr) == static_cast<const void*>(lpMultiByteStr)))
+        (cbMultiByte > 0 &&
+         static_cast<const void*>(lpWideCharStr) == static_cast<const void*>(lpMultiByteStr)))
         return fail(ERROR_INVALID_PARAMETER);
     UINT cp = resolve_code_page(CodePage);
     if (cp == 0) return fail(ERROR_INVALID_PARAMETER);
@@ -178,7 +182,8 @@ extern "C" int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideC
         if (dwFlags & ~allowed) return fail(ERROR_INVALID_FLAGS);
         const SingleByteCodePage& table = *single_byte_code_page(cp);
         bool used_default = false;
-        encode_single_byte(table, in, lpDefaultChar ? lpDefaultChar[0] : table.default_char, out, used_default);
+        encode_single_byte(table, in, lpDefaultChar ? lpDefaultChar[0] : table.default_char, out,
+                           used_default);
         if (lpUsedDefaultChar) *lpUsedDefaultChar = used_default ? TRUE : FALSE;
     }
     return deliver(out, lpMultiByteStr, cbMultiByte);
@@ -188,7 +193,8 @@ extern "C" int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiB
                                    LPWSTR lpWideCharStr, int cchWideChar) {
     if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
         (cchWideChar > 0 && !lpWideCharStr) ||
-        (cchWideChar > 0 && static_cast<const void*>(lpWideCharStr) == static_cast<const void*>(lpMultiByteStr)))
+        (cchWideChar > 0 &&
+         static_cast<const void*>(lpWideCharStr) == static_cast<const void*>(lpMultiByteStr)))
         return fail(ERROR_INVALID_PARAMETER);
     UINT cp = resolve_code_page(CodePage);
     if (cp == 0) return fail(ERROR_INVALID_PARAMETER);
@@ -205,7 +211,8 @@ extern "C" int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiB
         if ((dwFlags & ~allowed) || ((dwFlags & MB_PRECOMPOSED) && (dwFlags & MB_COMPOSITE)))
             return fail(ERROR_INVALID_FLAGS);
         const SingleByteCodePage& table = *single_byte_code_page(cp);
-        for (char c : in) out += table.to_wide(static_cast<unsigned char>(c));
+        for (char c : in)
+            out += table.to_wide(static_cast<unsigned char>(c));
     }
     return deliver(out, lpWideCharStr, cchWideChar);
 }
@@ -231,7 +238,8 @@ std::u16string MvAnsiToWide(std::string_view text) {
     } else {
         const SingleByteCodePage& table = *single_byte_code_page(cp);
         out.reserve(text.size());
-        for (char c : text) out += table.to_wide(static_cast<unsigned char>(c));
+        for (char c : text)
+            out += table.to_wide(static_cast<unsigned char>(c));
     }
     return out;
 }

@@ -14,7 +14,9 @@ using namespace mv::win;
 
 namespace {
 
-bool in(char16_t c, char16_t lo, char16_t hi) { return c >= lo && c <= hi; }
+bool in(char16_t c, char16_t lo, char16_t hi) {
+    return c >= lo && c <= hi;
+}
 
 // Blocks where capital and small letters alternate; `capital_even` tells which parity is the capital.
 struct AlternatingBlock {
@@ -22,9 +24,9 @@ struct AlternatingBlock {
     bool capital_even;
 };
 constexpr AlternatingBlock k_alternating[] = {
-    {0x0100, 0x012F, true},  {0x0132, 0x0137, true},  {0x0139, 0x0148, false}, {0x014A, 0x0177, true},
-    {0x0179, 0x017E, false}, {0x0460, 0x0481, true},  {0x048A, 0x04BF, true},  {0x04C1, 0x04CE, false},
-    {0x04D0, 0x052F, true},
+    {0x0100, 0x012F, true}, {0x0132, 0x0137, true},  {0x0139, 0x0148, false},
+    {0x014A, 0x0177, true}, {0x0179, 0x017E, false}, {0x0460, 0x0481, true},
+    {0x048A, 0x04BF, true}, {0x04C1, 0x04CE, false}, {0x04D0, 0x052F, true},
 };
 
 const AlternatingBlock* alternating_block(char16_t c) {
@@ -109,14 +111,16 @@ void map_ansi(char* text, size_t length, bool upper) {
     if (const SingleByteCodePage* cp = single_byte_code_page(acp)) {
         const auto& maps = byte_case_maps(*cp);
         const auto& table = upper ? maps.upper : maps.lower;
-        for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(table[static_cast<unsigned char>(text[i])]);
+        for (size_t i = 0; i < length; ++i)
+            text[i] = static_cast<char>(table[static_cast<unsigned char>(text[i])]);
         return;
     }
     std::u16string wide = MvUtf8ToWide(std::string_view(text, length));
-    for (auto& c : wide) c = upper ? to_upper(c) : to_lower(c);
+    for (auto& c : wide)
+        c = upper ? to_upper(c) : to_lower(c);
     std::string back = MvWideToUtf8(wide);
-    if (back.size() == length && MvWideToUtf8(MvUtf8ToWide(std::string_view(text, length))) ==
-                                     std::string_view(text, length)) {
+    if (back.size() == length &&
+        MvWideToUtf8(MvUtf8ToWide(std::string_view(text, length))) == std::string_view(text, length)) {
         std::memcpy(text, back.data(), length);
         return;
     }
@@ -138,8 +142,7 @@ int compare_wide(std::u16string_view a, std::u16string_view b, bool ignore_case)
 }
 
 // The platform orders a null string before every other one.
-template <typename Char>
-int compare_nullable(const Char* a, const Char* b, bool ignore_case) {
+template <typename Char> int compare_nullable(const Char* a, const Char* b, bool ignore_case) {
     if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
     if constexpr (sizeof(Char) == 1)
         return compare_wide(MvAnsiToWide(a), MvAnsiToWide(b), ignore_case);
@@ -147,14 +150,15 @@ int compare_nullable(const Char* a, const Char* b, bool ignore_case) {
         return compare_wide(a, b, ignore_case);
 }
 
-template <typename Char>
-int compare_string(DWORD flags, const Char* s1, int c1, const Char* s2, int c2) {
+template <typename Char> int compare_string(DWORD flags, const Char* s1, int c1, const Char* s2, int c2) {
     if (!s1 || !s2 || c1 < -1 || c2 < -1) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::basic_string_view<Char> a = c1 == -1 ? std::basic_string_view<Char>(s1) : std::basic_string_view<Char>(s1, c1);
-    std::basic_string_view<Char> b = c2 == -1 ? std::basic_string_view<Char>(s2) : std::basic_string_view<Char>(s2, c2);
+    std::basic_string_view<Char> a =
+        c1 == -1 ? std::basic_string_view<Char>(s1) : std::basic_string_view<Char>(s1, c1);
+    std::basic_string_view<Char> b =
+        c2 == -1 ? std::basic_string_view<Char>(s2) : std::basic_string_view<Char>(s2, c2);
     int r;
     if constexpr (sizeof(Char) == 1)
         r = compare_wide(MvAnsiToWide(a), MvAnsiToWide(b), flags & NORM_IGNORECASE);
@@ -163,16 +167,23 @@ int compare_string(DWORD flags, const Char* s1, int c1, const Char* s2, int c2) 
     return r < 0 ? CSTR_LESS_THAN : (r == 0 ? CSTR_EQUAL : CSTR_GREATER_THAN);
 }
 
-bool is_single_char(const void* p) { return reinterpret_cast<uintptr_t>(p) <= 0xFFFF; }
+bool is_single_char(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) <= 0xFFFF;
+}
 
 } // namespace
 
-WCHAR MvCharUpper(WCHAR ch) { return to_upper(ch); }
-WCHAR MvCharLower(WCHAR ch) { return to_lower(ch); }
+WCHAR MvCharUpper(WCHAR ch) {
+    return to_upper(ch);
+}
+WCHAR MvCharLower(WCHAR ch) {
+    return to_lower(ch);
+}
 
 std::u16string MvUpperCase(std::u16string_view text) {
     std::u16string out(text);
-    for (auto& c : out) c = to_upper(c);
+    for (auto& c : out)
+        c = to_upper(c);
     return out;
 }
 
@@ -180,7 +191,9 @@ bool MvAnsiSameText(std::string_view a, std::string_view b) {
     return compare_wide(MvAnsiToWide(a), MvAnsiToWide(b), true) == 0;
 }
 
-bool MvWideSameText(std::u16string_view a, std::u16string_view b) { return compare_wide(a, b, true) == 0; }
+bool MvWideSameText(std::u16string_view a, std::u16string_view b) {
+    return compare_wide(a, b, true) == 0;
+}
 
 extern "C" DWORD CharUpperBuffA(LPSTR lpsz, DWORD cchLength) {
     if (!lpsz) return 0;
@@ -196,42 +209,56 @@ extern "C" DWORD CharLowerBuffA(LPSTR lpsz, DWORD cchLength) {
 
 extern "C" DWORD CharUpperBuffW(LPWSTR lpsz, DWORD cchLength) {
     if (!lpsz) return 0;
-    for (DWORD i = 0; i < cchLength; ++i) lpsz[i] = to_upper(lpsz[i]);
+    for (DWORD i = 0; i < cchLength; ++i)
+        lpsz[i] = to_upper(lpsz[i]);
     return cchLength;
 }
 
 extern "C" DWORD CharLowerBuffW(LPWSTR lpsz, DWORD cchLength) {
     if (!lpsz) return 0;
-    for (DWORD i = 0; i < cchLength; ++i) lpsz[i] = to_lower(lpsz[i]);
+    for (DWORD i = 0; i < cchLength; ++i)
+        lpsz[i] = to_lower(lpsz[i]);
     return cchLength;
 }
 
 extern "C" LPWSTR CharUpperW(LPWSTR lpsz) {
     if (is_single_char(lpsz))
-        return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(to_upper(static_cast<char16_t>(reinterpret_cast<uintptr_t>(lpsz)))));
+        return reinterpret_cast<LPWSTR>(
+            static_cast<uintptr_t>(to_upper(static_cast<char16_t>(reinterpret_cast<uintptr_t>(lpsz)))));
     CharUpperBuffW(lpsz, static_cast<DWORD>(std::char_traits<char16_t>::length(lpsz)));
     return lpsz;
 }
 
 extern "C" LPWSTR CharLowerW(LPWSTR lpsz) {
     if (is_single_char(lpsz))
-        return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(to_lower(static_cast<char16_t>(reinterpret_cast<uintptr_t>(lpsz)))));
+        return reinterpret_cast<LPWSTR>(
+            static_cast<uintptr_t>(to_lower(static_cast<char16_t>(reinterpret_cast<uintptr_t>(lpsz)))));
     CharLowerBuffW(lpsz, static_cast<DWORD>(std::char_traits<char16_t>::length(lpsz)));
     return lpsz;
 }
 
-extern "C" int lstrlenA(LPCSTR lpString) { return lpString ? static_cast<int>(std::strlen(lpString)) : 0; }
+extern "C" int lstrlenA(LPCSTR lpString) {
+    return lpString ? static_cast<int>(std::strlen(lpString)) : 0;
+}
 extern "C" int lstrlenW(LPCWSTR lpString) {
     return lpString ? static_cast<int>(std::char_traits<char16_t>::length(lpString)) : 0;
 }
 
-extern "C" int lstrcmpA(LPCSTR a, LPCSTR b) { return compare_nullable(a, b, false); }
-extern "C" int lstrcmpW(LPCWSTR a, LPCWSTR b) { return compare_nullable(a, b, false); }
-extern "C" int lstrcmpiA(LPCSTR a, LPCSTR b) { return compare_nullable(a, b, true); }
-extern "C" int lstrcmpiW(LPCWSTR a, LPCWSTR b) { return compare_nullable(a, b, true); }
+extern "C" int lstrcmpA(LPCSTR a, LPCSTR b) {
+    return compare_nullable(a, b, false);
+}
+extern "C" int lstrcmpW(LPCWSTR a, LPCWSTR b) {
+    return compare_nullable(a, b, false);
+}
+extern "C" int lstrcmpiA(LPCSTR a, LPCSTR b) {
+    return compare_nullable(a, b, true);
+}
+extern "C" int lstrcmpiW(LPCWSTR a, LPCWSTR b) {
+    return compare_nullable(a, b, true);
+}
 
-extern "C" int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2,
-                              int cchCount2) {
+extern "C" int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1,
+                              LPCSTR lpString2, int cchCount2) {
     return compare_string(dwCmpFlags, lpString1, cchCount1, lpString2, cchCount2);
 }
 

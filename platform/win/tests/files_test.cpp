@@ -13,7 +13,7 @@ namespace {
 
 // Each test gets a fresh folder as drive C:, and gets back the current folder and drive root after.
 class Files : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* tmp = std::getenv("MV_TEST_TMP");
         m_root = std::string(tmp && *tmp ? tmp : "/tmp") + "/files_test/" +
@@ -63,11 +63,13 @@ TEST_F(Files, DriveLettersMapToTheRootAndNamesMatchWithoutRegardToCase) {
     EXPECT_EQ(MvFromHostPath(m_root + "x/sibling"), MvUtf8ToWide(m_root + "x/sibling")); // not inside
     EXPECT_EQ(MvFromHostPath("/usr/lib"), u"/usr/lib");
     EXPECT_EQ(MvFromHostPath("a/b"), u"a/b");
-    EXPECT_EQ(GetFileAttributesW(u"C:\\WINDOWS\\SYSTEM32\\MACROMED\\FLASH\\NPSWF32.DLL"), FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(GetFileAttributesW(u"C:\\WINDOWS\\SYSTEM32\\MACROMED\\FLASH\\NPSWF32.DLL"),
+              FILE_ATTRIBUTE_ARCHIVE);
 }
 
 TEST_F(Files, HandlesReadWriteSeekAndReportTheirErrors) {
-    HANDLE out = CreateFileW(u"C:\\data.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE out = CreateFileW(u"C:\\data.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
     DWORD written = 0;
@@ -79,7 +81,8 @@ TEST_F(Files, HandlesReadWriteSeekAndReportTheirErrors) {
     EXPECT_FALSE(CloseHandle(out));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 
-    HANDLE in = CreateFileW(u"C:\\DATA.BIN", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE in =
+        CreateFileW(u"C:\\DATA.BIN", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(in, INVALID_HANDLE_VALUE);
     DWORD high = 1;
     EXPECT_EQ(GetFileSize(in, &high), 11u);
@@ -95,7 +98,8 @@ TEST_F(Files, HandlesReadWriteSeekAndReportTheirErrors) {
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(CloseHandle(in));
 
-    HANDLE again = CreateFileW(u"C:\\data.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    HANDLE again =
+        CreateFileW(u"C:\\data.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     CloseHandle(again);
 
@@ -112,7 +116,8 @@ TEST_F(Files, HandlesReadWriteSeekAndReportTheirErrors) {
     };
     for (const auto& c : cases) {
         SetLastError(0);
-        EXPECT_EQ(CreateFileW(c.name, GENERIC_READ, 0, nullptr, c.disposition, 0, nullptr), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(CreateFileW(c.name, GENERIC_READ, 0, nullptr, c.disposition, 0, nullptr),
+                  INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), c.error) << MvWideToUtf8(c.name);
     }
     EXPECT_FALSE(ReadFile(reinterpret_cast<HANDLE>(uintptr_t{0x9998}), &written, 1, &written, nullptr));
@@ -197,8 +202,12 @@ TEST_F(Files, CurrentFolderAndFullPaths) {
         const char16_t* in;
         const char16_t* full;
     } cases[] = {
-        {u"sub\\..\\x.txt", u"C:\\work\\x.txt"}, {u".\\a/b", u"C:\\work\\a\\b"}, {u"\\a\\.\\b", u"C:\\a\\b"},
-        {u"C:\\..\\..\\x", u"C:\\x"},            {u"d:y", u"d:\\y"},            {u"c:y", u"C:\\work\\y"},
+        {u"sub\\..\\x.txt", u"C:\\work\\x.txt"},
+        {u".\\a/b", u"C:\\work\\a\\b"},
+        {u"\\a\\.\\b", u"C:\\a\\b"},
+        {u"C:\\..\\..\\x", u"C:\\x"},
+        {u"d:y", u"d:\\y"},
+        {u"c:y", u"C:\\work\\y"},
         {u"C:\\dir\\", u"C:\\dir\\"},
     };
     for (const auto& c : cases) {

@@ -91,7 +91,8 @@ TEST(Modules, PathsGoThroughDriveMappingAndCaseInsensitiveLookup) {
 TEST(Modules, MissingFilesAndBadImagesFailCleanly) {
     std::string folder = scratch_folder();
     std::ofstream(folder + "/notamodule.dll") << "plain text";
-    std::ofstream(folder + "/truncated.dll") << "\x7F" "ELF\x02\x01";
+    std::ofstream(folder + "/truncated.dll") << "\x7F"
+                                                "ELF\x02\x01";
     struct Case {
         std::u16string name;
         DWORD error;
@@ -128,7 +129,8 @@ TEST(Modules, BuiltinModulesExportThisLibrarysFunctions) {
 
     auto update = GetProcAddress(user32, "UpdateLayeredWindow");
     EXPECT_EQ(update, reinterpret_cast<FARPROC>(&UpdateLayeredWindow));
-    EXPECT_FALSE(UpdateLayeredWindow(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, ULW_ALPHA));
+    EXPECT_FALSE(
+        UpdateLayeredWindow(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, ULW_ALPHA));
     EXPECT_EQ(GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
     EXPECT_EQ(GetProcAddress(kernel32, "MulDiv"), reinterpret_cast<FARPROC>(&MulDiv));
     // Each module exports only its own list.

@@ -25,16 +25,19 @@ bool file_exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-const BYTE* bytes(const void* p) { return static_cast<const BYTE*>(p); }
+const BYTE* bytes(const void* p) {
+    return static_cast<const BYTE*>(p);
+}
 
 constexpr char16_t k_plugin_key[] = u"SOFTWARE\\MozillaPlugins\\@adobe.com/FlashPlayer";
 constexpr char16_t k_plugin_path[] = u"C:\\Windows\\system32\\Macromed\\Flash\\NPSWF32.dll";
 
 // Each test gets its own registry file.
 class Registry : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        m_file = scratch_file(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".reg");
+        m_file = scratch_file(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                              ".reg");
         MvSetRegistryFile(m_file);
     }
     void TearDown() override { MvSetACP(0); }
@@ -46,7 +49,8 @@ protected:
         return key;
     }
     void set_string(HKEY key, const char16_t* name, std::u16string_view text) {
-        EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, bytes(text.data()), static_cast<DWORD>((text.size() + 1) * 2)),
+        EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, bytes(text.data()),
+                                 static_cast<DWORD>((text.size() + 1) * 2)),
                   static_cast<LSTATUS>(ERROR_SUCCESS));
     }
     std::string m_file;
@@ -68,8 +72,8 @@ TEST_F(Registry, ValuesPersistAcrossAReloadAndNamesIgnoreCase) {
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, k_plugin_key, 0, KEY_READ, &reopened), ERROR_FILE_NOT_FOUND);
 
     MvSetRegistryFile(m_file);
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\MOZILLAPLUGINS\\@Adobe.COM/flashplayer\\", 0, KEY_READ,
-                            &reopened),
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\MOZILLAPLUGINS\\@Adobe.COM/flashplayer\\", 0,
+                            KEY_READ, &reopened),
               0);
     WCHAR text[64];
     DWORD size = sizeof text, type = 0;
@@ -78,7 +82,8 @@ TEST_F(Registry, ValuesPersistAcrossAReloadAndNamesIgnoreCase) {
     EXPECT_EQ(std::u16string(text), k_plugin_path);
     DWORD read = 0;
     size = 4;
-    EXPECT_EQ(RegQueryValueExW(reopened, u"version", nullptr, &type, reinterpret_cast<BYTE*>(&read), &size), 0);
+    EXPECT_EQ(RegQueryValueExW(reopened, u"version", nullptr, &type, reinterpret_cast<BYTE*>(&read), &size),
+              0);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(read, number);
     RegCloseKey(reopened);
@@ -185,7 +190,8 @@ TEST_F(Registry, DeletionEnumerationAndHandleRules) {
     HKEY bad = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"\\Software", 0, KEY_READ, &bad), ERROR_BAD_PATHNAME);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\\\Test", 0, KEY_READ, &bad), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(RegOpenKeyExW(reinterpret_cast<HKEY>(uintptr_t{0x4321}), u"x", 0, KEY_READ, &bad), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOpenKeyExW(reinterpret_cast<HKEY>(uintptr_t{0x4321}), u"x", 0, KEY_READ, &bad),
+              ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u""), ERROR_ACCESS_DENIED); // a root
     RegCloseKey(parent);
 }

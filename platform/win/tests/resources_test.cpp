@@ -18,7 +18,7 @@ std::string bytes_of(HMODULE module, HRSRC resource) {
 
 // The test module that carries resources, loaded for each test.
 class Resources : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_module = LoadLibraryW(u"mvtest_resources.dll");
         ASSERT_NE(m_module, nullptr) << GetLastError();

@@ -9,7 +9,7 @@ namespace {
 
 // Pins the system code page for one test and restores the default afterwards.
 class CodePage : public ::testing::Test {
-protected:
+  protected:
     void use(UINT cp) { ASSERT_TRUE(MvSetACP(cp)); }
     void TearDown() override { MvSetACP(0); }
 };
@@ -17,7 +17,8 @@ protected:
 std::string to_bytes(UINT cp, std::u16string_view text, BOOL* used = nullptr, const char* def = nullptr) {
     int n = WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, def, used);
     std::string out(static_cast<size_t>(n), '\0');
-    EXPECT_EQ(WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), out.data(), n, def, used), n);
+    EXPECT_EQ(
+        WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), out.data(), n, def, used), n);
     return out;
 }
 
@@ -52,7 +53,8 @@ TEST_F(CodePage, Windows1252UpperHalfRoundTripsEveryByte) {
         EXPECT_EQ(to_bytes(1252, std::u16string(1, c.wide)), byte) << int(c.byte);
     }
     std::string all;
-    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
     EXPECT_EQ(to_bytes(CP_ACP, to_wide(CP_ACP, all)), all);
 }
 
@@ -101,8 +103,10 @@ TEST_F(CodePage, LengthAndBufferSizingRules) {
         DWORD flags;
         int cch;
         DWORD error;
-    } bad[] = {{1252, 0, 0, ERROR_INVALID_PARAMETER},   {1252, 0, -2, ERROR_INVALID_PARAMETER},
-               {437, 0, 3, ERROR_INVALID_PARAMETER},    {1252, 0x8000, 3, ERROR_INVALID_FLAGS},
+    } bad[] = {{1252, 0, 0, ERROR_INVALID_PARAMETER},
+               {1252, 0, -2, ERROR_INVALID_PARAMETER},
+               {437, 0, 3, ERROR_INVALID_PARAMETER},
+               {1252, 0x8000, 3, ERROR_INVALID_FLAGS},
                {CP_UTF8, WC_NO_BEST_FIT_CHARS, 3, ERROR_INVALID_FLAGS}};
     for (auto b : bad) {
         SetLastError(0);
@@ -119,13 +123,17 @@ TEST_F(CodePage, LengthAndBufferSizingRules) {
 TEST_F(CodePage, Utf8SurrogatesAndBrokenSequences) {
     EXPECT_EQ(to_bytes(CP_UTF8, u"\u00E9\u20AC\U0001F600"), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     EXPECT_EQ(to_wide(CP_UTF8, "\xF0\x9F\x98\x80"), u"\U0001F600");
-    EXPECT_EQ(to_bytes(CP_UTF8, u"a\xDC00" u"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(to_bytes(CP_UTF8, u"a\xDC00"
+                                u"b"),
+              "a\xEF\xBF\xBD"
+              "b");
     // Overlong, encoded surrogate, truncated sequence: one U+FFFD per broken piece.
     EXPECT_EQ(to_wide(CP_UTF8, "\xC0\xAF|\xED\xA0\x80|\xE2\x82"), u"\uFFFD\uFFFD|\uFFFD\uFFFD\uFFFD|\uFFFD");
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xFF", 1, nullptr, 0), 0);
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xD800", 1, nullptr, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xD800", 1, nullptr, 0, nullptr, nullptr),
+              0);
     EXPECT_EQ(MvWideToUtf8(MvUtf8ToWide("caf\xC3\xA9")), "caf\xC3\xA9");
 }
 
@@ -152,7 +160,8 @@ TEST_F(CodePage, CaseMappingAndComparison) {
     WCHAR wide[] = u"\u0434\u03C9\u0101z";
     CharUpperBuffW(wide, 4);
     EXPECT_EQ(std::u16string(wide), u"\u0414\u03A9\u0100Z");
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(CharLowerW(reinterpret_cast<LPWSTR>(uintptr_t{u'Q'}))), uintptr_t{u'q'});
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(CharLowerW(reinterpret_cast<LPWSTR>(uintptr_t{u'Q'}))),
+              uintptr_t{u'q'});
 
     EXPECT_EQ(lstrcmpiA("Hello", "hELLO"), 0);
     EXPECT_LT(lstrcmpiW(u"apple", u"Banana"), 0);
@@ -162,7 +171,8 @@ TEST_F(CodePage, CaseMappingAndComparison) {
     EXPECT_EQ(CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, "ABC", -1, "abc", 3), CSTR_EQUAL);
     EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, 0, u"ABC", -1, u"abc", -1), CSTR_LESS_THAN);
     EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, u"abcd", 3, u"ABC", -1), CSTR_EQUAL);
-    EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, u"abd", -1, u"ABC", -1), CSTR_GREATER_THAN);
+    EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, u"abd", -1, u"ABC", -1),
+              CSTR_GREATER_THAN);
     EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, 0, nullptr, -1, u"x", -1), 0);
     EXPECT_EQ(lstrlenW(u"four"), 4);
     EXPECT_EQ(lstrlenA(nullptr), 0);

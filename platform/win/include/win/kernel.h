@@ -48,7 +48,9 @@ using PLARGE_INTEGER = LARGE_INTEGER*;
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 constexpr LCID LOCALE_INVARIANT = 0x007F;
-constexpr LANGID LANGIDFROMLCID(LCID lcid) { return static_cast<LANGID>(lcid & 0xFFFF); }
+constexpr LANGID LANGIDFROMLCID(LCID lcid) {
+    return static_cast<LANGID>(lcid & 0xFFFF);
+}
 
 extern "C" {
 // nNumber * nNumerator / nDenominator with a 64-bit intermediate, rounded half away from zero;

@@ -44,7 +44,6 @@ DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 bool MvHideBuiltinModule(const char* name, bool hidden);
 
 // Typed look-up: GetProcAddress cast to the function type the caller expects.
-template <typename Function>
-Function MvGetProc(HMODULE module, LPCSTR name) {
+template <typename Function> Function MvGetProc(HMODULE module, LPCSTR name) {
     return reinterpret_cast<Function>(GetProcAddress(module, name));
 }

@@ -3,9 +3,9 @@
 //
 // Drive roots: C: is MV_DRIVE_ROOT when set, else $HOME/.mirvane/drives/c (/tmp/mirvane-drives/c without
 // HOME); any other letter X is the sibling folder .../drives/x. MvSetDriveRoot overrides one letter.
-// So "C:\Windows\system32\Macromed\Flash\NPSWF32.dll" is <C root>/Windows/system32/Macromed/Flash/NPSWF32.dll.
-// Paths without a drive letter stay host paths ("\usr\lib" is /usr/lib, "a\b" is relative to the current
-// folder).
+// So "C:\Windows\system32\Macromed\Flash\NPSWF32.dll" is <C
+// root>/Windows/system32/Macromed/Flash/NPSWF32.dll. Paths without a drive letter stay host paths ("\usr\lib"
+// is /usr/lib, "a\b" is relative to the current folder).
 #pragma once
 
 #include <string>

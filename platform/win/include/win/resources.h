@@ -5,7 +5,9 @@
 
 #include <cstddef>
 
-constexpr bool IS_INTRESOURCE(const void* p) { return reinterpret_cast<uintptr_t>(p) <= 0xFFFF; }
+constexpr bool IS_INTRESOURCE(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) <= 0xFFFF;
+}
 #define MAKEINTRESOURCEW(i) (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
 #define RT_RCDATA MAKEINTRESOURCEW(10)

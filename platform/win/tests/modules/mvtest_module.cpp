@@ -3,6 +3,12 @@ namespace {
 int g_value = 0;
 }
 
-extern "C" int mvtest_answer() { return 42; }
-extern "C" void mvtest_set_value(int value) { g_value = value; }
-extern "C" int mvtest_get_value() { return g_value; }
+extern "C" int mvtest_answer() {
+    return 42;
+}
+extern "C" void mvtest_set_value(int value) {
+    g_value = value;
+}
+extern "C" int mvtest_get_value() {
+    return g_value;
+}
