@@ -17,6 +17,10 @@ extern "C" void CoUninitialize() {
     if (t_init_count > 0) --t_init_count;
 }
 
+extern "C" HRESULT OleInitialize(LPVOID reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
+
+extern "C" void OleUninitialize() { CoUninitialize(); }
+
 extern "C" LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
 
 extern "C" LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb) { return std::realloc(pv, cb ? cb : 1); }

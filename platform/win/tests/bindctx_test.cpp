@@ -1,6 +1,7 @@
 #include "win/comenum.h"
 #include "win/comptr.h"
 #include "win/objidl.h"
+#include "win/urlmon.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,38 @@ TEST(Enumerator, NextSkipResetAndCloneOverASnapshot) {
     e->Reset();
     ASSERT_EQ(e->Next(1, &item, nullptr), S_OK);
     EXPECT_EQ(std::u16string(item), u"a");
+}
+
+namespace {
+class NullCallback final : public MvComObject<IBindStatusCallback> {
+public:
+    HRESULT OnStartBinding(DWORD, IBinding*) override { return S_OK; }
+    HRESULT GetPriority(LONG*) override { return E_NOTIMPL; }
+    HRESULT OnLowResource(DWORD) override { return S_OK; }
+    HRESULT OnProgress(ULONG, ULONG, ULONG, LPCWSTR) override { return S_OK; }
+    HRESULT OnStopBinding(HRESULT, LPCWSTR) override { return S_OK; }
+    HRESULT GetBindInfo(DWORD*, BINDINFO*) override { return S_OK; }
+    HRESULT OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*) override { return S_OK; }
+    HRESULT OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
+};
+} // namespace
+
+TEST(BindContext, BindStatusCallbacksLiveUnderTheHolderKey) {
+    auto first = MvComPtr<IBindStatusCallback>::attach(new NullCallback);
+    auto second = MvComPtr<IBindStatusCallback>::attach(new NullCallback);
+    MvComPtr<IBindCtx> context;
+    ASSERT_EQ(CreateAsyncBindCtx(0, first.get(), nullptr, context.put()), S_OK);
+
+    MvComPtr<IBindStatusCallback> previous;
+    ASSERT_EQ(RegisterBindStatusCallback(context.get(), second.get(), previous.put(), 0), S_OK);
+    EXPECT_EQ(previous.get(), first.get());
+    MvComPtr<IUnknown> held;
+    ASSERT_EQ(context->GetObjectParam(key(u"_BSCB_Holder_"), held.put()), S_OK);
+    EXPECT_EQ(held.get(), static_cast<IUnknown*>(second.get()));
+
+    // Revoking a callback that is not the registered one changes nothing.
+    RevokeBindStatusCallback(context.get(), first.get());
+    ASSERT_EQ(context->GetObjectParam(key(u"_BSCB_Holder_"), held.put()), S_OK);
+    RevokeBindStatusCallback(context.get(), second.get());
+    EXPECT_EQ(context->GetObjectParam(key(u"_BSCB_Holder_"), held.put()), E_FAIL);
 }

@@ -108,6 +108,9 @@ MV_INTERFACE(IBindHost, IUnknown, 0xFC4801A1, 0x2BA9, 0x11CF, 0xA2, 0x29, 0x00, 
 // A site offers its bind host through IServiceProvider under the bind host's own IID.
 inline constexpr GUID SID_SBindHost = IID_IBindHost;
 
+// The bind-context key under which a caller registers its bind-status callback for a moniker.
+inline constexpr OLECHAR MV_BSCB_HOLDER_KEY[] = u"_BSCB_Holder_";
+
 // The type of URLOpenPullStreamW, for callers that look it up with GetProcAddress.
 using MvURLOpenPullStreamWProc = HRESULT (*)(LPUNKNOWN caller, LPCWSTR szURL, DWORD dwReserved,
                                              LPBINDSTATUSCALLBACK lpfnCB);
@@ -121,4 +124,13 @@ extern "C" {
 // coming, S_FALSE at the end), and OnStopBinding. The download holds the callback until OnStopBinding
 // has returned.
 HRESULT URLOpenPullStreamW(LPUNKNOWN caller, LPCWSTR szURL, DWORD dwReserved, LPBINDSTATUSCALLBACK lpfnCB);
+
+// Registers pbsc in the bind context under MV_BSCB_HOLDER_KEY, handing out the callback registered before
+// (if any) through ppbscPrevious.
+HRESULT RegisterBindStatusCallback(LPBC pbc, IBindStatusCallback* pbsc, IBindStatusCallback** ppbscPrevious,
+                                   DWORD dwReserved);
+// Removes pbsc from the bind context if it is the registered callback.
+HRESULT RevokeBindStatusCallback(LPBC pbc, IBindStatusCallback* pbsc);
+// A new bind context with pbsc registered (the format enumerator is not used).
+HRESULT CreateAsyncBindCtx(DWORD reserved, IBindStatusCallback* pbsc, IEnumFORMATETC* penumfmtetc, IBindCtx** ppbc);
 }
