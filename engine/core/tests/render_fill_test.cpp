@@ -272,6 +272,31 @@ TEST(RenderFill, NoCloseLeavesCapsWhereAClosedPathStarts) {
     expect_probes(c, {{6, 6, black, 0}, {56, 6, white, 0}, {86, 6, black, 0}});
 }
 
+TEST(RenderFill, StartAndEndCapsMayDiffer) {
+    swf::LineStyle l;
+    l.width = 200;
+    l.color = rgb(0, 0, 0, 128);
+    l.start_cap = swf::CapStyle::round;
+    l.end_cap = swf::CapStyle::none;
+    swf::LineStyle square_end = l;
+    square_end.start_cap = swf::CapStyle::none;
+    square_end.end_cap = swf::CapStyle::square;
+    MovieBuilder b(100, 100);
+    b.define(line_shape(1, {{20, 20}, {80, 20}}, l));
+    // Scaled by 2 about its own origin: caps follow the device pen.
+    b.define(line_shape(2, {{10, 30}, {40, 30}}, square_end));
+    b.tag(place(1, 1)).tag(place(2, 2, scale_translate(2, 0, 0)));
+    Canvas c = draw(b.build());
+    const uint32_t half_black = 0xFF7F7F7F;
+    expect_probes(c, {{17, 20, half_black, 2}, // round start
+                      {19, 20, half_black, 2}, // where cap and body meet: the pen is not doubled
+                      {50, 20, half_black, 2},
+                      {83, 20, white, 0},      // flat end
+                      {16, 60, white, 0},      // flat start (the line begins at x = 20)
+                      {85, 60, half_black, 2}, // square end: 10 px past x = 80
+                      {91, 60, white, 0}});
+}
+
 TEST(RenderFill, NonScalingStrokesKeepTheirWidth) {
     swf::LineStyle normal;
     normal.width = 40; // 2 pixels

@@ -1,4 +1,5 @@
 #include "render/shape_painter.h"
+#include "render/stroke_caps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,35 @@ void paint_fills(const ShapePaint& paint, const swf::ShapeLayer& layer, cairo_fi
     }
 }
 
+// The body with flat ends plus a cap shape per end, gathered as one coverage and painted once
+// through the stroke's source, so a translucent pen is not doubled where a cap meets the body.
+// Expects the path built and the source set in shape space, and the identity transform.
+void stroke_with_two_caps(const ShapePaint& paint, const swf::Path& path, const swf::LineStyle& line,
+                          double width) {
+    cairo_t* cr = paint.cr;
+    cairo_pattern_t* source = cairo_pattern_reference(cairo_get_source(cr));
+    cairo_push_group(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_stroke(cr);
+    const swf::Matrix& m = paint.to_device;
+    for (const PathEnd& end : open_path_ends(path, !line.no_close)) {
+        PathEnd device{m.apply(end.at),
+                       {m.a * end.outward.x + m.c * end.outward.y, m.b * end.outward.x + m.d * end.outward.y},
+                       end.is_start};
+        fill_cap(cr, device, end.is_start ? line.start_cap : line.end_cap, width);
+    }
+    cairo_pattern_t* coverage = cairo_pop_group(cr);
+    // Back in shape space: the source maps as when it was first set, the coverage is in device pixels.
+    set_transform(cr, m);
+    cairo_set_source(cr, source);
+    cairo_matrix_t to_device = to_cairo(m);
+    cairo_pattern_set_matrix(coverage, &to_device);
+    cairo_mask(cr, coverage);
+    cairo_pattern_destroy(coverage);
+    cairo_pattern_destroy(source);
+}
+
 void paint_strokes(const ShapePaint& paint, const swf::ShapeLayer& layer) {
     cairo_t* cr = paint.cr;
     for (const swf::StrokePath& stroke : layer.strokes) {
@@ -97,11 +127,16 @@ void paint_strokes(const ShapePaint& paint, const swf::ShapeLayer& layer) {
         cairo_new_path(cr);
         append_path(cr, stroke.path, !line.no_close);
         cairo_identity_matrix(cr);
-        cairo_set_line_width(cr, stroke_width_pixels(paint, line));
-        cairo_set_line_cap(cr, cairo_cap(line.start_cap));
+        double width = stroke_width_pixels(paint, line);
+        cairo_set_line_width(cr, width);
         cairo_set_line_join(cr, cairo_join(line.join));
         cairo_set_miter_limit(cr, std::clamp(line.miter_limit, 1.0, 255.0));
-        cairo_stroke(cr);
+        if (line.start_cap == line.end_cap) {
+            cairo_set_line_cap(cr, cairo_cap(line.start_cap));
+            cairo_stroke(cr);
+        } else {
+            stroke_with_two_caps(paint, stroke.path, line, width);
+        }
     }
 }
 
