@@ -65,6 +65,15 @@ TEST_F(Files, DriveLettersMapToTheRootAndNamesMatchWithoutRegardToCase) {
     EXPECT_EQ(MvFromHostPath("a/b"), u"a/b");
     EXPECT_EQ(GetFileAttributesW(u"C:\\WINDOWS\\SYSTEM32\\MACROMED\\FLASH\\NPSWF32.DLL"),
               FILE_ATTRIBUTE_ARCHIVE);
+
+    // Without an override, C: is MV_DRIVE_ROOT; other letters sit beside the default C: folder.
+    MvSetDriveRoot('C', "");
+    ::setenv("MV_DRIVE_ROOT", "/srv/drive-c/", 1);
+    EXPECT_EQ(MvGetDriveRoot('c'), "/srv/drive-c");
+    ::unsetenv("MV_DRIVE_ROOT");
+    std::string c = MvGetDriveRoot('C');
+    EXPECT_EQ(MvGetDriveRoot('D'), c.substr(0, c.size() - 1) + "d");
+    EXPECT_EQ(MvGetDriveRoot('1'), "");
 }
 
 TEST_F(Files, HandlesReadWriteSeekAndReportTheirErrors) {

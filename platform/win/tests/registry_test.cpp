@@ -1,3 +1,4 @@
+#include "win/paths.h"
 #include "win/registry.h"
 #include "win/strings.h"
 
@@ -194,6 +195,18 @@ TEST_F(Registry, DeletionEnumerationAndHandleRules) {
               ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u""), ERROR_ACCESS_DENIED); // a root
     RegCloseKey(parent);
+}
+
+TEST_F(Registry, TheFileComesFromTheEnvironmentUnlessATestChoosesOne) {
+    ::setenv("MV_REGISTRY_FILE", m_file.c_str(), 1);
+    MvSetRegistryFile("");
+    EXPECT_EQ(MvGetRegistryFile(), m_file);
+    ::unsetenv("MV_REGISTRY_FILE");
+    MvSetDriveRoot('C', "/drive-c");
+    MvSetRegistryFile("");
+    EXPECT_EQ(MvGetRegistryFile(), "/drive-c/mirvane-registry.txt");
+    MvSetDriveRoot('C', "");
+    MvSetRegistryFile(m_file);
 }
 
 TEST_F(Registry, ACorruptFileLoadsAsEmptyAndIsReplacedOnTheNextChange) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -39,6 +40,14 @@ TEST_F(CodePage, DefaultIs1252AndTheHookPinsIt) {
     EXPECT_EQ(GetACP(), 1251u);
     EXPECT_TRUE(IsValidCodePage(65001));
     EXPECT_FALSE(IsValidCodePage(CP_ACP));
+    // MV_CODEPAGE chooses it when nothing is pinned; an unsupported value keeps the default.
+    ::setenv("MV_CODEPAGE", "1251", 1);
+    MvSetACP(0);
+    EXPECT_EQ(GetACP(), 1251u);
+    ::setenv("MV_CODEPAGE", "437", 1);
+    MvSetACP(0);
+    EXPECT_EQ(GetACP(), 1252u);
+    ::unsetenv("MV_CODEPAGE");
 }
 
 TEST_F(CodePage, Windows1252UpperHalfRoundTripsEveryByte) {
