@@ -91,8 +91,8 @@ int GetClipRgn(HDC dc, HRGN region) {
 BOOL PtVisible(HDC dc, int x, int y) {
     auto d = find_dc(dc);
     if (!d) return FALSE;
-    const POINT o = d->offset();
-    return d->visible_region().contains(x + o.x, y + o.y) ? TRUE : FALSE;
+    const RECT p = to_device(*d, x, y, x, y);
+    return d->visible_region().contains(p.left, p.top) ? TRUE : FALSE;
 }
 
 } // extern "C"

@@ -60,10 +60,18 @@ RECT DcObject::bounds() const {
     return {0, 0, state.bitmap->width, state.bitmap->height};
 }
 
+// Coordinates are kept within +-2^30, so sums and differences of two never overflow.
+LONG clamp_coord(long long v) { return static_cast<LONG>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); }
+
+POINT DcObject::offset() const {
+    return {clamp_coord(static_cast<long long>(state.viewport_org.x) - state.window_org.x),
+            clamp_coord(static_cast<long long>(state.viewport_org.y) - state.window_org.y)};
+}
+
 RECT to_device(const DcObject& d, long long left, long long top, long long right, long long bottom) {
     const POINT o = d.offset();
-    auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
-    return normalized(clamp(left + o.x), clamp(top + o.y), clamp(right + o.x), clamp(bottom + o.y));
+    return normalized(clamp_coord(left + o.x), clamp_coord(top + o.y), clamp_coord(right + o.x),
+                      clamp_coord(bottom + o.y));
 }
 
 Region DcObject::visible_region() const {
@@ -84,10 +92,9 @@ BOOL set_point(HDC dc, POINT DcState::*member, int x, int y, bool relative, LPPO
     POINT& p = d->state.*member;
     if (previous) *previous = p;
     if (relative) {
-        p.x += x;
-        p.y += y;
+        p = {clamp_coord(static_cast<long long>(p.x) + x), clamp_coord(static_cast<long long>(p.y) + y)};
     } else {
-        p = {x, y};
+        p = {clamp_coord(x), clamp_coord(y)};
     }
     return TRUE;
 }
@@ -218,8 +225,8 @@ BOOL LPtoDP(HDC dc, LPPOINT points, int count) {
     if (!d || (count > 0 && !points)) return FALSE;
     const POINT o = d->offset();
     for (int i = 0; i < count; ++i) {
-        points[i].x += o.x;
-        points[i].y += o.y;
+        points[i] = {clamp_coord(static_cast<long long>(points[i].x) + o.x),
+                     clamp_coord(static_cast<long long>(points[i].y) + o.y)};
     }
     return TRUE;
 }
@@ -229,8 +236,8 @@ BOOL DPtoLP(HDC dc, LPPOINT points, int count) {
     if (!d || (count > 0 && !points)) return FALSE;
     const POINT o = d->offset();
     for (int i = 0; i < count; ++i) {
-        points[i].x -= o.x;
-        points[i].y -= o.y;
+        points[i] = {clamp_coord(static_cast<long long>(points[i].x) - o.x),
+                     clamp_coord(static_cast<long long>(points[i].y) - o.y)};
     }
     return TRUE;
 }

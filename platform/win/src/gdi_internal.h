@@ -6,6 +6,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,7 +28,7 @@ public:
     void unite(const Region& other);
     void subtract(const Region& other);
     void exclusive_or(const Region& other);
-    void translate(int dx, int dy) { pixman_region32_translate(&m_region, dx, dy); }
+    void translate(int dx, int dy);
     bool combine(const Region& a, const Region& b, int mode); // RGN_* into *this; false for a bad mode
 
     int type() const; // NULLREGION, SIMPLEREGION or COMPLEXREGION
@@ -75,7 +76,8 @@ struct PenObject : Object {
     PenObject() : Object(Kind::Pen) {}
     LOGPEN pen = {};
     bool visible() const { return (pen.lopnStyle & PS_STYLE_MASK) != PS_NULL; }
-    int width() const { return pen.lopnWidth.x > 1 ? pen.lopnWidth.x : 1; }
+    int width() const { return pen.lopnWidth.x > 1 ? std::min<int>(pen.lopnWidth.x, kMaxPenWidth) : 1; }
+    static constexpr int kMaxPenWidth = 1 << 16; // wider is drawn this wide
 };
 
 struct BrushObject : Object {
@@ -123,14 +125,13 @@ struct DcObject : Object {
     DcState state;
     std::vector<DcState> saved;
 
-    POINT offset() const { // logical -> device
-        return {state.viewport_org.x - state.window_org.x, state.viewport_org.y - state.window_org.y};
-    }
+    POINT offset() const; // logical -> device: viewport origin minus window origin
     RECT bounds() const;           // the device area: the bitmap, or the screen for a display DC
     Region visible_region() const; // bounds, intersected with the clip region
     bool has_pixels() const { return state.bitmap && state.bitmap->bits; }
 };
 
+LONG clamp_coord(long long v);
 // A logical rectangle in device coordinates, corners ordered; 64-bit so extreme arguments cannot overflow.
 RECT to_device(const DcObject& d, long long left, long long top, long long right, long long bottom);
 

@@ -8,12 +8,12 @@ namespace mv::gdi {
 namespace {
 // Far inside int32, so widths and translations never overflow.
 constexpr LONG kCoordLimit = 1 << 28;
-LONG clamp_coord(int v) { return std::clamp<LONG>(v, -kCoordLimit, kCoordLimit); }
+LONG clamp_region_coord(int v) { return std::clamp<LONG>(v, -kCoordLimit, kCoordLimit); }
 } // namespace
 
 RECT normalized(int left, int top, int right, int bottom) {
-    RECT r = {clamp_coord(std::min(left, right)), clamp_coord(std::min(top, bottom)),
-              clamp_coord(std::max(left, right)), clamp_coord(std::max(top, bottom))};
+    RECT r = {clamp_region_coord(std::min(left, right)), clamp_region_coord(std::min(top, bottom)),
+              clamp_region_coord(std::max(left, right)), clamp_region_coord(std::max(top, bottom))};
     return r;
 }
 
@@ -54,6 +54,19 @@ void Region::set_rect(const RECT& r) {
 void Region::intersect(const Region& other) { pixman_region32_intersect(&m_region, &m_region, &other.m_region); }
 void Region::unite(const Region& other) { pixman_region32_union(&m_region, &m_region, &other.m_region); }
 void Region::subtract(const Region& other) { pixman_region32_subtract(&m_region, &m_region, &other.m_region); }
+
+void Region::translate(int dx, int dy) {
+    // Regions stay within +-2^28; a move that would carry them past +-2^29 empties them instead.
+    if (empty()) return;
+    const RECT e = extents();
+    const long long limit = 1LL << 29;
+    if (static_cast<long long>(e.left) + dx < -limit || static_cast<long long>(e.right) + dx > limit ||
+        static_cast<long long>(e.top) + dy < -limit || static_cast<long long>(e.bottom) + dy > limit) {
+        pixman_region32_clear(&m_region);
+        return;
+    }
+    pixman_region32_translate(&m_region, dx, dy);
+}
 
 void Region::exclusive_or(const Region& other) {
     Region both = *this;

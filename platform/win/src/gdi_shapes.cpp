@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -56,20 +57,67 @@ private:
     cairo_t* m_cr;
 };
 
+// Cairo keeps coordinates in 24.8 fixed point; shapes reaching further are not handed to it.
+bool fits_cairo(const DcObject& d, const POINT* points, int count) {
+    const POINT o = d.offset();
+    constexpr long long kLimit = 1LL << 22;
+    for (int i = 0; i < count; ++i) {
+        if (std::llabs(static_cast<long long>(points[i].x) + o.x) >= kLimit ||
+            std::llabs(static_cast<long long>(points[i].y) + o.y) >= kLimit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Cuts the segment to box (Liang-Barsky); false when nothing of it lies inside.
+bool clip_segment(double& x0, double& y0, double& x1, double& y1, const RECT& box) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    double t0 = 0, t1 = 1;
+    auto edge = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double r = q / p;
+        if (p < 0) {
+            if (r > t1) return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return false;
+            t1 = std::min(t1, r);
+        }
+        return true;
+    };
+    if (!edge(-dx, x0 - box.left) || !edge(dx, box.right - x0) || !edge(-dy, y0 - box.top) ||
+        !edge(dy, box.bottom - y0)) {
+        return false;
+    }
+    x1 = x0 + t1 * dx;
+    y1 = y0 + t1 * dy;
+    x0 = x0 + t0 * dx;
+    y0 = y0 + t0 * dy;
+    return true;
+}
+
 // A 1-pixel line in device coordinates, Bresenham, the end point excluded as on the platform.
 void plot_line(DcObject& d, const Region& visible, POINT from, POINT to, uint32_t pixel) {
     BitmapObject& b = *d.state.bitmap;
+    const long long length = std::max(std::llabs(static_cast<long long>(to.x) - from.x),
+                                      std::llabs(static_cast<long long>(to.y) - from.y));
+    if (length > 2LL * (b.width + b.height) + 16) {
+        // Mostly off the bitmap: walk only the part near it. The cut end lies outside the bitmap, so
+        // leaving it out changes nothing.
+        double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
+        if (!clip_segment(x0, y0, x1, y1, RECT{-2, -2, b.width + 2, b.height + 2})) return;
+        from = {static_cast<LONG>(std::lround(x0)), static_cast<LONG>(std::lround(y0))};
+        to = {static_cast<LONG>(std::lround(x1)), static_cast<LONG>(std::lround(y1))};
+    }
     long long x = from.x, y = from.y;
     const long long dx = std::llabs(static_cast<long long>(to.x) - from.x);
     const long long dy = -std::llabs(static_cast<long long>(to.y) - from.y);
     const int sx = from.x < to.x ? 1 : -1;
     const int sy = from.y < to.y ? 1 : -1;
     long long err = dx + dy;
-    // Pixels outside the bitmap are skipped, so a long line costs at most its visible part plus the walk.
     const RECT box = visible.extents();
-    long long steps = std::max(dx, -dy);
-    if (steps > (1LL << 26)) return; // absurd lengths: nothing sensible to draw
-    for (; steps > 0; --steps) {
+    for (long long steps = std::max(dx, -dy); steps > 0; --steps) {
         if (x >= box.left && x < box.right && y >= box.top && y < box.bottom &&
             visible.contains(static_cast<int>(x), static_cast<int>(y))) {
             b.pixel_row(static_cast<LONG>(y))[x] = pixel;
@@ -91,6 +139,7 @@ void stroke_path(DcObject& d, const POINT* points, int count, bool closed) {
     const PenObject& pen = *d.state.pen;
     if (!pen.visible() || count < 2 || !d.has_pixels()) return;
     if (pen.width() > 1) {
+        if (!fits_cairo(d, points, count)) return;
         CairoCanvas canvas(d);
         cairo_t* cr = canvas.cr();
         cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
@@ -102,7 +151,9 @@ void stroke_path(DcObject& d, const POINT* points, int count, bool closed) {
     const Region visible = d.visible_region();
     const POINT o = d.offset();
     const uint32_t pixel = pixel_from_color(pen.pen.lopnColor);
-    auto dev = [&](const POINT& p) { return POINT{p.x + o.x, p.y + o.y}; };
+    auto dev = [&](const POINT& p) {
+        return POINT{clamp_coord(static_cast<long long>(p.x) + o.x), clamp_coord(static_cast<long long>(p.y) + o.y)};
+    };
     for (int i = 1; i < count; ++i) plot_line(d, visible, dev(points[i - 1]), dev(points[i]), pixel);
     if (closed) plot_line(d, visible, dev(points[count - 1]), dev(points[0]), pixel);
 }
@@ -145,7 +196,8 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     auto d = find_dc(dc);
     if (!d) return FALSE;
     const RECT r = normalized(left, top, right, bottom);
-    if (rect_empty(r) || !d->has_pixels()) return TRUE;
+    const POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    if (rect_empty(r) || !d->has_pixels() || !fits_cairo(*d, corners, 2)) return TRUE;
     const PenObject& pen = *d->state.pen;
     const BrushObject& brush = *d->state.brush;
     CairoCanvas canvas(*d);
@@ -168,7 +220,7 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     if (!d || !points || count < 2) return FALSE;
     if (!d->has_pixels()) return TRUE;
     const BrushObject& brush = *d->state.brush;
-    if (brush.visible()) {
+    if (brush.visible() && fits_cairo(*d, points, count)) {
         CairoCanvas canvas(*d);
         cairo_t* cr = canvas.cr();
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);

@@ -305,6 +305,60 @@ TEST(GdiPixelAccess, ReportsBitsClipAndOrigin) {
     EXPECT_FALSE(MvGetDCPixels(nullptr, &p));
 }
 
+TEST(GdiRobustness, ExtremeCoordinatesAreHarmless) {
+    Surface s(8, 8);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HPEN wide = CreatePen(PS_SOLID, 0x7FFFFFFF, RGB(0, 0, 255));
+    SelectObject(s.dc, red);
+    constexpr int kMin = -0x7FFFFFFF - 1, kMax = 0x7FFFFFFF;
+    // Lines that reach far off the bitmap still land on the right pixels.
+    EXPECT_TRUE(MoveToEx(s.dc, kMin, 3, nullptr));
+    EXPECT_TRUE(LineTo(s.dc, kMax, 3));
+    EXPECT_TRUE(MoveToEx(s.dc, -1000000, -1000000, nullptr));
+    EXPECT_TRUE(LineTo(s.dc, 1000000, 1000000));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(s.at(x, y), (y == 3 || x == y) ? kRed : kBlank) << x << "," << y;
+    }
+
+    // Nothing below may crash or overflow (the sanitizer build watches); each call answers as usual.
+    const POINT far[] = {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}};
+    const RECT huge = {kMin, kMin, kMax, kMax};
+    for (POINT origin : {POINT{kMax, kMax}, POINT{kMin, kMax}}) {
+        SetViewportOrgEx(s.dc, origin.x, origin.y, nullptr);
+        OffsetViewportOrgEx(s.dc, origin.x, origin.y, nullptr);
+        SetWindowOrgEx(s.dc, -origin.x, -origin.y, nullptr);
+        SelectObject(s.dc, wide);
+        EXPECT_TRUE(Rectangle(s.dc, kMin, kMin, kMax, kMax));
+        EXPECT_TRUE(Ellipse(s.dc, kMin, kMin, kMax, kMax));
+        EXPECT_TRUE(Polygon(s.dc, far, 3));
+        EXPECT_TRUE(LineTo(s.dc, kMin, kMax));
+        SelectObject(s.dc, red);
+        EXPECT_TRUE(Polyline(s.dc, far, 3));
+        EXPECT_EQ(FillRect(s.dc, &huge, GetStockObject(BLACK_BRUSH)), 1);
+        EXPECT_TRUE(BitBlt(s.dc, kMin, kMin, kMax, kMax, s.dc, kMax, kMax, SRCCOPY));
+        EXPECT_TRUE(StretchBlt(s.dc, kMin, 0, kMax, 5, s.dc, 0, kMin, 3, kMax, SRCCOPY));
+        EXPECT_TRUE(PatBlt(s.dc, kMax, kMax, kMax, kMax, WHITENESS));
+        EXPECT_TRUE(TextOutW(s.dc, kMax, kMin, u"x", 1));
+        EXPECT_EQ(SetPixel(s.dc, kMin, kMax, 0), CLR_INVALID);
+        IntersectClipRect(s.dc, kMin, kMin, kMax, kMax);
+        OffsetClipRgn(s.dc, kMax, kMax);
+        OffsetClipRgn(s.dc, kMax, kMax);
+        POINT p = {kMax, kMin};
+        EXPECT_TRUE(LPtoDP(s.dc, &p, 1));
+        EXPECT_TRUE(DPtoLP(s.dc, &p, 1));
+        RECT box;
+        GetClipBox(s.dc, &box);
+        SelectClipRgn(s.dc, nullptr);
+    }
+    HRGN r = CreateRectRgn(kMin, kMin, kMax, kMax);
+    EXPECT_NE(OffsetRgn(r, kMax, kMax), ERROR);
+    EXPECT_NE(OffsetRgn(r, kMax, kMax), ERROR);
+    DeleteObject(r);
+    SelectObject(s.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(red);
+    DeleteObject(wide);
+}
+
 // ---- Text --------------------------------------------------------------------------------------------
 
 namespace {
