@@ -1,8 +1,10 @@
 // Form data from outside: binary form data read into a live root, binary turned into text, and text
 // compiled into binary. Every failure must be one of the library's exceptions; nothing may crash or leak.
 #include "vcl/collection.h"
+#include "vcl/extctrls.h"
 #include "vcl/filer.h"
 #include "vcl/formtext.h"
+#include "vcl/forms.h"
 
 #include <cstdint>
 #include <cstring>
@@ -96,6 +98,15 @@ void ReadBinary(TMemoryStream& data) {
         out.WriteComponent(root.get());
     } catch (const Exception&) {
     }
+    // The same data as a form with the library's own controls (headless).
+    try {
+        auto form = std::make_unique<TForm>(nullptr);
+        data.SetPosition(0);
+        data.ReadComponent(form.get());
+        form->Show();
+        form->Update();
+    } catch (const Exception&) {
+    }
     try {
         data.SetPosition(0);
         TMemoryStream text;
@@ -107,7 +118,13 @@ void ReadBinary(TMemoryStream& data) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    RegisterClasses({TFuzzComp::StaticClass(), TFuzzItem::StaticClass(), TComponent::StaticClass()});
+    static const bool initialised = [] {
+        VclSetHeadless(true);
+        VclInitialize();
+        RegisterClasses({TFuzzComp::StaticClass(), TFuzzItem::StaticClass()});
+        return true;
+    }();
+    static_cast<void>(initialised);
     TMemoryStream input;
     input.WriteBuffer(data, static_cast<int32_t>(size));
     if (size >= 4 && std::memcmp(data, "TPF0", 4) == 0) {
@@ -125,3 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadBinary(binary);
     return 0;
 }
+
+// Font lookup keeps a cache for the life of the process; it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -69,12 +69,12 @@ TGraphicsObject::~TGraphicsObject() {
     if (FHandle) DeleteObject(FHandle);
 }
 
+// Listeners (a canvas that has the object selected) let go of it before the old object is deleted.
 void TGraphicsObject::Changed() {
-    if (FHandle) {
-        DeleteObject(FHandle);
-        FHandle = nullptr;
-    }
+    HGDIOBJ old = FHandle;
+    FHandle = nullptr;
     OnChange(this);
+    if (old) DeleteObject(old);
 }
 
 #define MV_SETTER(Cls, Name, Type, Field)                                                                  \
@@ -163,7 +163,19 @@ HBRUSH TBrush::GetHandle() {
 
 // ---- TCanvas ----
 
-TCanvas::TCanvas() = default;
+TCanvas::TCanvas() {
+    TNotifyEvent release([this](TObject*) { ReleaseObjects(); });
+    FPen.OnChange = release;
+    FBrush.OnChange = release;
+    FFont.OnChange = release;
+}
+
+void TCanvas::ReleaseObjects() {
+    if (!FHandle) return;
+    SelectObject(FHandle, GetStockObject(BLACK_PEN));
+    SelectObject(FHandle, GetStockObject(WHITE_BRUSH));
+    SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
+}
 
 TCanvas::~TCanvas() { SetHandle(nullptr); }
 
@@ -174,12 +186,7 @@ HDC TCanvas::GetHandle() {
 
 void TCanvas::SetHandle(HDC Value) {
     if (FHandle == Value) return;
-    if (FHandle) {
-        // Leave the DC with stock objects so ours can be deleted.
-        SelectObject(FHandle, GetStockObject(BLACK_PEN));
-        SelectObject(FHandle, GetStockObject(WHITE_BRUSH));
-        SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
-    }
+    ReleaseObjects(); // leave the DC with stock objects, so ours can be deleted
     FHandle = Value;
 }
 

@@ -212,3 +212,31 @@ TEST_F(ControlsTest, ClosingTheMainFormEndsRun) {
 }
 
 } // namespace
+
+namespace {
+
+// What a driver's debug frame does: a temporary canvas on someone else's DC, a clear brush and a red pen.
+TEST(CanvasTest, TemporaryCanvasOnADCFramesWithoutFillingAndLeavesTheDCUsable) {
+    TBitmap surface;
+    surface.SetSize(20, 20);
+    surface.GetCanvas()->GetBrush()->SetColor(clWhite);
+    surface.GetCanvas()->FillRect(RECT{0, 0, 20, 20});
+    {
+        TCanvas temp;
+        temp.SetHandle(surface.GetDC());
+        temp.GetBrush()->SetStyle(bsClear);
+        temp.GetPen()->SetColor(clRed);
+        temp.Rectangle(2, 3, 10, 12);
+        temp.SetHandle(nullptr);
+    }
+    auto px = [&](int x, int y) { return surface.ScanLine(y)[x] & 0xFFFFFF; };
+    EXPECT_EQ(px(2, 3), 0xFF0000u);   // top-left corner on the rectangle's own border
+    EXPECT_EQ(px(9, 11), 0xFF0000u);  // right and bottom exclusive: the last pixel inside
+    EXPECT_EQ(px(10, 11), 0xFFFFFFu);
+    EXPECT_EQ(px(5, 6), 0xFFFFFFu);   // not filled
+    surface.GetCanvas()->GetBrush()->SetColor(clBlue);
+    surface.GetCanvas()->FillRect(RECT{0, 0, 1, 1}); // the DC still takes the bitmap's own canvas
+    EXPECT_EQ(px(0, 0), 0x0000FFu);
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "vcl/streams.h"
+#include "win/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,20 @@ TEST(FileStreamTest, CreateWriteAndReopenInEachMode) {
     std::ofstream(name) << "Z123456789A";
     m.LoadFromFile(name);
     EXPECT_EQ(std::string(static_cast<const char*>(m.Memory()), 11), "Z123456789A");
+}
+
+TEST(FileStreamTest, NamesFollowThePlatformsPathRules) {
+    std::string root = TempDir() + "/drive_c";
+    std::filesystem::create_directories(root + "/Movies");
+    MvSetDriveRoot('c', root);
+    {
+        TFileStream f("C:\\Movies\\clip.flv", fmCreate);
+        f.WriteBuffer("FLV", 3);
+    }
+    EXPECT_TRUE(std::filesystem::exists(root + "/Movies/clip.flv"));
+    TFileStream again("c:/MOVIES/Clip.FLV", fmOpenRead); // either slash, any letter case
+    EXPECT_EQ(again.GetSize(), 3);
+    MvSetDriveRoot('c', "");
 }
 
 TEST(FileStreamTest, MissingFileRaisesTheOpenErrorWithTheSystemMessage) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class TObject;
@@ -17,6 +18,7 @@ public:
         : m_code([object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); }),
           m_data(object), m_methodName(std::move(methodName)) {}
     template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, TEvent>)
     explicit TEvent(F&& f, std::string methodName = {})
         : m_code(std::forward<F>(f)), m_methodName(std::move(methodName)) {}
 

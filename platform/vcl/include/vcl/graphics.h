@@ -194,6 +194,7 @@ protected:
     virtual void PrepareDC() {}
     // Selects the current pen, brush and font into the DC.
     void RequiredState();
+    void ReleaseObjects();
     HDC FHandle = nullptr;
 
 private:

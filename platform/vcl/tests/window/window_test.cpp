@@ -62,3 +62,6 @@ TEST(WindowTest, DisplayShowsTheFormsBackBuffer) {
 }
 
 } // namespace
+
+// The display libraries keep process-lifetime caches (D-Bus connection, font cache).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
