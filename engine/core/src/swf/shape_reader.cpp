@@ -100,7 +100,6 @@ std::vector<ShapeRecord> read_shape_records(BitReader& in, StyleFormat format, b
     std::vector<ShapeRecord> records;
     unsigned fill_bits = in.ub(4);
     unsigned line_bits = in.ub(4);
-    Point pen;
     while (true) {
         if (in.flag()) { // edge
             bool straight = in.flag();
