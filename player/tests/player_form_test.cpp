@@ -90,6 +90,13 @@ TEST_F(PlayerFormTest, TransparentPlayerShowsWhatLiesBehindIt) {
             SCOPED_TRACE(testing::Message() << "form " << x << "," << y);
             EXPECT_EQ(pixel(x, y) & 0xFFFFFF, Expected(x) & 0xFFFFFF);
         }
+
+    // A rendered rectangle shows on the form at once, without waiting for a paint request.
+    FillPixels(d->FBits, d->FWidth, d->FHeight, 5, 5, 15, 15, 0xFF123456);
+    d->FOnUpdateRect(d, TRect{5, 5, 15, 15});
+    EXPECT_EQ(pixel(40 + 5, 10 + 5), 0xFF123456u);
+    EXPECT_EQ(pixel(40 + 14, 10 + 14), 0xFF123456u);
+    EXPECT_EQ(pixel(40 + 15, 10 + 15) & 0xFFFFFF, Expected(55) & 0xFFFFFF);
 }
 
 TEST_F(PlayerFormTest, WithoutAnEngineEveryMovieOperationAnswersEmpty) {
