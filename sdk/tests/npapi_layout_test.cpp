@@ -15,8 +15,8 @@ namespace {
 constexpr size_t kPtr = sizeof(void*);
 
 // Browser table: each entry sits at its 1-based number in the published numbering.
-#define MV_BROWSER_ENTRY(n, name)                                                                          \
-    static_assert(offsetof(NPNetscapeFuncs, name) == offsetof(NPNetscapeFuncs, geturl) + ((n) - 1) * kPtr, \
+#define MV_BROWSER_ENTRY(n, name)                                                                            \
+    static_assert(offsetof(NPNetscapeFuncs, name) == offsetof(NPNetscapeFuncs, geturl) + ((n)-1) * kPtr,     \
                   #name " is not entry " #n)
 MV_BROWSER_ENTRY(1, geturl);
 MV_BROWSER_ENTRY(2, posturl);
@@ -69,8 +69,8 @@ static_assert(4 + kBrowserEntries * 4 == 172);
 static_assert(offsetof(NPNetscapeFuncs, version) == 2);
 
 // Plug-in table: 14 entries after size and version; 60 bytes on 32-bit Windows.
-#define MV_PLUGIN_ENTRY(n, name)                                                                           \
-    static_assert(offsetof(NPPluginFuncs, name) == offsetof(NPPluginFuncs, newp) + ((n) - 1) * kPtr,       \
+#define MV_PLUGIN_ENTRY(n, name)                                                                             \
+    static_assert(offsetof(NPPluginFuncs, name) == offsetof(NPPluginFuncs, newp) + ((n)-1) * kPtr,           \
                   #name " is not entry " #n)
 MV_PLUGIN_ENTRY(1, newp);
 MV_PLUGIN_ENTRY(2, destroy);

@@ -6,11 +6,12 @@
 namespace {
 
 class SteadyClock final : public MvClock {
-public:
+  public:
     uint64_t now_ms() const override {
         // The only place in the project that reads real time.
         auto since_boot = std::chrono::steady_clock::now().time_since_epoch();
-        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_boot).count());
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(since_boot).count());
     }
 };
 
@@ -19,7 +20,9 @@ MvClock* g_current = &g_steady;
 
 } // namespace
 
-MvClock& MvGetClock() { return *g_current; }
+MvClock& MvGetClock() {
+    return *g_current;
+}
 
 void MvSetClock(MvClock* clock) {
     MvClock* next = clock ? clock : &g_steady;
@@ -42,6 +45,12 @@ void MvManualClock::advance(uint64_t ms) {
     }
 }
 
-extern "C" DWORD GetTickCount() { return static_cast<DWORD>(MvGetClock().now_ms()); }
-extern "C" ULONGLONG GetTickCount64() { return MvGetClock().now_ms(); }
-extern "C" DWORD timeGetTime() { return static_cast<DWORD>(MvGetClock().now_ms()); }
+extern "C" DWORD GetTickCount() {
+    return static_cast<DWORD>(MvGetClock().now_ms());
+}
+extern "C" ULONGLONG GetTickCount64() {
+    return MvGetClock().now_ms();
+}
+extern "C" DWORD timeGetTime() {
+    return static_cast<DWORD>(MvGetClock().now_ms());
+}

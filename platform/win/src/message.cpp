@@ -59,7 +59,9 @@ bool peek_pass(const mvwin::MessageFilter& filter, bool remove, MSG* out) {
     return true;
 }
 
-bool filter_window_valid(HWND hwnd) { return !hwnd || hwnd == kThreadOnly || mvwin::window_is_alive(hwnd); }
+bool filter_window_valid(HWND hwnd) {
+    return !hwnd || hwnd == kThreadOnly || mvwin::window_is_alive(hwnd);
+}
 
 } // namespace
 
@@ -169,4 +171,6 @@ extern "C" void PostQuitMessage(int exitCode) {
     g_quit_code = exitCode;
 }
 
-extern "C" DWORD GetMessageTime() { return g_last_message_time; }
+extern "C" DWORD GetMessageTime() {
+    return g_last_message_time;
+}

@@ -1,7 +1,7 @@
 // Outside event sources of the message loop: socket watches and toolkit event pumps, and the wait
 // of GetMessageW/WaitMessage on them and on the next due timer.
-#include "msgloop_internal.h"
 #include "win/msgloop.h"
+#include "msgloop_internal.h"
 
 #include <poll.h>
 
@@ -44,7 +44,8 @@ void run_watch(uint64_t id, short revents) {
 
 void pump_sources() {
     std::vector<uint64_t> ids;
-    for (const auto& kv : g_sources) ids.push_back(kv.first);
+    for (const auto& kv : g_sources)
+        ids.push_back(kv.first);
     for (uint64_t id : ids) {
         auto it = g_sources.find(id);
         if (it == g_sources.end()) continue;
@@ -64,7 +65,8 @@ bool has_descriptors() {
 }
 
 bool has_source_without_descriptor() {
-    return std::any_of(g_sources.begin(), g_sources.end(), [](const auto& kv) { return kv.second.wake_fd < 0; });
+    return std::any_of(g_sources.begin(), g_sources.end(),
+                       [](const auto& kv) { return kv.second.wake_fd < 0; });
 }
 
 } // namespace
@@ -110,7 +112,8 @@ bool loop_wait() {
         uint64_t now = clock.now_ms();
         timeout = *due > now ? static_cast<int>(std::min<uint64_t>(*due - now, INT_MAX)) : 0;
     }
-    if (slices) timeout = timeout < 0 ? MV_EVENT_SOURCE_SLICE_MS : std::min(timeout, MV_EVENT_SOURCE_SLICE_MS);
+    if (slices)
+        timeout = timeout < 0 ? MV_EVENT_SOURCE_SLICE_MS : std::min(timeout, MV_EVENT_SOURCE_SLICE_MS);
     if (timeout < 0 && !descriptors) return false;
     loop_service(timeout);
     return true;
@@ -132,7 +135,9 @@ bool MvUpdateSocketWatch(uint64_t id, short events) {
     return true;
 }
 
-bool MvUnwatchSocket(uint64_t id) { return g_watches.erase(id) > 0; }
+bool MvUnwatchSocket(uint64_t id) {
+    return g_watches.erase(id) > 0;
+}
 
 uint64_t MvAddEventSource(std::function<void()> pump, int wake_fd) {
     if (!pump) return 0;
@@ -141,4 +146,6 @@ uint64_t MvAddEventSource(std::function<void()> pump, int wake_fd) {
     return id;
 }
 
-bool MvRemoveEventSource(uint64_t id) { return g_sources.erase(id) > 0; }
+bool MvRemoveEventSource(uint64_t id) {
+    return g_sources.erase(id) > 0;
+}

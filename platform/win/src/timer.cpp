@@ -13,13 +13,13 @@
 namespace {
 
 struct Entry {
-    bool is_call = false;      // a delayed call (MvCallLater) rather than a SetTimer timer
-    HWND hwnd = nullptr;       // timers only
-    UINT_PTR id = 0;           // timers only
-    UINT elapse = 0;           // timers only: the period
-    TIMERPROC proc = nullptr;  // timers only
-    std::function<void()> fn;  // calls only
-    uint64_t delay = 0;        // calls only
+    bool is_call = false;     // a delayed call (MvCallLater) rather than a SetTimer timer
+    HWND hwnd = nullptr;      // timers only
+    UINT_PTR id = 0;          // timers only
+    UINT elapse = 0;          // timers only: the period
+    TIMERPROC proc = nullptr; // timers only
+    std::function<void()> fn; // calls only
+    uint64_t delay = 0;       // calls only
     uint64_t due = 0;
 };
 
@@ -27,7 +27,9 @@ struct Entry {
 std::map<uint64_t, Entry> g_entries;
 uint64_t g_next_serial = 1;
 
-uint64_t now() { return MvGetClock().now_ms(); }
+uint64_t now() {
+    return MvGetClock().now_ms();
+}
 
 std::map<uint64_t, Entry>::iterator find_timer(HWND hwnd, UINT_PTR id) {
     return std::find_if(g_entries.begin(), g_entries.end(), [&](const auto& kv) {
@@ -49,11 +51,14 @@ template <typename Pick> std::optional<uint64_t> earliest_due(uint64_t limit, Pi
     return best;
 }
 
-UINT clamp_elapse(UINT elapse) { return std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM); }
+UINT clamp_elapse(UINT elapse) {
+    return std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+}
 
 UINT_PTR unused_thread_timer_id() {
     UINT_PTR id = 1;
-    while (find_timer(nullptr, id) != g_entries.end()) ++id;
+    while (find_timer(nullptr, id) != g_entries.end())
+        ++id;
     return id;
 }
 
@@ -79,7 +84,8 @@ void timers_forget_window(HWND hwnd) {
 bool timers_take_due(const MessageFilter& filter, bool remove, MSG* out) {
     if (!filter.accepts_message(WM_TIMER)) return false;
     uint64_t t = now();
-    auto serial = earliest_due(t, [&](uint64_t, const Entry& e) { return !e.is_call && filter.accepts_window(e.hwnd); });
+    auto serial = earliest_due(
+        t, [&](uint64_t, const Entry& e) { return !e.is_call && filter.accepts_window(e.hwnd); });
     if (!serial) return false;
     Entry& entry = g_entries[*serial];
     *out = timer_message(entry, t);
@@ -92,7 +98,8 @@ bool timers_run_due_calls() {
     uint64_t t = now();
     uint64_t first_new = g_next_serial; // calls added while these run wait for the next pass
     bool ran = false;
-    while (auto serial = earliest_due(t, [&](uint64_t s, const Entry& e) { return e.is_call && s < first_new; })) {
+    while (auto serial =
+               earliest_due(t, [&](uint64_t s, const Entry& e) { return e.is_call && s < first_new; })) {
         auto fn = std::move(g_entries[*serial].fn);
         g_entries.erase(*serial);
         ran = true;
@@ -121,7 +128,9 @@ void timers_advance(MvManualClock& clock, uint64_t target) {
     // A zero-delay call made during this advance waits for the next loop pass, so a call that keeps
     // re-arming itself cannot hold the clock forever.
     uint64_t first_new = g_next_serial;
-    auto pick = [&](uint64_t serial, const Entry& e) { return !(e.is_call && e.delay == 0 && serial >= first_new); };
+    auto pick = [&](uint64_t serial, const Entry& e) {
+        return !(e.is_call && e.delay == 0 && serial >= first_new);
+    };
     while (auto serial = earliest_due(target, pick)) {
         Entry& entry = g_entries[*serial];
         // A nested advance may already have moved the clock further; time never runs backwards.

@@ -32,10 +32,14 @@ HCURSOR to_handle(const StandardCursor& c) {
 bool key_down(int vk) {
     auto either = [](int a, int b) { return g_key_down[a] || g_key_down[b]; };
     switch (vk) {
-    case VK_SHIFT: return g_key_down[VK_SHIFT] || either(VK_LSHIFT, VK_RSHIFT);
-    case VK_CONTROL: return g_key_down[VK_CONTROL] || either(VK_LCONTROL, VK_RCONTROL);
-    case VK_MENU: return g_key_down[VK_MENU] || either(VK_LMENU, VK_RMENU);
-    default: return vk >= 0 && vk < 256 && g_key_down[vk];
+    case VK_SHIFT:
+        return g_key_down[VK_SHIFT] || either(VK_LSHIFT, VK_RSHIFT);
+    case VK_CONTROL:
+        return g_key_down[VK_CONTROL] || either(VK_LCONTROL, VK_RCONTROL);
+    case VK_MENU:
+        return g_key_down[VK_MENU] || either(VK_LMENU, VK_RMENU);
+    default:
+        return vk >= 0 && vk < 256 && g_key_down[vk];
     }
 }
 
@@ -49,13 +53,13 @@ WCHAR key_to_char(int vk, bool shift, bool caps) {
         WCHAR plain, shifted;
     };
     static constexpr Pair kKeys[] = {
-        {VK_SPACE, u' ', u' '},      {VK_RETURN, u'\r', u'\r'},   {VK_BACK, 8, 8},
-        {VK_TAB, u'\t', u'\t'},      {VK_ESCAPE, 27, 27},         {VK_MULTIPLY, u'*', u'*'},
-        {VK_ADD, u'+', u'+'},        {VK_SUBTRACT, u'-', u'-'},   {VK_DECIMAL, u'.', u'.'},
-        {VK_DIVIDE, u'/', u'/'},     {VK_OEM_1, u';', u':'},      {VK_OEM_PLUS, u'=', u'+'},
-        {VK_OEM_COMMA, u',', u'<'},  {VK_OEM_MINUS, u'-', u'_'},  {VK_OEM_PERIOD, u'.', u'>'},
-        {VK_OEM_2, u'/', u'?'},      {VK_OEM_3, u'`', u'~'},      {VK_OEM_4, u'[', u'{'},
-        {VK_OEM_5, u'\\', u'|'},     {VK_OEM_6, u']', u'}'},      {VK_OEM_7, u'\'', u'"'},
+        {VK_SPACE, u' ', u' '},     {VK_RETURN, u'\r', u'\r'},  {VK_BACK, 8, 8},
+        {VK_TAB, u'\t', u'\t'},     {VK_ESCAPE, 27, 27},        {VK_MULTIPLY, u'*', u'*'},
+        {VK_ADD, u'+', u'+'},       {VK_SUBTRACT, u'-', u'-'},  {VK_DECIMAL, u'.', u'.'},
+        {VK_DIVIDE, u'/', u'/'},    {VK_OEM_1, u';', u':'},     {VK_OEM_PLUS, u'=', u'+'},
+        {VK_OEM_COMMA, u',', u'<'}, {VK_OEM_MINUS, u'-', u'_'}, {VK_OEM_PERIOD, u'.', u'>'},
+        {VK_OEM_2, u'/', u'?'},     {VK_OEM_3, u'`', u'~'},     {VK_OEM_4, u'[', u'{'},
+        {VK_OEM_5, u'\\', u'|'},    {VK_OEM_6, u']', u'}'},     {VK_OEM_7, u'\'', u'"'},
     };
     for (const auto& k : kKeys) {
         if (k.vk == vk) return shift ? k.shifted : k.plain;
@@ -81,7 +85,9 @@ void input_forget_window(HWND hwnd) {
     if (g_active == hwnd) g_active = nullptr;
 }
 
-POINT input_cursor_pos() { return g_cursor_pos; }
+POINT input_cursor_pos() {
+    return g_cursor_pos;
+}
 
 } // namespace mvwin
 
@@ -105,7 +111,9 @@ extern "C" HWND SetActiveWindow(HWND hwnd) {
     return old;
 }
 
-extern "C" HWND GetActiveWindow() { return g_active; }
+extern "C" HWND GetActiveWindow() {
+    return g_active;
+}
 
 extern "C" HWND SetFocus(HWND hwnd) {
     if (hwnd && !IsWindow(hwnd)) {
@@ -127,7 +135,9 @@ extern "C" HWND SetFocus(HWND hwnd) {
     return old;
 }
 
-extern "C" HWND GetFocus() { return g_focus; }
+extern "C" HWND GetFocus() {
+    return g_focus;
+}
 
 extern "C" HWND SetCapture(HWND hwnd) {
     if (hwnd && !IsWindow(hwnd)) {
@@ -148,7 +158,9 @@ extern "C" BOOL ReleaseCapture() {
     return TRUE;
 }
 
-extern "C" HWND GetCapture() { return g_capture; }
+extern "C" HWND GetCapture() {
+    return g_capture;
+}
 
 // ---- Pointer and cursors -----------------------------------------------------------------------------
 
@@ -185,9 +197,13 @@ extern "C" HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-extern "C" HCURSOR GetCursor() { return g_cursor; }
+extern "C" HCURSOR GetCursor() {
+    return g_cursor;
+}
 
-HCURSOR MvGetCurrentCursor() { return g_cursor; }
+HCURSOR MvGetCurrentCursor() {
+    return g_cursor;
+}
 
 WORD MvGetStandardCursorId(HCURSOR cursor) {
     for (const auto& c : kStandardCursors) {
@@ -203,7 +219,9 @@ extern "C" SHORT GetKeyState(int vk) {
     return static_cast<SHORT>((key_down(vk) ? 0x8000 : 0) | toggled);
 }
 
-extern "C" SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>(key_down(vk) ? 0x8000 : 0); }
+extern "C" SHORT GetAsyncKeyState(int vk) {
+    return static_cast<SHORT>(key_down(vk) ? 0x8000 : 0);
+}
 
 void MvSetKeyState(int vk, bool down) {
     if (vk < 0 || vk >= 256) return;
@@ -216,7 +234,9 @@ void MvResetKeyState() {
     g_key_toggled.fill(false);
 }
 
-void MvSetTranslateKeys(bool on) { g_translate_keys = on; }
+void MvSetTranslateKeys(bool on) {
+    g_translate_keys = on;
+}
 
 extern "C" BOOL TranslateMessage(const MSG* msg) {
     if (!msg) return FALSE;

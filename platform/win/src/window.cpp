@@ -63,7 +63,9 @@ std::map<uintptr_t, WindowPtr> g_windows;
 uintptr_t g_next_handle = 0x10020;
 WindowPtr g_desktop;
 
-bool is_int_resource(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
+bool is_int_resource(LPCWSTR name) {
+    return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0;
+}
 
 std::u16string lower(std::u16string s) {
     for (auto& c : s) {
@@ -72,7 +74,9 @@ std::u16string lower(std::u16string s) {
     return s;
 }
 
-std::u16string from_wide(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
+std::u16string from_wide(LPCWSTR s) {
+    return s ? std::u16string(s) : std::u16string();
+}
 
 std::shared_ptr<WindowClass> find_class(LPCWSTR name) {
     if (!name) return nullptr;
@@ -112,7 +116,9 @@ WindowPtr find_or_fail(HWND hwnd) {
     return w;
 }
 
-bool is_desktop(const Window& w) { return g_desktop && &w == g_desktop.get(); }
+bool is_desktop(const Window& w) {
+    return g_desktop && &w == g_desktop.get();
+}
 
 // The list a window is kept in for z-order: its parent's children, or the desktop's for top-levels.
 std::vector<HWND>* sibling_list(const Window& w) {
@@ -137,9 +143,15 @@ POINT client_origin_on_screen(const Window& w) {
     return origin;
 }
 
-LONG width(const RECT& r) { return r.right - r.left; }
-LONG height(const RECT& r) { return r.bottom - r.top; }
-RECT client_rect(const Window& w) { return {0, 0, width(w.rect), height(w.rect)}; }
+LONG width(const RECT& r) {
+    return r.right - r.left;
+}
+LONG height(const RECT& r) {
+    return r.bottom - r.top;
+}
+RECT client_rect(const Window& w) {
+    return {0, 0, width(w.rect), height(w.rect)};
+}
 
 bool intersect(const RECT& a, const RECT& b, RECT* out) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -202,7 +214,9 @@ HWND window_needing_paint(const MessageFilter& filter) {
     return nullptr;
 }
 
-bool window_is_alive(HWND hwnd) { return find(hwnd) != nullptr; }
+bool window_is_alive(HWND hwnd) {
+    return find(hwnd) != nullptr;
+}
 
 WNDPROC window_proc(HWND hwnd) {
     WindowPtr w = find(hwnd);
@@ -211,7 +225,8 @@ WNDPROC window_proc(HWND hwnd) {
 
 HWND window_root(HWND hwnd) {
     WindowPtr w = find(hwnd);
-    while (w && w->parent) w = find(w->parent);
+    while (w && w->parent)
+        w = find(w->parent);
     return w ? w->handle : nullptr;
 }
 
@@ -258,9 +273,9 @@ extern "C" ATOM RegisterClassW(const WNDCLASSW* wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
-                   wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
-                   wc->lpszClassName, nullptr};
+    WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                   wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                   wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
     return RegisterClassExW(&ex);
 }
 
@@ -284,9 +299,9 @@ extern "C" BOOL GetClassInfoExW(HINSTANCE, LPCWSTR className, WNDCLASSEXW* out) 
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
-    *out = WNDCLASSEXW{sizeof(WNDCLASSEXW), cls->style, cls->proc, cls->cls_extra, cls->wnd_extra,
-                       cls->instance, cls->icon, cls->cursor, cls->background, nullptr,
-                       cls->name.c_str(), cls->icon_small};
+    *out = WNDCLASSEXW{sizeof(WNDCLASSEXW), cls->style,    cls->proc,         cls->cls_extra,
+                       cls->wnd_extra,      cls->instance, cls->icon,         cls->cursor,
+                       cls->background,     nullptr,       cls->name.c_str(), cls->icon_small};
     return TRUE;
 }
 
@@ -339,8 +354,8 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
     cls->windows++;
     if (auto* list = sibling_list(*w)) list->insert(list->begin(), hwnd);
 
-    CREATESTRUCTW cs{param, instance, menu, parent, cy, cx, y, x, static_cast<LONG>(style), windowName,
-                     className, exStyle};
+    CREATESTRUCTW cs{param,      instance,  menu,   parent, cy, cx, y, x, static_cast<LONG>(style),
+                     windowName, className, exStyle};
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         DestroyWindow(hwnd);
         return nullptr;
@@ -350,10 +365,11 @@ extern "C" HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR window
         return nullptr;
     }
     if (!w->alive) return nullptr;
-    SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(width(w->rect)),
-                                                          static_cast<WORD>(height(w->rect))));
+    SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED,
+                 MAKELPARAM(static_cast<WORD>(width(w->rect)), static_cast<WORD>(height(w->rect))));
     if (!w->alive) return nullptr;
-    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->rect.left), static_cast<WORD>(w->rect.top)));
+    SendMessageW(hwnd, WM_MOVE, 0,
+                 MAKELPARAM(static_cast<WORD>(w->rect.left), static_cast<WORD>(w->rect.top)));
     if (!w->alive) return nullptr;
     if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return w->alive ? hwnd : nullptr;
@@ -371,12 +387,14 @@ void destroy_tree(HWND hwnd) {
     for (auto& [key, other] : g_windows) {
         if (other->alive && other->owner == hwnd) owned.push_back(other->handle);
     }
-    for (HWND o : owned) destroy_tree(o);
+    for (HWND o : owned)
+        destroy_tree(o);
 
     mvwin::input_forget_window(hwnd);
     SendMessageW(hwnd, WM_DESTROY, 0, 0);
     std::vector<HWND> children = w->children;
-    for (HWND c : children) destroy_tree(c);
+    for (HWND c : children)
+        destroy_tree(c);
     SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
 
     unlink(*w);
@@ -401,7 +419,9 @@ extern "C" BOOL DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-extern "C" BOOL IsWindow(HWND hwnd) { return find(hwnd) ? TRUE : FALSE; }
+extern "C" BOOL IsWindow(HWND hwnd) {
+    return find(hwnd) ? TRUE : FALSE;
+}
 
 extern "C" LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return proc ? proc(hwnd, msg, wParam, lParam) : 0;
@@ -413,14 +433,22 @@ extern "C" LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
     WindowPtr w = find_or_fail(hwnd);
     if (!w) return 0;
     switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    case GWLP_ID: return w->id;
-    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->ex_style);
-    case GWLP_USERDATA: return w->user_data;
-    default: break;
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    case GWLP_ID:
+        return w->id;
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(w->ex_style);
+    case GWLP_USERDATA:
+        return w->user_data;
+    default:
+        break;
     }
     if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
         SetLastError(ERROR_INVALID_INDEX);
@@ -443,15 +471,26 @@ extern "C" LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
         }
         w->proc = reinterpret_cast<WNDPROC>(value);
         return old;
-    case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return old;
-    case GWLP_ID: w->id = value; return old;
-    case GWL_STYLE: w->style = static_cast<DWORD>(value); return old;
-    case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); return old;
-    case GWLP_USERDATA: w->user_data = value; return old;
+    case GWLP_HINSTANCE:
+        w->instance = reinterpret_cast<HINSTANCE>(value);
+        return old;
+    case GWLP_ID:
+        w->id = value;
+        return old;
+    case GWL_STYLE:
+        w->style = static_cast<DWORD>(value);
+        return old;
+    case GWL_EXSTYLE:
+        w->ex_style = static_cast<DWORD>(value);
+        return old;
+    case GWLP_USERDATA:
+        w->user_data = value;
+        return old;
     case GWLP_HWNDPARENT:
         if (!w->parent) w->owner = reinterpret_cast<HWND>(value);
         return old;
-    default: break;
+    default:
+        break;
     }
     if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
         SetLastError(ERROR_INVALID_INDEX);
@@ -477,8 +516,8 @@ extern "C" BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
 extern "C" int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount) {
     if (buffer && maxCount > 0) buffer[0] = 0;
     if (!find_or_fail(hwnd) || !buffer || maxCount <= 0) return 0;
-    return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
-                                         reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
 }
 
 extern "C" int GetWindowTextLengthW(HWND hwnd) {
@@ -499,14 +538,19 @@ extern "C" HWND GetAncestor(HWND hwnd, UINT kind) {
     WindowPtr w = find_or_fail(hwnd);
     if (!w || is_desktop(*w)) return nullptr;
     switch (kind) {
-    case GA_PARENT: return w->parent ? w->parent : (w->message_only ? nullptr : desktop().handle);
-    case GA_ROOT: return mvwin::window_root(hwnd);
+    case GA_PARENT:
+        return w->parent ? w->parent : (w->message_only ? nullptr : desktop().handle);
+    case GA_ROOT:
+        return mvwin::window_root(hwnd);
     case GA_ROOTOWNER: {
         HWND root = mvwin::window_root(hwnd);
-        for (WindowPtr r = find(root); r && r->owner; r = find(r->owner)) root = r->owner;
+        for (WindowPtr r = find(root); r && r->owner; r = find(r->owner))
+            root = r->owner;
         return root;
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
 }
 
@@ -538,11 +582,17 @@ extern "C" HWND GetWindow(HWND hwnd, UINT relation) {
     if (!list || list->empty()) return nullptr;
     auto pos = std::find(list->begin(), list->end(), hwnd);
     switch (relation) {
-    case GW_HWNDFIRST: return list->front();
-    case GW_HWNDLAST: return list->back();
-    case GW_HWNDNEXT: return pos != list->end() && pos + 1 != list->end() ? *(pos + 1) : nullptr;
-    case GW_HWNDPREV: return pos != list->end() && pos != list->begin() ? *(pos - 1) : nullptr;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    case GW_HWNDFIRST:
+        return list->front();
+    case GW_HWNDLAST:
+        return list->back();
+    case GW_HWNDNEXT:
+        return pos != list->end() && pos + 1 != list->end() ? *(pos + 1) : nullptr;
+    case GW_HWNDPREV:
+        return pos != list->end() && pos != list->begin() ? *(pos - 1) : nullptr;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
 }
 
@@ -554,7 +604,9 @@ extern "C" BOOL IsChild(HWND parent, HWND hwnd) {
     return FALSE;
 }
 
-extern "C" HWND GetDesktopWindow() { return desktop().handle; }
+extern "C" HWND GetDesktopWindow() {
+    return desktop().handle;
+}
 
 // ---- Geometry and visibility -------------------------------------------------------------------------
 
@@ -797,11 +849,15 @@ extern "C" HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     paint->rcPaint = w->has_update ? w->update : RECT{};
     bool erase = w->erase_pending;
     validate(*w);
-    if (erase) paint->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE;
+    if (erase)
+        paint->fErase =
+            SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE;
     return paint->hdc;
 }
 
-extern "C" BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+extern "C" BOOL EndPaint(HWND, const PAINTSTRUCT*) {
+    return TRUE;
+}
 
 BOOL MvSetWindowPaintDC(HWND hwnd, HDC dc) {
     WindowPtr w = find_or_fail(hwnd);
@@ -821,14 +877,18 @@ extern "C" LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         if (cs && cs->lpszName) w->text = cs->lpszName;
         return TRUE;
     }
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_SETTEXT: w->text = from_wide(reinterpret_cast<LPCWSTR>(lParam)); return TRUE;
+    case WM_SETTEXT:
+        w->text = from_wide(reinterpret_cast<LPCWSTR>(lParam));
+        return TRUE;
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<LPWSTR>(lParam);
         if (!buffer || wParam == 0) return 0;
@@ -837,11 +897,13 @@ extern "C" LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         buffer[n] = 0;
         return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
     case WM_SETCURSOR:
         // A parent may set the cursor for its children first; otherwise the class cursor applies.
         if (w->parent && SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-        if (static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))) == HTCLIENT && w->alive && w->cls->cursor) {
+        if (static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))) == HTCLIENT && w->alive &&
+            w->cls->cursor) {
             SetCursor(w->cls->cursor);
             return TRUE;
         }
@@ -858,7 +920,8 @@ extern "C" LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             if (r) return r;
         }
         return MA_ACTIVATE;
-    case WM_NCHITTEST: return HTCLIENT;
+    case WM_NCHITTEST:
+        return HTCLIENT;
     case WM_WINDOWPOSCHANGED: {
         auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (!pos) return 0;
@@ -873,6 +936,7 @@ extern "C" LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         }
         return 0;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }

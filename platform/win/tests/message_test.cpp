@@ -12,7 +12,7 @@ namespace {
 // A clock the test sets by hand that, unlike the manual clock, fires nothing by itself: due timers
 // then reach the program through the queue, as they do under real time.
 class StillClock final : public MvClock {
-public:
+  public:
     uint64_t now_ms() const override { return now; }
     uint64_t now = 5000;
 };
@@ -25,7 +25,7 @@ LRESULT recording_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 class MessageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MvSetClock(&m_clock);
         WNDCLASSW wc{};
@@ -120,7 +120,8 @@ TEST_F(MessageTest, QuitComesAfterPostedMessagesAndEndsGetMessage) {
 }
 
 TEST_F(MessageTest, GetMessageRejectsAStaleWindowFilter) {
-    HWND gone = CreateWindowExW(0, u"MvMessageTest", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND gone =
+        CreateWindowExW(0, u"MvMessageTest", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
     MSG msg;
     EXPECT_EQ(GetMessageW(&msg, gone, 0, 0), -1);

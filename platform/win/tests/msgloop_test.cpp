@@ -15,10 +15,11 @@
 namespace {
 
 class MsgLoopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, m_fds), 0); }
     void TearDown() override {
-        for (uint64_t id : m_watches) MvUnwatchSocket(id);
+        for (uint64_t id : m_watches)
+            MvUnwatchSocket(id);
         for (int fd : m_fds) {
             if (fd >= 0) close(fd);
         }
@@ -105,7 +106,8 @@ TEST_F(MsgLoopTest, ACallbackMayRemoveWatchesAndAClosedDescriptorIsDropped) {
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     std::vector<short> reported;
-    uint64_t stale = MvWatchSocket(pipe_fds[0], POLLIN, [&](int, short revents) { reported.push_back(revents); });
+    uint64_t stale =
+        MvWatchSocket(pipe_fds[0], POLLIN, [&](int, short revents) { reported.push_back(revents); });
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     EXPECT_EQ(reported, std::vector<short>{POLLNVAL});

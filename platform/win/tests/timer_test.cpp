@@ -16,13 +16,21 @@ struct Fired {
     uint64_t at;
     bool operator==(const Fired&) const = default;
 };
-void PrintTo(const Fired& f, std::ostream* os) { *os << f.what << "@" << f.at; }
+void PrintTo(const Fired& f, std::ostream* os) {
+    *os << f.what << "@" << f.at;
+}
 std::vector<Fired> g_fired;
 
-void record(const std::string& what) { g_fired.push_back({what, GetTickCount64()}); }
+void record(const std::string& what) {
+    g_fired.push_back({what, GetTickCount64()});
+}
 
-void proc_a(HWND, UINT, UINT_PTR, DWORD) { record("a"); }
-void proc_b(HWND, UINT, UINT_PTR, DWORD) { record("b"); }
+void proc_a(HWND, UINT, UINT_PTR, DWORD) {
+    record("a");
+}
+void proc_b(HWND, UINT, UINT_PTR, DWORD) {
+    record("b");
+}
 
 LRESULT timer_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_TIMER) record("w" + std::to_string(wParam));
@@ -30,17 +38,19 @@ LRESULT timer_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 class TimerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_fired.clear();
         WNDCLASSW wc{};
         wc.lpfnWndProc = timer_window_proc;
         wc.lpszClassName = u"MvTimerTest";
         ASSERT_NE(RegisterClassW(&wc), 0);
-        m_hwnd = CreateWindowExW(0, u"MvTimerTest", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        m_hwnd =
+            CreateWindowExW(0, u"MvTimerTest", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override {
-        for (UINT_PTR id : m_thread_timers) KillTimer(nullptr, id);
+        for (UINT_PTR id : m_thread_timers)
+            KillTimer(nullptr, id);
         if (IsWindow(m_hwnd)) DestroyWindow(m_hwnd);
         UnregisterClassW(u"MvTimerTest", nullptr);
     }
@@ -60,16 +70,20 @@ TEST_F(TimerTest, TimersFireInTimeOrderAtTheirDueTimes) {
     SetTimer(m_hwnd, 5, 25, nullptr);
     m_clock.advance(65);
     // At 1060 two timers are due: the one set first runs first.
-    EXPECT_EQ(g_fired, (std::vector<Fired>{{"b", 1020}, {"w5", 1025}, {"a", 1030}, {"b", 1040},
-                                           {"w5", 1050}, {"a", 1060}, {"b", 1060}}));
+    EXPECT_EQ(
+        g_fired,
+        (std::vector<Fired>{
+            {"b", 1020}, {"w5", 1025}, {"a", 1030}, {"b", 1040}, {"w5", 1050}, {"a", 1060}, {"b", 1060}}));
     EXPECT_EQ(GetTickCount(), 1065u);
 }
 
 TEST_F(TimerTest, ManySmallStepsMatchOneBigStep) {
     thread_timer(15, proc_a);
-    for (int i = 0; i < 10; ++i) m_clock.advance(6);
+    for (int i = 0; i < 10; ++i)
+        m_clock.advance(6);
     std::vector<uint64_t> times;
-    for (const auto& f : g_fired) times.push_back(f.at);
+    for (const auto& f : g_fired)
+        times.push_back(f.at);
     EXPECT_EQ(times, (std::vector<uint64_t>{1015, 1030, 1045, 1060}));
 }
 
@@ -128,7 +142,8 @@ TEST_F(TimerTest, TimersSetDuringAdvanceFireInTheSameAdvance) {
     m_clock.advance(35);
     EXPECT_EQ(g_fired, (std::vector<Fired>{{"s", 1010}, {"a", 1020}, {"a", 1030}}));
     // The timer created in the callback is not in m_thread_timers: find and kill it by its id.
-    for (UINT_PTR id = 1; id < 10; ++id) KillTimer(nullptr, id);
+    for (UINT_PTR id = 1; id < 10; ++id)
+        KillTimer(nullptr, id);
 }
 
 void advances_inside(HWND, UINT, UINT_PTR id, DWORD) {
@@ -205,7 +220,7 @@ TEST_F(TimerTest, ZeroDelayCallsRunOnTheNextLoopPassWithoutTime) {
 }
 
 class SetClock final : public MvClock {
-public:
+  public:
     uint64_t now_ms() const override { return now; }
     uint64_t now = 0;
 };

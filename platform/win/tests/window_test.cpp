@@ -17,9 +17,9 @@ struct Logged {
     bool operator==(const Logged&) const = default;
 };
 std::vector<Logged> g_log;
-std::vector<UINT> g_logged_kinds = {WM_CREATE, WM_NCCREATE, WM_DESTROY, WM_NCDESTROY, WM_SIZE, WM_MOVE,
-                                    WM_SETFOCUS, WM_KILLFOCUS, WM_CAPTURECHANGED, WM_SHOWWINDOW,
-                                    WM_ACTIVATE, WM_PAINT};
+std::vector<UINT> g_logged_kinds = {WM_CREATE,         WM_NCCREATE,   WM_DESTROY,  WM_NCDESTROY,
+                                    WM_SIZE,           WM_MOVE,       WM_SETFOCUS, WM_KILLFOCUS,
+                                    WM_CAPTURECHANGED, WM_SHOWWINDOW, WM_ACTIVATE, WM_PAINT};
 
 LRESULT logging_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     for (UINT kind : g_logged_kinds) {
@@ -29,7 +29,7 @@ LRESULT logging_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WNDCLASSW wc{};
         wc.lpfnWndProc = logging_proc;
@@ -49,8 +49,8 @@ protected:
     }
     HWND create(HWND parent, int x, int y, int w, int h, DWORD style = WS_VISIBLE) {
         if (parent && parent != HWND_MESSAGE) style |= WS_CHILD;
-        HWND hwnd = CreateWindowExW(0, u"MvWindowTest", u"", style, x, y, w, h, parent, nullptr, nullptr,
-                                    nullptr);
+        HWND hwnd =
+            CreateWindowExW(0, u"MvWindowTest", u"", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
         EXPECT_NE(hwnd, nullptr);
         m_windows.push_back(hwnd);
         return hwnd;
@@ -119,14 +119,14 @@ TEST_F(WindowTest, DestroyingAParentDestroysChildrenAndInvalidatesHandles) {
 
     EXPECT_TRUE(DestroyWindow(parent));
     // WM_DESTROY runs top-down, WM_NCDESTROY bottom-up.
-    EXPECT_EQ(log_of({WM_DESTROY, WM_NCDESTROY}),
-              (std::vector<Logged>{{parent, WM_DESTROY},
-                                   {child, WM_DESTROY},
-                                   {grandchild, WM_DESTROY},
-                                   {grandchild, WM_NCDESTROY},
-                                   {child, WM_NCDESTROY},
-                                   {parent, WM_NCDESTROY}}));
-    for (HWND h : {parent, child, grandchild}) EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(log_of({WM_DESTROY, WM_NCDESTROY}), (std::vector<Logged>{{parent, WM_DESTROY},
+                                                                       {child, WM_DESTROY},
+                                                                       {grandchild, WM_DESTROY},
+                                                                       {grandchild, WM_NCDESTROY},
+                                                                       {child, WM_NCDESTROY},
+                                                                       {parent, WM_NCDESTROY}}));
+    for (HWND h : {parent, child, grandchild})
+        EXPECT_FALSE(IsWindow(h));
 
     // Stale handles fail cleanly; their timers and posted messages are gone.
     SetLastError(0);
@@ -201,8 +201,8 @@ TEST_F(WindowTest, CoordinatesThroughNestedWindows) {
 
 TEST_F(WindowTest, HierarchyQueries) {
     HWND owner = create(nullptr, 0, 0, 100, 100);
-    HWND popup = CreateWindowExW(0, u"MvWindowTest", nullptr, WS_POPUP, 0, 0, 10, 10, owner, nullptr,
-                                 nullptr, nullptr);
+    HWND popup = CreateWindowExW(0, u"MvWindowTest", nullptr, WS_POPUP, 0, 0, 10, 10, owner, nullptr, nullptr,
+                                 nullptr);
     m_windows.push_back(popup);
     HWND a = create(owner, 0, 0, 10, 10);
     HWND b = create(owner, 0, 0, 10, 10);
@@ -326,7 +326,8 @@ TEST_F(WindowTest, CaptureChangesAreAnnounced) {
     EXPECT_EQ(GetCapture(), b);
     EXPECT_TRUE(ReleaseCapture());
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(log_of({WM_CAPTURECHANGED}), (std::vector<Logged>{{a, WM_CAPTURECHANGED}, {b, WM_CAPTURECHANGED}}));
+    EXPECT_EQ(log_of({WM_CAPTURECHANGED}),
+              (std::vector<Logged>{{a, WM_CAPTURECHANGED}, {b, WM_CAPTURECHANGED}}));
     SetCapture(a);
     DestroyWindow(a);
     EXPECT_EQ(GetCapture(), nullptr);
@@ -347,7 +348,8 @@ TEST_F(WindowTest, CursorsAndTheClassCursor) {
 
     // WM_SETCURSOR over the client area picks the class cursor (IDC_HAND here).
     HWND w = create(nullptr, 0, 0, 10, 10);
-    EXPECT_TRUE(SendMessageW(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_TRUE(
+        SendMessageW(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     EXPECT_EQ(MvGetStandardCursorId(MvGetCurrentCursor()), 32649);
 
     SetCursorPos(12, 34);

@@ -9,7 +9,7 @@
 
 // A monotonic millisecond clock.
 class MvClock {
-public:
+  public:
     virtual ~MvClock() = default;
     virtual uint64_t now_ms() const = 0;
 };
@@ -25,7 +25,7 @@ void MvSetClock(MvClock* clock);
 // and the clock shows each due time while that timer runs. Not installed, advance() only moves time.
 // Destroying an installed manual clock puts the real clock back.
 class MvManualClock final : public MvClock {
-public:
+  public:
     explicit MvManualClock(uint64_t start_ms = 0) : m_now(start_ms) {}
     ~MvManualClock() override;
     MvManualClock(const MvManualClock&) = delete;
@@ -34,14 +34,14 @@ public:
     uint64_t now_ms() const override { return m_now; }
     void advance(uint64_t ms);
 
-private:
+  private:
     friend struct MvManualClockAccess;
     uint64_t m_now;
 };
 
 // Installs a manual clock for the lifetime of a scope (typically a test fixture member).
 class MvScopedManualClock {
-public:
+  public:
     explicit MvScopedManualClock(uint64_t start_ms = 0) : m_clock(start_ms) { MvSetClock(&m_clock); }
     ~MvScopedManualClock() { MvSetClock(nullptr); }
     MvScopedManualClock(const MvScopedManualClock&) = delete;
@@ -51,7 +51,7 @@ public:
     uint64_t now_ms() const { return m_clock.now_ms(); }
     void advance(uint64_t ms) { m_clock.advance(ms); }
 
-private:
+  private:
     MvManualClock m_clock;
 };
 

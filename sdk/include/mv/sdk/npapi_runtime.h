@@ -80,8 +80,8 @@ struct NPClass {
     NPGetPropertyFunctionPtr getProperty;
     NPSetPropertyFunctionPtr setProperty;
     NPRemovePropertyFunctionPtr removeProperty;
-    NPEnumerationFunctionPtr enumerate;    /* structVersion >= NP_CLASS_STRUCT_VERSION_ENUM */
-    NPConstructFunctionPtr construct;      /* structVersion >= NP_CLASS_STRUCT_VERSION_CTOR */
+    NPEnumerationFunctionPtr enumerate; /* structVersion >= NP_CLASS_STRUCT_VERSION_ENUM */
+    NPConstructFunctionPtr construct;   /* structVersion >= NP_CLASS_STRUCT_VERSION_CTOR */
 };
 
 /* Every script object starts with this header; a class's allocate may return a larger record. */
@@ -107,42 +107,42 @@ struct NPObject {
 #define NPVARIANT_TO_STRING(v) ((v).value.stringValue)
 #define NPVARIANT_TO_OBJECT(v) ((v).value.objectValue)
 
-#define VOID_TO_NPVARIANT(v)                                                                               \
-    do {                                                                                                   \
-        (v).type = NPVariantType_Void;                                                                     \
-        (v).value.objectValue = NULL;                                                                      \
+#define VOID_TO_NPVARIANT(v)                                                                                 \
+    do {                                                                                                     \
+        (v).type = NPVariantType_Void;                                                                       \
+        (v).value.objectValue = NULL;                                                                        \
     } while (0)
-#define NULL_TO_NPVARIANT(v)                                                                               \
-    do {                                                                                                   \
-        (v).type = NPVariantType_Null;                                                                     \
-        (v).value.objectValue = NULL;                                                                      \
+#define NULL_TO_NPVARIANT(v)                                                                                 \
+    do {                                                                                                     \
+        (v).type = NPVariantType_Null;                                                                       \
+        (v).value.objectValue = NULL;                                                                        \
     } while (0)
-#define BOOLEAN_TO_NPVARIANT(val, v)                                                                       \
-    do {                                                                                                   \
-        (v).type = NPVariantType_Bool;                                                                     \
-        (v).value.boolValue = !!(val);                                                                     \
+#define BOOLEAN_TO_NPVARIANT(val, v)                                                                         \
+    do {                                                                                                     \
+        (v).type = NPVariantType_Bool;                                                                       \
+        (v).value.boolValue = !!(val);                                                                       \
     } while (0)
-#define INT32_TO_NPVARIANT(val, v)                                                                         \
-    do {                                                                                                   \
-        (v).type = NPVariantType_Int32;                                                                    \
-        (v).value.intValue = (val);                                                                        \
+#define INT32_TO_NPVARIANT(val, v)                                                                           \
+    do {                                                                                                     \
+        (v).type = NPVariantType_Int32;                                                                      \
+        (v).value.intValue = (val);                                                                          \
     } while (0)
-#define DOUBLE_TO_NPVARIANT(val, v)                                                                        \
-    do {                                                                                                   \
-        (v).type = NPVariantType_Double;                                                                   \
-        (v).value.doubleValue = (val);                                                                     \
+#define DOUBLE_TO_NPVARIANT(val, v)                                                                          \
+    do {                                                                                                     \
+        (v).type = NPVariantType_Double;                                                                     \
+        (v).value.doubleValue = (val);                                                                       \
     } while (0)
-#define STRINGN_TO_NPVARIANT(chars, len, v)                                                                \
-    do {                                                                                                   \
-        (v).type = NPVariantType_String;                                                                   \
-        (v).value.stringValue.UTF8Characters = (chars);                                                    \
-        (v).value.stringValue.UTF8Length = (uint32_t)(len);                                                \
+#define STRINGN_TO_NPVARIANT(chars, len, v)                                                                  \
+    do {                                                                                                     \
+        (v).type = NPVariantType_String;                                                                     \
+        (v).value.stringValue.UTF8Characters = (chars);                                                      \
+        (v).value.stringValue.UTF8Length = (uint32_t)(len);                                                  \
     } while (0)
 #define STRINGZ_TO_NPVARIANT(chars, v) STRINGN_TO_NPVARIANT(chars, strlen(chars), v)
-#define OBJECT_TO_NPVARIANT(obj, v)                                                                        \
-    do {                                                                                                   \
-        (v).type = NPVariantType_Object;                                                                   \
-        (v).value.objectValue = (obj);                                                                     \
+#define OBJECT_TO_NPVARIANT(obj, v)                                                                          \
+    do {                                                                                                     \
+        (v).type = NPVariantType_Object;                                                                     \
+        (v).value.objectValue = (obj);                                                                       \
     } while (0)
 
 #ifdef __cplusplus
