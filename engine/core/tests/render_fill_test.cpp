@@ -346,6 +346,31 @@ TEST(RenderFill, MasksShowTheLayersAboveOnlyWhereTheyCover) {
                       {40, 90, red, 0}});
 }
 
+TEST(RenderFill, BlendModesCompositeTheObjectAsAWhole) {
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(1, 0, 0, 50, 40, solid(rgb(255, 0, 0))));
+    b.define(rect_shape(2, 25, 0, 50, 40, solid(rgb(0, 0, 255))));
+    b.define(rect_shape(3, 0, 50, 60, 40, solid(rgb(255, 0, 0))));
+    b.define(rect_shape(4, 40, 50, 60, 40, solid(rgb(255, 0, 0))));
+    b.define(sprite(20, {{place(1, 3), place(2, 4)}}));
+    swf::PlaceObject multiply = place(2, 2);
+    multiply.version = 3;
+    multiply.blend_mode = swf::BlendMode::multiply;
+    // A translucent layer: its overlapping parts do not show through each other.
+    swf::PlaceObject layer = place(3, 20);
+    layer.version = 3;
+    layer.blend_mode = swf::BlendMode::layer;
+    layer.color_transform = swf::ColorTransform{};
+    layer.color_transform->a_mult = 128;
+    b.tag(place(1, 1)).tag(multiply).tag(layer);
+    Canvas c = draw(b.build());
+    expect_probes(c, {{10, 20, red, 0},
+                      {40, 20, black, 0}, // red times blue
+                      {60, 20, blue, 0},  // blue times white
+                      {20, 70, 0xFFFF7F7F, 2},
+                      {50, 70, 0xFFFF7F7F, 2}});
+}
+
 TEST(RenderFill, NestedSpritesComposeMatrices) {
     MovieBuilder b(100, 100);
     b.define(rect_shape(1, 5, 5, 10, 10, solid(rgb(255, 0, 0))));

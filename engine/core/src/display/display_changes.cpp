@@ -21,11 +21,11 @@ struct Collector {
     std::vector<std::uint16_t> path;
 
     void list(const DisplayList& list, const swf::Matrix& m, const swf::ColorTransform& cx,
-              std::uint64_t mask_key) {
+              std::uint64_t context_key) {
         // Objects under a mask carry the mask's identity, so being masked or not counts as a change.
         std::uint16_t mask_depth = 0, mask_end = 0;
         for (const auto& [depth, obj] : list.objects()) {
-            std::uint64_t key = mask_key;
+            std::uint64_t key = context_key;
             if (mask_end && depth > mask_depth && depth <= mask_end)
                 key = mix(mix(key, mask_depth), mask_end);
             if (obj.is_mask()) {
@@ -38,13 +38,15 @@ struct Collector {
     }
 
     void object(const DisplayObject& obj, const swf::Matrix& parent, const swf::ColorTransform& parent_cx,
-                std::uint64_t mask_key) {
+                std::uint64_t context_key) {
         if (!obj.visible) return;
+        if (obj.blend_mode != swf::BlendMode::normal)
+            context_key = mix(mix(context_key, 0xB1), int(obj.blend_mode));
         swf::Matrix m = parent * obj.matrix;
         swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
         path.push_back(obj.depth);
         if (obj.clip) {
-            list(obj.clip->display_list(), m, cx, mask_key);
+            list(obj.clip->display_list(), m, cx, context_key);
         } else if (auto bounds = character_bounds(movie, obj.character)) {
             DisplayItem item;
             item.path = path;
@@ -52,7 +54,7 @@ struct Collector {
             item.matrix = m;
             item.color_transform = cx;
             item.ratio = obj.ratio;
-            item.mask_key = mask_key;
+            item.context_key = context_key;
             item.bounds = device_bounds(*bounds, to_device * m, bounds_margin);
             out.push_back(std::move(item));
         }

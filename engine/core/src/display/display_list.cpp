@@ -43,6 +43,7 @@ DisplayObject* DisplayList::place(const swf::PlaceObject& tag, std::size_t frame
     if (tag.name) obj.name = *tag.name;
     if (tag.clip_depth) obj.clip_depth = *tag.clip_depth;
     if (tag.visible) obj.visible = *tag.visible;
+    if (tag.blend_mode) obj.blend_mode = *tag.blend_mode;
     return &obj;
 }
 

@@ -3,6 +3,7 @@
 #include "mv/engine/timeline.h"
 #include "render/shape_painter.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <iterator>
 
@@ -29,11 +30,8 @@ struct DrawContext {
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
                 const swf::ColorTransform& cx, bool coverage);
 
-void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
-                 const swf::ColorTransform& parent_cx, bool coverage) {
-    if (!obj.visible) return;
-    swf::Matrix m = parent * obj.matrix;
-    swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
+void draw_content(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
+                  const swf::ColorTransform& cx, bool coverage) {
     if (obj.clip) {
         const auto& objects = obj.clip->display_list().objects();
         draw_range(ctx, objects.begin(), objects.end(), m, cx, coverage);
@@ -53,6 +51,69 @@ void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& 
     paint.bitmaps = &ctx.bitmaps;
     paint.coverage_only = coverage;
     render::paint_shape(paint, *shape);
+}
+
+// The cairo operator for a blend mode that composites the object as a whole, if any. Modes that need
+// the parent's own layer (alpha, erase) or have no cairo counterpart (subtract, invert) draw normally.
+bool blend_operator(swf::BlendMode mode, cairo_operator_t& op) {
+    switch (mode) {
+    case swf::BlendMode::layer:
+        op = CAIRO_OPERATOR_OVER;
+        return true;
+    case swf::BlendMode::multiply:
+        op = CAIRO_OPERATOR_MULTIPLY;
+        return true;
+    case swf::BlendMode::screen:
+        op = CAIRO_OPERATOR_SCREEN;
+        return true;
+    case swf::BlendMode::lighten:
+        op = CAIRO_OPERATOR_LIGHTEN;
+        return true;
+    case swf::BlendMode::darken:
+        op = CAIRO_OPERATOR_DARKEN;
+        return true;
+    case swf::BlendMode::difference:
+        op = CAIRO_OPERATOR_DIFFERENCE;
+        return true;
+    case swf::BlendMode::add:
+        op = CAIRO_OPERATOR_ADD;
+        return true;
+    case swf::BlendMode::overlay:
+        op = CAIRO_OPERATOR_OVERLAY;
+        return true;
+    case swf::BlendMode::hardlight:
+        op = CAIRO_OPERATOR_HARD_LIGHT;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
+                 const swf::ColorTransform& parent_cx, bool coverage) {
+    if (!obj.visible) return;
+    swf::Matrix m = parent * obj.matrix;
+    swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
+    cairo_operator_t op;
+    if (coverage || !blend_operator(obj.blend_mode, op)) {
+        draw_content(ctx, obj, m, cx, coverage);
+        return;
+    }
+    // Blending takes the object as one picture: drawn on its own, then composited with the mode. A
+    // plain alpha factor then applies to that picture as a whole, so its overlapping parts do not show
+    // through one another; other colour terms still apply to each part.
+    double alpha = 1.0;
+    swf::ColorTransform inner = cx;
+    if (cx.a_add == 0) {
+        alpha = std::clamp(cx.a_mult / 256.0, 0.0, 1.0);
+        inner.a_mult = 256;
+    }
+    cairo_push_group(ctx.cr);
+    draw_content(ctx, obj, m, inner, coverage);
+    cairo_pop_group_to_source(ctx.cr);
+    cairo_set_operator(ctx.cr, op);
+    cairo_paint_with_alpha(ctx.cr, alpha);
+    cairo_set_operator(ctx.cr, CAIRO_OPERATOR_OVER);
 }
 
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,

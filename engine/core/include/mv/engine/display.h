@@ -24,6 +24,8 @@ struct DisplayObject {
     std::string name;             // instance name, for scripts
     std::uint16_t clip_depth = 0; // non-zero: a mask over the depths (depth, clip_depth]
     bool visible = true;
+    // How the object is composited over what lies below it (PlaceObject3).
+    swf::BlendMode blend_mode = swf::BlendMode::normal;
     // The 0-based frame of the owning timeline whose tag put this character here; a backward jump
     // drops objects placed after its target frame.
     std::size_t place_frame = 0;

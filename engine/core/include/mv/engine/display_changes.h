@@ -19,12 +19,14 @@ struct DisplayItem {
     swf::Matrix matrix; // composed, twips -> stage twips
     swf::ColorTransform color_transform;
     std::uint16_t ratio = 0;
-    std::uint64_t mask_key = 0; // which masks cover the leaf, and whether it is one
-    PixelRect bounds;           // device pixels it may touch
+    // The compositing around the leaf: which masks cover it, whether it is one, and the blend modes
+    // of it and its parents.
+    std::uint64_t context_key = 0;
+    PixelRect bounds; // device pixels it may touch
 
     bool same_look(const DisplayItem& o) const {
         return character == o.character && matrix == o.matrix && color_transform == o.color_transform &&
-               ratio == o.ratio && mask_key == o.mask_key;
+               ratio == o.ratio && context_key == o.context_key;
     }
 };
 
