@@ -326,7 +326,7 @@ TEST(GdiRobustness, ExtremeCoordinatesAreHarmless) {
     for (POINT origin : {POINT{kMax, kMax}, POINT{kMin, kMax}}) {
         SetViewportOrgEx(s.dc, origin.x, origin.y, nullptr);
         OffsetViewportOrgEx(s.dc, origin.x, origin.y, nullptr);
-        SetWindowOrgEx(s.dc, -origin.x, -origin.y, nullptr);
+        SetWindowOrgEx(s.dc, origin.y, kMin, nullptr);
         SelectObject(s.dc, wide);
         EXPECT_TRUE(Rectangle(s.dc, kMin, kMin, kMax, kMax));
         EXPECT_TRUE(Ellipse(s.dc, kMin, kMin, kMax, kMax));
