@@ -114,16 +114,21 @@ const char* const k_gdi32[] = {
 };
 
 const char* const k_ole32[] = {
-    "CLSIDFromString", "CoCreateInstance", "CoGetClassObject",      "CoInitialize",
-    "CoInitializeEx",  "CoTaskMemAlloc",   "CoTaskMemFree",         "CoTaskMemRealloc",
-    "CoUninitialize",  "CreateBindCtx",    "CreateStreamOnHGlobal", "IIDFromString",
-    "OleInitialize",   "OleUninitialize",  "StringFromCLSID",       "StringFromGUID2",
+    "CLSIDFromString",       "CoCreateGuid",     "CoCreateInstance", "CoFreeUnusedLibraries",
+    "CoGetClassObject",      "CoInitialize",     "CoInitializeEx",   "CoTaskMemAlloc",
+    "CoTaskMemFree",         "CoTaskMemRealloc", "CoUninitialize",   "CreateBindCtx",
+    "CreateStreamOnHGlobal", "IIDFromString",    "OleInitialize",    "OleUninitialize",
+    "ReleaseStgMedium",      "StringFromCLSID",  "StringFromGUID2",  "StringFromIID",
 };
 
 const char* const k_oleaut32[] = {
-    "SysAllocString",   "SysAllocStringByteLen", "SysAllocStringLen", "SysFreeString",
-    "SysReAllocString", "SysStringByteLen",      "SysStringLen",      "VariantChangeType",
-    "VariantClear",     "VariantCopy",           "VariantInit",
+    "CreateErrorInfo",       "GetErrorInfo",       "SafeArrayAccessData",   "SafeArrayCopy",
+    "SafeArrayCreateVector", "SafeArrayDestroy",   "SafeArrayGetDim",       "SafeArrayGetElemsize",
+    "SafeArrayGetLBound",    "SafeArrayGetUBound", "SafeArrayGetVartype",   "SafeArrayUnaccessData",
+    "SetErrorInfo",          "SysAllocString",     "SysAllocStringByteLen", "SysAllocStringLen",
+    "SysFreeString",         "SysReAllocString",   "SysReAllocStringLen",   "SysStringByteLen",
+    "SysStringLen",          "VariantChangeType",  "VariantChangeTypeEx",   "VariantClear",
+    "VariantCopy",           "VariantCopyInd",     "VariantInit",
 };
 
 const char* const k_urlmon[] = {

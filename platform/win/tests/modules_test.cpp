@@ -155,7 +155,8 @@ TEST(Modules, HiddenBuiltinModuleIsAbsent) {
         EXPECT_EQ(GetModuleHandleA("urlmon"), nullptr);
     }
     HMODULE urlmon = LoadLibraryW(u"urlmon.dll");
-    EXPECT_NE(urlmon, nullptr);
+    ASSERT_NE(urlmon, nullptr);
+    EXPECT_NE(GetProcAddress(urlmon, "URLOpenPullStreamW"), nullptr); // the downloader the drivers look up
     FreeLibrary(urlmon);
 }
 
