@@ -17,11 +17,14 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,10 @@ public:
 
     bool add(CURL* easy, Download* download);
     void remove(CURL* easy);
+    // Runs fn on the next loop pass. The loop is also woken, so the call runs even when it is made from
+    // inside another delayed call while the loop would otherwise wait on sockets alone (as it does under
+    // a manual clock, where no time passes by itself).
+    static void run_soon(std::function<void()> fn);
 
 private:
     TransferEngine();
@@ -153,7 +160,11 @@ private:
     void act(curl_socket_t s, int events);
     void collect_finished();
 
+    void wake_loop();
+
     CURLM* m_multi = nullptr;
+    int m_wake_fd = -1;
+    uint64_t m_wake_watch = 0;
     std::map<curl_socket_t, uint64_t> m_watches;
     uint64_t m_timer_call = 0;
     std::map<CURL*, MvComPtr<IBinding>> m_active; // each running transfer keeps its download alive
@@ -175,7 +186,7 @@ public:
     // Everything happens on later loop passes; the caller's call returns first.
     void schedule_start() {
         MvComPtr<Download> self(this);
-        MvCallLater(0, [self] { self->start(); });
+        TransferEngine::run_soon([self] { self->start(); });
     }
 
     // From libcurl's write callback: buffer only, notify later.
@@ -322,7 +333,7 @@ private:
         if (m_notification_pending) return;
         m_notification_pending = true;
         MvComPtr<Download> self(this);
-        MvCallLater(0, [self] {
+        TransferEngine::run_soon([self] {
             self->m_notification_pending = false;
             self->notify();
         });
@@ -408,6 +419,7 @@ TransferEngine::TransferEngine() {
     static std::once_flag global_init;
     std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_multi = curl_multi_init();
+    m_wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &TransferEngine::on_socket_change);
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &TransferEngine::on_timer_change);
@@ -422,6 +434,27 @@ TransferEngine::~TransferEngine() {
     for (auto& [easy, download] : active) curl_multi_remove_handle(m_multi, easy);
     active.clear();
     curl_multi_cleanup(m_multi);
+    if (m_wake_fd >= 0) ::close(m_wake_fd);
+}
+
+void TransferEngine::run_soon(std::function<void()> fn) {
+    MvCallLater(0, std::move(fn));
+    current().wake_loop();
+}
+
+// The wake-up is watched only until it has been seen, so an idle engine leaves nothing in the loop.
+void TransferEngine::wake_loop() {
+    if (m_wake_fd < 0) return;
+    uint64_t one = 1;
+    if (::write(m_wake_fd, &one, sizeof one) < 0) return; // already signalled: the loop wakes anyway
+    if (m_wake_watch) return;
+    m_wake_watch = MvWatchSocket(m_wake_fd, POLLIN, [this](int fd, short) {
+        uint64_t count;
+        while (::read(fd, &count, sizeof count) > 0) {
+        }
+        MvUnwatchSocket(m_wake_watch);
+        m_wake_watch = 0;
+    });
 }
 
 bool TransferEngine::add(CURL* easy, Download* download) {
@@ -471,6 +504,7 @@ int TransferEngine::on_timer_change(CURLM*, long timeout_ms, void* userp) {
             self->m_timer_call = 0;
             self->act(CURL_SOCKET_TIMEOUT, 0);
         });
+        if (timeout_ms == 0) self->wake_loop();
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // on the test's own message loop (socket watches), so the whole exchange is single-threaded and nothing
 // waits on the wall clock: the loop waits on the sockets.
 #include "win/comobject.h"
+#include "win/clock.h"
 #include "win/comptr.h"
 #include "win/msgloop.h"
 #include "win/urlmon.h"
@@ -266,6 +267,15 @@ TEST_F(Urlmon, SmallBodyArrivesInOneLastNotification) {
     EXPECT_EQ(r->statuses.front(), BINDSTATUS_FINDINGRESOURCE);
     EXPECT_EQ(r->statuses.back(), BINDSTATUS_ENDDOWNLOADDATA);
     EXPECT_EQ(r->count(), 1u) << "the download let go of its callback after OnStopBinding";
+}
+
+TEST_F(Urlmon, DownloadsNeedNoTimeToPassOnAManualClock) {
+    MvScopedManualClock clock(1000);
+    server.on("/movie.swf", {"200 OK", pattern(200 * 1024), 16 * 1024, true});
+    auto r = download(server.url("/movie.swf"));
+    EXPECT_EQ(r->result, S_OK);
+    EXPECT_EQ(r->bytes.size(), 200u * 1024);
+    EXPECT_EQ(clock.clock().now_ms(), 1000u);
 }
 
 TEST_F(Urlmon, LargeChunkedBodyArrivesIntactInSeveralNotifications) {
