@@ -204,10 +204,11 @@ extern TmvFlashDriverClassRef DefaultDriverClass;
 // slot counts as a driver class that is not available, and an empty probe does nothing.
 extern TmvFlashDriverClassRef ActiveXDriverClass; // TmvFlashDriverActiveX, set by mv_driver_activex
 extern TmvFlashDriverClassRef NetscapeDriverClass; // TmvFlashDriverNS, set by mv_driver_netscape
-extern void (*ProbeFlashActiveXProc)();           // set by mv_driver_activex
+extern void (*ProbeFlashActiveXProc)();           // ProbeFlashActiveX, set by mv_driver_activex
 
-// The ActiveX probe that the player's constructor runs (through ProbeFlashActiveXProc).
-void ProbeFlashActiveX();
+// Runs the ActiveX unit's ProbeFlashActiveX when that unit has plugged it in (the player's constructor
+// does, every time; only the probe's first run in the process does anything).
+void RunFlashActiveXProbe();
 
 // Replaces the driver in ADriver: frees the old one first, chooses a class, creates it, hands it the
 // control and callbacks, paints its background, loads the movie and invalidates the control.

@@ -10,7 +10,7 @@ namespace {
 bool Available(TmvFlashDriverClassRef Class) { return Class && Class->IsAvailable(); }
 } // namespace
 
-void ProbeFlashActiveX() {
+void RunFlashActiveXProbe() {
     if (ProbeFlashActiveXProc) ProbeFlashActiveXProc();
 }
 

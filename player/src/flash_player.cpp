@@ -21,7 +21,7 @@ MV_CLASS_IMPL(TmvFlashPlayer, TGraphicControl, Align(), Anchors(), DragCursor(),
               Prop("Transparent", &TmvFlashPlayer::GetTransparent, &TmvFlashPlayer::SetTransparent).Default(true))
 
 TmvFlashPlayer::TmvFlashPlayer(TComponent* AOwner) : TGraphicControl(AOwner) {
-    ProbeFlashActiveX();
+    RunFlashActiveXProbe();
     FTransparent = true;
     // No driver yet, so the SetBounds override only sizes the control.
     SetWidth(100);

@@ -158,7 +158,7 @@ TEST(DriverChoice, EmptySlotsCountAsUnavailableEngines) {
     MvStartUnits({&mv_flashplayer});
     EXPECT_EQ(DefaultDriverClass, TmvFlashDriver::DriverClass());
     for (TmvPlugin p : {mvDefault, mvNetscape, mvActiveX}) EXPECT_EQ(ChooseDriverClass(p), TmvFlashDriver::DriverClass());
-    ProbeFlashActiveX(); // no ActiveX unit: nothing happens
+    RunFlashActiveXProbe(); // no ActiveX unit: nothing happens
     EXPECT_EQ(DefaultDriverClass, TmvFlashDriver::DriverClass());
     MvStopUnits();
     EXPECT_EQ(DefaultDriverClass, nullptr);

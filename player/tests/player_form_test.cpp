@@ -140,10 +140,22 @@ TEST_F(PlayerFormTest, OpaquePlayerShowsItsColourWithFullAlpha) {
     player->SetTransparent(false);
     player->SetColor(clLime);
     TmvFlashDriver* d = player->GetDriver();
+    EXPECT_EQ(player->GetDriver()->FBackColor, 0xFF00FF00u);
     // The base driver renders nothing on Redraw; the background arrives with the next painted rectangle.
     d->FOnPaintBackground(d, TRect{0, 0, d->FWidth, d->FHeight});
     EXPECT_EQ(d->FBits[0], 0xFF00FF00u);
     EXPECT_EQ(d->FBits[49 * 100 + 99], 0xFF00FF00u);
+}
+
+TEST_F(PlayerFormTest, ColourFollowsTheParentIntoTheDriver) {
+    auto form = LoadForm();
+    auto* player = dynamic_cast<TmvFlashPlayer*>(form->FindComponent("mvFlashPlayer1"));
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->GetParentColor());
+    EXPECT_EQ(player->GetDriver()->FBackColor, ColorToPixel(FormColour));
+    form->SetColor(clNavy);
+    EXPECT_EQ(player->GetDriver()->FBackColor, ColorToPixel(RGB(0, 0, 128)));
+    EXPECT_EQ(player->GetDriver()->FAlphaBits, nullptr);
 }
 
 } // namespace

@@ -46,6 +46,24 @@ TEST_F(PlayerTest, ConstructionBuildsADriverOfTheControlsSizeAndColour) {
     EXPECT_EQ(d->CreateSurfaceCount, 1);
 }
 
+int g_probeRuns = 0;
+
+TEST_F(PlayerTest, EveryConstructionRunsTheActiveXProbeBeforeChoosingTheDriver) {
+    g_probeRuns = 0;
+    ProbeFlashActiveXProc = [] {
+        ++g_probeRuns;
+        DefaultDriverClass = &RecordingActiveX; // what a probe that found the control does
+    };
+    {
+        TmvFlashPlayer first(nullptr);
+        TmvFlashPlayer second(nullptr);
+        EXPECT_EQ(g_probeRuns, 2);
+        EXPECT_EQ(RecordingDriverOf(first)->Engine, "activex");
+        EXPECT_EQ(RecordingDriverOf(second)->Engine, "activex");
+    }
+    ProbeFlashActiveXProc = nullptr;
+}
+
 TEST_F(PlayerTest, PluginChangeRebuildsTheDriverWithFreshSettings) {
     TmvFlashPlayer p(nullptr);
     p.LoadMovie(u"a.swf");
