@@ -37,12 +37,13 @@ void draw_content(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix&
         draw_range(ctx, objects.begin(), objects.end(), m, cx, coverage);
         return;
     }
+    // Off-screen leaves cost nothing, not even a morph interpolation.
+    auto bounds = character_bounds(ctx.movie, obj.character);
+    if (!bounds || !device_bounds(*bounds, m, bounds_margin).intersects(ctx.visible)) return;
     const swf::Shape* shape = ctx.movie.find<swf::Shape>(obj.character);
     if (const auto* morph = ctx.movie.find<swf::MorphShape>(obj.character))
         shape = &ctx.renderer.morph_at(*morph, obj.ratio);
     if (!shape) return; // buttons, text and video will draw here once the engine knows them
-    auto bounds = character_bounds(ctx.movie, obj.character);
-    if (bounds && !device_bounds(*bounds, m, bounds_margin).intersects(ctx.visible)) return;
     render::ShapePaint paint;
     paint.cr = ctx.cr;
     paint.to_device = m;
