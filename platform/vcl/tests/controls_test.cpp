@@ -1,10 +1,18 @@
 #include "test_forms.h"
+#include "vcl/formtext.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
+
+std::string FormToTextForTest(TStream& binary) {
+    TMemoryStream out;
+    binary.SetPosition(0);
+    ObjectBinaryToText(binary, out);
+    return std::string(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.GetSize()));
+}
 
 constexpr uint32_t kForm = 0x313131, kPanel = 0x4A4A4A, kLime = 0x00FF00, kRed = 0xFF0000, kBlue = 0x0000FF;
 
@@ -237,6 +245,71 @@ TEST(CanvasTest, TemporaryCanvasOnADCFramesWithoutFillingAndLeavesTheDCUsable) {
     surface.GetCanvas()->GetBrush()->SetColor(clBlue);
     surface.GetCanvas()->FillRect(RECT{0, 0, 1, 1}); // the DC still takes the bitmap's own canvas
     EXPECT_EQ(px(0, 0), 0x0000FFu);
+}
+
+} // namespace
+
+namespace {
+
+// A graphic control that publishes again, in the platform's way, what a movie player control publishes.
+class TPlayerLike : public TGraphicControl {
+    MV_CLASS(TPlayerLike, TGraphicControl)
+    using TGraphicControl::TGraphicControl;
+    WideString GetMovie() const { return FMovie; }
+    void SetMovie(const WideString& v) { FMovie = v; }
+
+private:
+    WideString FMovie;
+};
+
+} // namespace
+
+using namespace ControlProps;
+MV_CLASS_IMPL(TPlayerLike, TGraphicControl, Align(), Anchors(), DragCursor(), DragMode(), Color(), ParentColor(),
+              ParentShowHint(), PopupMenu(), ShowHint(), Visible(), OnDragDrop(), OnDragOver(), OnEndDrag(),
+              OnStartDrag(), OnClick(), Prop("Movie", &TPlayerLike::GetMovie, &TPlayerLike::SetMovie))
+
+namespace {
+
+TEST_F(ControlsTest, RepublishedPropertiesAreStoredAfterTheInheritedOnesAndBeforeTheClassesOwn) {
+    auto* p = new TPlayerLike(form);
+    p->SetName("Player1");
+    p->SetParent(form);
+    p->SetBounds(136, 14, 499, 350);
+    p->SetAnchors({akLeft, akTop, akRight, akBottom});
+    p->SetColor(clRed); // no longer the parent's colour: stored
+    p->SetMovie(u"beer.swf");
+    p->SetOnClick(form->MethodAddress<TNotifyEvent>("Shape1MouseDown")); // wrong type: stays unassigned
+    EXPECT_FALSE(p->GetOnClick());
+    TMemoryStream bin;
+    bin.WriteComponent(form);
+    std::string text = FormToTextForTest(bin);
+    size_t at = text.find("object Player1: TPlayerLike");
+    ASSERT_NE(at, std::string::npos) << text;
+    std::string body = text.substr(at, text.find("end", at) - at);
+    EXPECT_EQ(body, "object Player1: TPlayerLike\n"
+                    "    Left = 136\n    Top = 14\n    Width = 499\n    Height = 350\n"
+                    "    Anchors = [akLeft, akTop, akRight, akBottom]\n    Color = clRed\n    ParentColor = False\n"
+                    "    Movie = 'beer.swf'\n  ");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlsTest, KeysGoToTheActiveControlOrElseTheForm) {
+    std::vector<std::string> keys;
+    auto record = [&](const char* who) {
+        return TKeyEvent([&keys, who](TObject*, WORD& key, TShiftState) { keys.push_back(who + std::to_string(key)); });
+    };
+    form->SetOnKeyDown(record("form "));
+    form->Panel1()->SetOnKeyDown(record("panel "));
+    form->WindowMessage(WM_KEYDOWN, VK_RETURN, 0);
+    form->SetActiveControl(form->Panel1());
+    form->WindowMessage(WM_KEYDOWN, 'A', 0);
+    delete form->Panel1(); // an active control that goes away leaves the keys to the form
+    form->WindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(keys, (std::vector<std::string>{"form 13", "panel 65", "form 27"}));
 }
 
 } // namespace
