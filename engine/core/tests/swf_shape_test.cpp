@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace mv::swf {
@@ -105,6 +106,22 @@ TEST(SwfShapeFills, HoleIsAnOppositeContourOfTheSameStyle) {
     ASSERT_EQ(cs.size(), 2u);
     EXPECT_DOUBLE_EQ(signed_area(cs[0]) + signed_area(cs[1]), 90000.0 - 10000.0);
     EXPECT_EQ(shape.fill_rule(), FillRule::even_odd);
+}
+
+TEST(SwfShapeFills, CircleIsOneClosedContourOfEightArcs) {
+    ShapeBuilder b(1);
+    b.circle(500, -300, 1000, b.add_solid_fill({0, 0, 0}));
+    Shape shape = b.build();
+    const Path& path = shape.layers.at(0).fills.at(0).path;
+    ASSERT_EQ(path.size(), 10u); // move, eight curves, close
+    EXPECT_EQ(path.front().to, (Point{1500, -300}));
+    EXPECT_EQ(path.back().op, Op::close);
+    for (std::size_t i = 1; i <= 8; ++i) {
+        ASSERT_EQ(path[i].op, Op::curve_to);
+        EXPECT_NEAR(std::hypot(path[i].to.x - 500, path[i].to.y + 300), 1000, 1.0) << i;
+        EXPECT_NEAR(std::hypot(path[i].control.x - 500, path[i].control.y + 300), 1082.4, 1.0) << i;
+    }
+    EXPECT_EQ(shape.bounds, (Rect{-500, 1500, -1300, 700}));
 }
 
 TEST(SwfShapeStrokes, StrokesFollowDrawingOrderAndCloseWhenTheyReturn) {
