@@ -128,6 +128,30 @@ TEST(GdiDibSection, UnsupportedRequestsFailAndLeaveThePointerNil) {
     EXPECT_EQ(bits, nullptr);
 }
 
+TEST(GdiDibSection, CompatibleBitmapsAreTopDown32BitSurfaces) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 5, 4);
+    BITMAP bm = {};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof(bm), &bm), static_cast<int>(sizeof(BITMAP)));
+    EXPECT_EQ(bm.bmWidth, 5);
+    EXPECT_EQ(bm.bmHeight, 4);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    EXPECT_EQ(bm.bmBits, nullptr); // not a DIB section: no pixel pointer handed out
+    HGDIOBJ original = SelectObject(dc, bitmap);
+    MvDCPixels pixels;
+    ASSERT_TRUE(MvGetDCPixels(dc, &pixels));
+    EXPECT_EQ(pixels.stride, 20);
+    // The fresh DC's own bitmap is the platform's 1x1 monochrome one.
+    ASSERT_EQ(GetObjectW(original, sizeof(bm), &bm), static_cast<int>(sizeof(BITMAP)));
+    EXPECT_EQ(bm.bmWidth, 1);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    EXPECT_EQ(CreateCompatibleBitmap(dc, 0, 3), original); // an empty request gets that same bitmap
+    EXPECT_EQ(CreateCompatibleBitmap(dc, -1, 3), nullptr);
+    SelectObject(dc, original);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
 TEST(GdiObjects, FreshDcHoldsStockObjectsAndSelectReturnsThePrevious) {
     HDC dc = CreateCompatibleDC(nullptr);
     ASSERT_NE(dc, nullptr);
