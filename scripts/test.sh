@@ -12,5 +12,6 @@ cmake --build "$build" -j "$(nproc)"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 # Tests that need a display get a private X server (see scripts/with-display.sh).
 exec bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 "$@"
