@@ -46,13 +46,15 @@ TEST(TypeLibrary, MethodsSitAtTheirVtableIndices) {
         // The last slot: 93 methods after IDispatch's seven.
         {"Reserved99", MvVtableSlot(&ImvFlashPlayer::Reserved99), 7 + MV_FLASHPLAYER_METHOD_COUNT - 1},
     };
-    for (const Slot& s : slots) EXPECT_EQ(s.actual, s.expected) << s.name;
+    for (const Slot& s : slots)
+        EXPECT_EQ(s.actual, s.expected) << s.name;
 }
 
 TEST(TypeLibrary, EventAndPropertyDispids) {
     const DISPID events[] = {MV_DISPID_ONREADYSTATECHANGE, MV_DISPID_ONPROGRESS, MV_DISPID_FSCOMMAND,
                              MV_DISPID_FLASHCALL};
     const DISPID expected[] = {-609, 1958, 150, 197};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(events[i], expected[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(events[i], expected[i]);
     EXPECT_EQ(MV_DISPID_WMODE, 133);
 }

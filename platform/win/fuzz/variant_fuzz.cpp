@@ -10,8 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VARIANT text;
     VariantInit(&text);
     text.vt = VT_BSTR;
-    text.bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(data), static_cast<UINT>(size & ~size_t(1)));
-    const VARTYPE targets[] = {VT_I1, VT_UI1, VT_I2, VT_UI2, VT_I4, VT_UI4, VT_I8, VT_UI8, VT_INT, VT_R4, VT_R8, VT_BOOL};
+    text.bstrVal =
+        SysAllocStringByteLen(reinterpret_cast<const char*>(data), static_cast<UINT>(size & ~size_t(1)));
+    const VARTYPE targets[] = {VT_I1, VT_UI1, VT_I2,  VT_UI2, VT_I4, VT_UI4,
+                               VT_I8, VT_UI8, VT_INT, VT_R4,  VT_R8, VT_BOOL};
     for (VARTYPE vt : targets) {
         VARIANT out;
         VariantInit(&out);

@@ -23,7 +23,7 @@ struct StringTraits {
 };
 
 class BindContext final : public MvComObject<IBindCtx> {
-public:
+  public:
     HRESULT RegisterObjectBound(IUnknown* punk) override {
         if (!punk) return E_INVALIDARG;
         m_bound.emplace_back(punk);
@@ -89,7 +89,8 @@ public:
     HRESULT EnumObjectParam(IEnumString** ppenum) override {
         if (!ppenum) return E_INVALIDARG;
         std::vector<std::u16string> keys;
-        for (auto& entry : m_params) keys.push_back(entry.first);
+        for (auto& entry : m_params)
+            keys.push_back(entry.first);
         *ppenum = new MvEnumerator<IEnumString, StringTraits>(std::move(keys));
         return S_OK;
     }
@@ -105,7 +106,7 @@ public:
         return S_FALSE;
     }
 
-private:
+  private:
     BIND_OPTS m_options = {sizeof(BIND_OPTS), 0, STGM_READWRITE, 0};
     std::vector<MvComPtr<IUnknown>> m_bound;
     std::vector<std::pair<std::u16string, MvComPtr<IUnknown>>> m_params;

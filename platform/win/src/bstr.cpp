@@ -9,7 +9,9 @@
 namespace {
 constexpr size_t kPrefix = sizeof(DWORD);
 
-DWORD* header_of(BSTR s) { return reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(s) - kPrefix); }
+DWORD* header_of(BSTR s) {
+    return reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(s) - kPrefix);
+}
 
 // Room for byte_len bytes plus a terminating NUL character; the content is copied from src when given.
 BSTR allocate_bytes(const void* src, size_t byte_len) {
@@ -27,7 +29,8 @@ BSTR allocate_bytes(const void* src, size_t byte_len) {
 
 size_t wide_length(const OLECHAR* s) {
     size_t n = 0;
-    while (s[n]) ++n;
+    while (s[n])
+        ++n;
     return n;
 }
 } // namespace
@@ -41,7 +44,9 @@ extern "C" BSTR SysAllocString(const OLECHAR* psz) {
     return SysAllocStringLen(psz, static_cast<UINT>(wide_length(psz)));
 }
 
-extern "C" BSTR SysAllocStringByteLen(LPCSTR psz, UINT len) { return allocate_bytes(psz, len); }
+extern "C" BSTR SysAllocStringByteLen(LPCSTR psz, UINT len) {
+    return allocate_bytes(psz, len);
+}
 
 extern "C" INT SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT len) {
     if (!pbstr) return FALSE;
@@ -67,6 +72,10 @@ extern "C" void SysFreeString(BSTR bstrString) {
     if (bstrString) std::free(header_of(bstrString));
 }
 
-extern "C" UINT SysStringByteLen(BSTR bstr) { return bstr ? *header_of(bstr) : 0; }
+extern "C" UINT SysStringByteLen(BSTR bstr) {
+    return bstr ? *header_of(bstr) : 0;
+}
 
-extern "C" UINT SysStringLen(BSTR pbstr) { return SysStringByteLen(pbstr) / sizeof(OLECHAR); }
+extern "C" UINT SysStringLen(BSTR pbstr) {
+    return SysStringByteLen(pbstr) / sizeof(OLECHAR);
+}

@@ -18,7 +18,8 @@ std::u16string registered_server(REFCLSID clsid) {
     StringFromGUID2(clsid, id, 39);
     std::u16string subkey = u"CLSID\\" + std::u16string(id) + u"\\InprocServer32";
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, subkey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return {};
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, subkey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return {};
     std::u16string path;
     DWORD type = 0, size = 0;
     if (RegQueryValueExW(key, nullptr, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&

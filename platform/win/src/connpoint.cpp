@@ -32,7 +32,7 @@ struct PointTraits {
 
 // One outgoing interface. Its identity is its own, its lifetime the owner's.
 class MvConnectionPointContainer::Point final : public IConnectionPoint {
-public:
+  public:
     Point(MvConnectionPointContainer& container, REFIID iid) : m_container(container), m_iid(iid) {}
 
     const IID& iid() const { return m_iid; }
@@ -95,7 +95,7 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     MvConnectionPointContainer& m_container;
     IID m_iid;
     std::vector<Connection> m_connections;
@@ -104,7 +104,9 @@ private:
 
 MvConnectionPointContainer::MvConnectionPointContainer(IUnknown* owner) : m_owner(owner) {}
 
-MvConnectionPointContainer::~MvConnectionPointContainer() { UnadviseAll(); }
+MvConnectionPointContainer::~MvConnectionPointContainer() {
+    UnadviseAll();
+}
 
 void MvConnectionPointContainer::AddConnectionPoint(REFIID iid) {
     if (!find(iid)) m_points.push_back(std::make_unique<Point>(*this, iid));
@@ -132,21 +134,27 @@ size_t MvConnectionPointContainer::SinkCount(REFIID iid) const {
 }
 
 void MvConnectionPointContainer::UnadviseAll() {
-    for (auto& point : m_points) point->unadvise_all();
+    for (auto& point : m_points)
+        point->unadvise_all();
 }
 
 HRESULT MvConnectionPointContainer::QueryInterface(REFIID riid, void** ppv) {
     return m_owner->QueryInterface(riid, ppv);
 }
 
-ULONG MvConnectionPointContainer::AddRef() { return m_owner->AddRef(); }
+ULONG MvConnectionPointContainer::AddRef() {
+    return m_owner->AddRef();
+}
 
-ULONG MvConnectionPointContainer::Release() { return m_owner->Release(); }
+ULONG MvConnectionPointContainer::Release() {
+    return m_owner->Release();
+}
 
 HRESULT MvConnectionPointContainer::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
     if (!ppEnum) return E_POINTER;
     std::vector<MvComPtr<IConnectionPoint>> points;
-    for (auto& point : m_points) points.emplace_back(point.get());
+    for (auto& point : m_points)
+        points.emplace_back(point.get());
     *ppEnum = new MvEnumerator<IEnumConnectionPoints, PointTraits>(std::move(points));
     return S_OK;
 }

@@ -19,7 +19,7 @@ HRESULT store(BSTR& slot, LPOLESTR text) {
 }
 
 class ErrorInfo final : public MvComObject<IErrorInfo, ICreateErrorInfo> {
-public:
+  public:
     ~ErrorInfo() override {
         SysFreeString(m_source);
         SysFreeString(m_description);
@@ -52,7 +52,7 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     GUID m_guid = GUID_NULL;
     BSTR m_source = nullptr;
     BSTR m_description = nullptr;

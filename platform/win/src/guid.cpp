@@ -10,12 +10,14 @@ constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 
 // Byte values in text order: Data1..Data3 big-endian as written, then Data4 as is.
 void guid_to_text_bytes(const GUID& g, BYTE out[16]) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(g.Data1 >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<BYTE>(g.Data1 >> (24 - 8 * i));
     out[4] = static_cast<BYTE>(g.Data2 >> 8);
     out[5] = static_cast<BYTE>(g.Data2);
     out[6] = static_cast<BYTE>(g.Data3 >> 8);
     out[7] = static_cast<BYTE>(g.Data3);
-    for (int i = 0; i < 8; ++i) out[8 + i] = g.Data4[i];
+    for (int i = 0; i < 8; ++i)
+        out[8 + i] = g.Data4[i];
 }
 
 GUID guid_from_text_bytes(const BYTE in[16]) {
@@ -23,12 +25,15 @@ GUID guid_from_text_bytes(const BYTE in[16]) {
     g.Data1 = (DWORD(in[0]) << 24) | (DWORD(in[1]) << 16) | (DWORD(in[2]) << 8) | in[3];
     g.Data2 = static_cast<WORD>((in[4] << 8) | in[5]);
     g.Data3 = static_cast<WORD>((in[6] << 8) | in[7]);
-    for (int i = 0; i < 8; ++i) g.Data4[i] = in[8 + i];
+    for (int i = 0; i < 8; ++i)
+        g.Data4[i] = in[8 + i];
     return g;
 }
 
 // Positions of the dashes; every other character between the braces is a hex digit.
-bool is_dash_position(int i) { return i == 9 || i == 14 || i == 19 || i == 24; }
+bool is_dash_position(int i) {
+    return i == 9 || i == 14 || i == 19 || i == 24;
+}
 
 int hex_value(WCHAR c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
@@ -91,19 +96,28 @@ extern "C" int StringFromGUID2(REFGUID rguid, LPOLESTR lpsz, int cchMax) {
     return pos;
 }
 
-extern "C" HRESULT StringFromCLSID(REFCLSID rclsid, LPOLESTR* lplpsz) { return guid_to_task_string(rclsid, lplpsz); }
+extern "C" HRESULT StringFromCLSID(REFCLSID rclsid, LPOLESTR* lplpsz) {
+    return guid_to_task_string(rclsid, lplpsz);
+}
 
-extern "C" HRESULT StringFromIID(REFIID riid, LPOLESTR* lplpsz) { return guid_to_task_string(riid, lplpsz); }
+extern "C" HRESULT StringFromIID(REFIID riid, LPOLESTR* lplpsz) {
+    return guid_to_task_string(riid, lplpsz);
+}
 
-extern "C" HRESULT CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid) { return guid_from_string(lpsz, pclsid); }
+extern "C" HRESULT CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid) {
+    return guid_from_string(lpsz, pclsid);
+}
 
-extern "C" HRESULT IIDFromString(LPCOLESTR lpsz, LPIID lpiid) { return guid_from_string(lpsz, lpiid); }
+extern "C" HRESULT IIDFromString(LPCOLESTR lpsz, LPIID lpiid) {
+    return guid_from_string(lpsz, lpiid);
+}
 
 extern "C" HRESULT CoCreateGuid(GUID* pguid) {
     if (!pguid) return E_INVALIDARG;
     static thread_local std::random_device source;
     BYTE bytes[16];
-    for (BYTE& b : bytes) b = static_cast<BYTE>(source());
+    for (BYTE& b : bytes)
+        b = static_cast<BYTE>(source());
     bytes[6] = static_cast<BYTE>((bytes[6] & 0x0F) | 0x40); // version 4: random
     bytes[8] = static_cast<BYTE>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     *pguid = guid_from_text_bytes(bytes);

@@ -13,14 +13,14 @@ namespace {
 // position past the end is allowed and a write there fills the gap with zeros. Clones share the bytes
 // and keep their own position.
 class MemoryStream final : public MvComObject<IStream> {
-public:
+  public:
     explicit MemoryStream(std::shared_ptr<std::vector<BYTE>> bytes) : m_bytes(std::move(bytes)) {}
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
         if (!pv && cb) return STG_E_INVALIDPOINTER;
-        ULONG available = m_position < m_bytes->size() ? static_cast<ULONG>(std::min<ULONGLONG>(
-                                                             m_bytes->size() - m_position, cb))
-                                                       : 0;
+        ULONG available = m_position < m_bytes->size()
+                              ? static_cast<ULONG>(std::min<ULONGLONG>(m_bytes->size() - m_position, cb))
+                              : 0;
         if (available) std::memcpy(pv, m_bytes->data() + m_position, available);
         m_position += available;
         if (pcbRead) *pcbRead = available;
@@ -68,7 +68,8 @@ public:
         return S_OK;
     }
 
-    HRESULT CopyTo(IStream* target, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override {
+    HRESULT CopyTo(IStream* target, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
+                   ULARGE_INTEGER* pcbWritten) override {
         if (pcbRead) pcbRead->QuadPart = 0;
         if (pcbWritten) pcbWritten->QuadPart = 0;
         if (!target) return STG_E_INVALIDPOINTER;
@@ -116,7 +117,7 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     // Sizes are kept within what a 32-bit count of the platform's memory could address.
     static constexpr ULONGLONG kMaxSize = 0x7FFFFFFF;
 
@@ -150,7 +151,10 @@ extern "C" void ReleaseStgMedium(LPSTGMEDIUM pmedium) {
         medium.pUnkForRelease->Release();
         return;
     }
-    if (medium.tymed == TYMED_ISTREAM && medium.pstm) medium.pstm->Release();
-    else if (medium.tymed == TYMED_ISTORAGE && medium.pstg) medium.pstg->Release();
-    else if (medium.tymed == TYMED_FILE) CoTaskMemFree(medium.lpszFileName);
+    if (medium.tymed == TYMED_ISTREAM && medium.pstm)
+        medium.pstm->Release();
+    else if (medium.tymed == TYMED_ISTORAGE && medium.pstg)
+        medium.pstg->Release();
+    else if (medium.tymed == TYMED_FILE)
+        CoTaskMemFree(medium.lpszFileName);
 }

@@ -4,12 +4,12 @@
 //
 // Callbacks are never made from inside libcurl's own callbacks: those only buffer bytes and schedule a
 // notification pass, so a callee may abort, start another download or run a nested loop at any time.
+#include "win/urlmon.h"
 #include "win/comobject.h"
 #include "win/comptr.h"
 #include "win/msgloop.h"
 #include "win/paths.h"
 #include "win/strings.h"
-#include "win/urlmon.h"
 
 #include <curl/curl.h>
 
@@ -23,9 +23,9 @@
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <sys/eventfd.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 namespace {
@@ -59,7 +59,7 @@ struct PullBuffer {
 // Reads answer what has arrived (S_OK), E_PENDING while nothing is there but more will come, and
 // S_FALSE once everything has been read. The stream only moves forward.
 class PullStream final : public MvComObject<IStream> {
-public:
+  public:
     explicit PullStream(std::shared_ptr<PullBuffer> buffer) : m_buffer(std::move(buffer)) {}
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
@@ -98,7 +98,7 @@ public:
         return E_NOTIMPL;
     }
 
-private:
+  private:
     std::shared_ptr<PullBuffer> m_buffer;
 };
 
@@ -126,7 +126,8 @@ HRESULT result_of(CURLcode code, long http_status) {
         return INET_E_REDIRECT_FAILED;
     case CURLE_HTTP_RETURNED_ERROR:
         // The server answered, but with an error status: the platform reports a failed download.
-        return http_status == 401 || http_status == 407 ? INET_E_AUTHENTICATION_REQUIRED : INET_E_DOWNLOAD_FAILURE;
+        return http_status == 401 || http_status == 407 ? INET_E_AUTHENTICATION_REQUIRED
+                                                        : INET_E_DOWNLOAD_FAILURE;
     default:
         return INET_E_DOWNLOAD_FAILURE;
     }
@@ -138,7 +139,7 @@ class Download;
 
 // One libcurl multi handle per thread, its sockets watched by that thread's message loop.
 class TransferEngine {
-public:
+  public:
     static TransferEngine& current() {
         thread_local TransferEngine engine;
         return engine;
@@ -151,7 +152,7 @@ public:
     // a manual clock, where no time passes by itself).
     static void run_soon(std::function<void()> fn);
 
-private:
+  private:
     TransferEngine();
     ~TransferEngine();
 
@@ -173,7 +174,7 @@ private:
 // --- A download --------------------------------------------------------------------------------------
 
 class Download final : public MvComObject<IBinding> {
-public:
+  public:
     Download(std::string url, bool is_file, IBindStatusCallback* callback)
         : m_url(std::move(url)), m_wide_url(MvUtf8ToWide(m_url)), m_is_file(is_file), m_callback(callback),
           m_buffer(std::make_shared<PullBuffer>()) {}
@@ -232,7 +233,7 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     enum class State { Created, Running, Stopped };
 
     bool stopped_or_ending() const { return m_state == State::Stopped || m_result_known; }
@@ -366,7 +367,8 @@ private:
         if (last) {
             flags = (m_first_data_sent ? 0 : BSCF_FIRSTDATANOTIFICATION) | BSCF_LASTDATANOTIFICATION |
                     BSCF_DATAFULLYAVAILABLE;
-            if (!m_first_data_sent) m_callback->OnProgress(progress, maximum, BINDSTATUS_BEGINDOWNLOADDATA, m_wide_url.c_str());
+            if (!m_first_data_sent)
+                m_callback->OnProgress(progress, maximum, BINDSTATUS_BEGINDOWNLOADDATA, m_wide_url.c_str());
             status = BINDSTATUS_ENDDOWNLOADDATA;
         }
         m_first_data_sent = true;
@@ -431,7 +433,8 @@ TransferEngine::TransferEngine() {
 TransferEngine::~TransferEngine() {
     std::map<CURL*, MvComPtr<IBinding>> active = std::move(m_active);
     m_active.clear();
-    for (auto& [easy, download] : active) curl_multi_remove_handle(m_multi, easy);
+    for (auto& [easy, download] : active)
+        curl_multi_remove_handle(m_multi, easy);
     active.clear();
     curl_multi_cleanup(m_multi);
     if (m_wake_fd >= 0) ::close(m_wake_fd);
@@ -481,13 +484,15 @@ int TransferEngine::on_socket_change(CURL*, curl_socket_t s, int what, void* use
         }
         return 0;
     }
-    short events = static_cast<short>(((what & CURL_POLL_IN) ? POLLIN : 0) | ((what & CURL_POLL_OUT) ? POLLOUT : 0));
+    short events =
+        static_cast<short>(((what & CURL_POLL_IN) ? POLLIN : 0) | ((what & CURL_POLL_OUT) ? POLLOUT : 0));
     if (it != self->m_watches.end()) {
         MvUpdateSocketWatch(it->second, events);
     } else {
         uint64_t id = MvWatchSocket(s, events, [self](int fd, short revents) {
             int flags = ((revents & (POLLIN | POLLHUP)) ? CURL_CSELECT_IN : 0) |
-                        ((revents & POLLOUT) ? CURL_CSELECT_OUT : 0) | ((revents & POLLERR) ? CURL_CSELECT_ERR : 0);
+                        ((revents & POLLOUT) ? CURL_CSELECT_OUT : 0) |
+                        ((revents & POLLERR) ? CURL_CSELECT_ERR : 0);
             self->act(fd, flags);
         });
         self->m_watches.emplace(s, id);
@@ -553,7 +558,8 @@ HRESULT prepare_url(std::u16string_view wide, std::string& url, bool& is_file) {
 
     CURLU* parsed = curl_url();
     // Blanks and other unsafe characters are escaped rather than refused, as the platform does.
-    CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE);
+    CURLUcode rc =
+        curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE);
     HRESULT hr = S_OK;
     if (rc != CURLUE_OK) {
         hr = url.find(':') == std::string::npos || !is_http ? INET_E_UNKNOWN_PROTOCOL : INET_E_INVALID_URL;
@@ -561,8 +567,10 @@ HRESULT prepare_url(std::u16string_view wide, std::string& url, bool& is_file) {
         hr = INET_E_UNKNOWN_PROTOCOL;
     } else {
         char* normalized = nullptr;
-        if (curl_url_get(parsed, CURLUPART_URL, &normalized, 0) == CURLUE_OK && normalized) url = normalized;
-        else hr = INET_E_INVALID_URL;
+        if (curl_url_get(parsed, CURLUPART_URL, &normalized, 0) == CURLUE_OK && normalized)
+            url = normalized;
+        else
+            hr = INET_E_INVALID_URL;
         curl_free(normalized);
     }
     curl_url_cleanup(parsed);

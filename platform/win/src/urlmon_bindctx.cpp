@@ -4,11 +4,13 @@
 #include "win/urlmon.h"
 
 namespace {
-LPOLESTR holder_key() { return const_cast<LPOLESTR>(MV_BSCB_HOLDER_KEY); }
+LPOLESTR holder_key() {
+    return const_cast<LPOLESTR>(MV_BSCB_HOLDER_KEY);
+}
 } // namespace
 
-extern "C" HRESULT RegisterBindStatusCallback(LPBC pbc, IBindStatusCallback* pbsc, IBindStatusCallback** ppbscPrevious,
-                                              DWORD) {
+extern "C" HRESULT RegisterBindStatusCallback(LPBC pbc, IBindStatusCallback* pbsc,
+                                              IBindStatusCallback** ppbscPrevious, DWORD) {
     if (ppbscPrevious) *ppbscPrevious = nullptr;
     if (!pbc || !pbsc) return E_INVALIDARG;
     MvComPtr<IUnknown> previous;
@@ -28,7 +30,8 @@ extern "C" HRESULT RevokeBindStatusCallback(LPBC pbc, IBindStatusCallback* pbsc)
     return S_OK;
 }
 
-extern "C" HRESULT CreateAsyncBindCtx(DWORD reserved, IBindStatusCallback* pbsc, IEnumFORMATETC*, IBindCtx** ppbc) {
+extern "C" HRESULT CreateAsyncBindCtx(DWORD reserved, IBindStatusCallback* pbsc, IEnumFORMATETC*,
+                                      IBindCtx** ppbc) {
     if (!ppbc) return E_INVALIDARG;
     *ppbc = nullptr;
     if (!pbsc) return E_INVALIDARG;

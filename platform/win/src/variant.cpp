@@ -13,7 +13,9 @@
 #include <string>
 
 namespace {
-bool is_interface(VARTYPE vt) { return vt == VT_UNKNOWN || vt == VT_DISPATCH; }
+bool is_interface(VARTYPE vt) {
+    return vt == VT_UNKNOWN || vt == VT_DISPATCH;
+}
 
 // Bytes a by-reference variant points at for its base type; 0 for types that cannot be read this way.
 size_t by_ref_size(VARTYPE base) {
@@ -200,7 +202,8 @@ template <typename T> HRESULT to_integer(const Number& n, T& out) {
     switch (n.kind) {
     case Number::Signed:
         if (n.i < static_cast<int64_t>(Limits::min())) return DISP_E_OVERFLOW;
-        if (n.i > 0 && static_cast<uint64_t>(n.i) > static_cast<uint64_t>(Limits::max())) return DISP_E_OVERFLOW;
+        if (n.i > 0 && static_cast<uint64_t>(n.i) > static_cast<uint64_t>(Limits::max()))
+            return DISP_E_OVERFLOW;
         out = static_cast<T>(n.i);
         return S_OK;
     case Number::Unsigned:
@@ -236,7 +239,8 @@ bool is_zero(const Number& n) {
 
 BSTR ascii_to_bstr(const char* text) {
     std::u16string wide;
-    for (const char* p = text; *p; ++p) wide.push_back(static_cast<char16_t>(*p));
+    for (const char* p = text; *p; ++p)
+        wide.push_back(static_cast<char16_t>(*p));
     return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
@@ -298,8 +302,10 @@ HRESULT convert(const VARIANT& src, LCID lcid, USHORT flags, VARTYPE vt, VARIANT
         VARIANT value;
         HRESULT hr = value_property(src.pdispVal, lcid, value);
         if (FAILED(hr)) return DISP_E_TYPEMISMATCH;
-        if (value.vt == VT_DISPATCH) hr = DISP_E_TYPEMISMATCH; // no endless chains of objects
-        else hr = convert(value, lcid, flags, vt, result);
+        if (value.vt == VT_DISPATCH)
+            hr = DISP_E_TYPEMISMATCH; // no endless chains of objects
+        else
+            hr = convert(value, lcid, flags, vt, result);
         VariantClear(&value);
         return hr;
     }
@@ -434,8 +440,8 @@ extern "C" HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc)
     return S_OK;
 }
 
-extern "C" HRESULT VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags,
-                                       VARTYPE vt) {
+extern "C" HRESULT VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid,
+                                       USHORT wFlags, VARTYPE vt) {
     if (!pvargDest || !pvarSrc) return E_INVALIDARG;
     if ((vt & (VT_BYREF | VT_ARRAY)) && vt != pvarSrc->vt) return DISP_E_TYPEMISMATCH;
     VARIANT view;
@@ -451,6 +457,7 @@ extern "C" HRESULT VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* 
     return S_OK;
 }
 
-extern "C" HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt) {
+extern "C" HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags,
+                                     VARTYPE vt) {
     return VariantChangeTypeEx(pvargDest, pvarSrc, 0, wFlags, vt);
 }

@@ -70,14 +70,16 @@ void clear_elements(SAFEARRAY* psa) {
     ULONG count = psa->rgsabound[0].cElements;
     if (psa->fFeatures & FADF_BSTR) {
         auto* items = static_cast<BSTR*>(psa->pvData);
-        for (ULONG i = 0; i < count; ++i) SysFreeString(items[i]);
+        for (ULONG i = 0; i < count; ++i)
+            SysFreeString(items[i]);
     } else if (psa->fFeatures & (FADF_UNKNOWN | FADF_DISPATCH)) {
         auto* items = static_cast<IUnknown**>(psa->pvData);
         for (ULONG i = 0; i < count; ++i)
             if (items[i]) items[i]->Release();
     } else if (psa->fFeatures & FADF_VARIANT) {
         auto* items = static_cast<VARIANT*>(psa->pvData);
-        for (ULONG i = 0; i < count; ++i) VariantClear(&items[i]);
+        for (ULONG i = 0; i < count; ++i)
+            VariantClear(&items[i]);
     }
 }
 } // namespace
@@ -123,7 +125,8 @@ extern "C" HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) {
     if (vt == VT_BSTR) {
         auto* from = static_cast<BSTR*>(psa->pvData);
         auto* to = static_cast<BSTR*>(copy->pvData);
-        for (ULONG i = 0; i < count; ++i) to[i] = from[i] ? SysAllocStringLen(from[i], SysStringLen(from[i])) : nullptr;
+        for (ULONG i = 0; i < count; ++i)
+            to[i] = from[i] ? SysAllocStringLen(from[i], SysStringLen(from[i])) : nullptr;
     } else if (vt == VT_VARIANT) {
         auto* from = static_cast<VARIANT*>(psa->pvData);
         auto* to = static_cast<VARIANT*>(copy->pvData);
@@ -180,6 +183,10 @@ extern "C" HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt) {
     return S_OK;
 }
 
-extern "C" UINT SafeArrayGetDim(SAFEARRAY* psa) { return psa ? psa->cDims : 0; }
+extern "C" UINT SafeArrayGetDim(SAFEARRAY* psa) {
+    return psa ? psa->cDims : 0;
+}
 
-extern "C" UINT SafeArrayGetElemsize(SAFEARRAY* psa) { return psa ? psa->cbElements : 0; }
+extern "C" UINT SafeArrayGetElemsize(SAFEARRAY* psa) {
+    return psa ? psa->cbElements : 0;
+}

@@ -9,7 +9,7 @@
 
 namespace {
 class Dummy final : public MvComObject<IPersist> {
-public:
+  public:
     HRESULT GetClassID(CLSID* id) override {
         *id = GUID_NULL;
         return S_OK;
@@ -20,7 +20,9 @@ public:
     }
 };
 
-LPOLESTR key(const char16_t* text) { return const_cast<LPOLESTR>(text); }
+LPOLESTR key(const char16_t* text) {
+    return const_cast<LPOLESTR>(text);
+}
 } // namespace
 
 TEST(BindContext, ObjectParametersAreKeyedCaseSensitively) {
@@ -116,7 +118,7 @@ TEST(Enumerator, NextSkipResetAndCloneOverASnapshot) {
 
 namespace {
 class NullCallback final : public MvComObject<IBindStatusCallback> {
-public:
+  public:
     HRESULT OnStartBinding(DWORD, IBinding*) override { return S_OK; }
     HRESULT GetPriority(LONG*) override { return E_NOTIMPL; }
     HRESULT OnLowResource(DWORD) override { return S_OK; }

@@ -1,7 +1,7 @@
 #include "win/comptr.h"
 #include "win/modules.h"
-#include "win/oleauto.h"
 #include "win/objidl.h"
+#include "win/oleauto.h"
 #include "win/registry.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +13,28 @@
 namespace {
 // Served by mvtest_comserver.dll; the second ID is registered there but not served.
 constexpr CLSID kServedClass = {0x6A1F0C5E, 0x2B7D, 0x4E21, {0x9C, 0x3A, 0x5D, 0x8E, 0x7F, 0x90, 0x12, 0x34}};
-constexpr CLSID kUnservedClass = {0x6A1F0C5F, 0x2B7D, 0x4E21, {0x9C, 0x3A, 0x5D, 0x8E, 0x7F, 0x90, 0x12, 0x34}};
-constexpr CLSID kUnregisteredClass = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
-constexpr CLSID kMissingModuleClass = {0x6A1F0C60, 0x2B7D, 0x4E21, {0x9C, 0x3A, 0x5D, 0x8E, 0x7F, 0x90, 0x12, 0x34}};
-constexpr CLSID kNoExportClass = {0x6A1F0C61, 0x2B7D, 0x4E21, {0x9C, 0x3A, 0x5D, 0x8E, 0x7F, 0x90, 0x12, 0x34}};
-constexpr CLSID kNoServerKeyClass = {0x6A1F0C62, 0x2B7D, 0x4E21, {0x9C, 0x3A, 0x5D, 0x8E, 0x7F, 0x90, 0x12, 0x34}};
+constexpr CLSID kUnservedClass = {
+    0x6A1F0C5F, 0x2B7D, 0x4E21, {0x9C, 0x3A, 0x5D, 0x8E, 0x7F, 0x90, 0x12, 0x34}};
+constexpr CLSID kUnregisteredClass = {
+    0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
+constexpr CLSID kMissingModuleClass = {
+    0x6A1F0C60, 0x2B7D, 0x4E21, {0x9C, 0x3A, 0x5D, 0x8E, 0x7F, 0x90, 0x12, 0x34}};
+constexpr CLSID kNoExportClass = {
+    0x6A1F0C61, 0x2B7D, 0x4E21, {0x9C, 0x3A, 0x5D, 0x8E, 0x7F, 0x90, 0x12, 0x34}};
+constexpr CLSID kNoServerKeyClass = {
+    0x6A1F0C62, 0x2B7D, 0x4E21, {0x9C, 0x3A, 0x5D, 0x8E, 0x7F, 0x90, 0x12, 0x34}};
 
 // Each test registers the classes in its own registry file, as an installer would.
 class CoCreate : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* tmp = std::getenv("MV_TEST_TMP");
         std::string folder = std::string(tmp && *tmp ? tmp : "/tmp");
         ::mkdir(folder.c_str(), 0755);
         folder += "/cocreate_test";
         ::mkdir(folder.c_str(), 0755);
-        std::string file = folder + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".reg";
+        std::string file =
+            folder + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".reg";
         std::remove(file.c_str());
         MvSetRegistryFile(file);
 
@@ -50,8 +56,8 @@ protected:
         StringFromGUID2(clsid, id, 39);
         std::u16string path = u"CLSID\\" + std::u16string(id) + tail;
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr),
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
                   static_cast<LSTATUS>(ERROR_SUCCESS));
         return key;
     }
@@ -83,10 +89,12 @@ TEST_F(CoCreate, CreatesARegisteredInProcessServerInEveryServedContext) {
     EXPECT_EQ(live_server_objects(), 0);
 
     MvComPtr<IClassFactory> factory;
-    ASSERT_EQ(CoGetClassObject(kServedClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.put_void()),
-              S_OK);
+    ASSERT_EQ(
+        CoGetClassObject(kServedClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.put_void()),
+        S_OK);
     MvComPtr<IUnknown> aggregated;
-    EXPECT_EQ(factory->CreateInstance(factory.get(), IID_IUnknown, aggregated.put_void()), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(factory->CreateInstance(factory.get(), IID_IUnknown, aggregated.put_void()),
+              CLASS_E_NOAGGREGATION);
     CoUninitialize();
     CoUninitialize();
 }
@@ -107,13 +115,15 @@ TEST_F(CoCreate, ReportsEachWayCreationFails) {
     };
     for (const Case& c : cases) {
         void* object = reinterpret_cast<void*>(1);
-        EXPECT_EQ(CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, c.iid, &object),
-                  c.expected);
+        EXPECT_EQ(
+            CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, c.iid, &object),
+            c.expected);
         EXPECT_EQ(object, nullptr);
     }
     EXPECT_EQ(live_server_objects(), 0);
     void* object = nullptr;
     EXPECT_EQ(CoCreateInstance(kServedClass, nullptr, CLSCTX_REMOTE_SERVER, IID_IUnknown, &object),
               REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(CoCreateInstance(kServedClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, nullptr), E_POINTER);
+    EXPECT_EQ(CoCreateInstance(kServedClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, nullptr),
+              E_POINTER);
 }

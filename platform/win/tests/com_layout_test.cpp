@@ -61,5 +61,6 @@ TEST(ComLayout, MethodsSitInThePlatformsVtableSlots) {
         {MvVtableSlot(&IServiceProvider::QueryService), 3},
         {MvVtableSlot(&IEnumConnections::Clone), 6},
     };
-    for (size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i].actual, slots[i].expected) << "entry " << i;
+    for (size_t i = 0; i < std::size(slots); ++i)
+        EXPECT_EQ(slots[i].actual, slots[i].expected) << "entry " << i;
 }

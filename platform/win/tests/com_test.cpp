@@ -11,7 +11,7 @@ int g_live_objects = 0;
 
 // An object with two faces; IErrorInfo has IUnknown as its only base, IDispatch likewise.
 class TwoFaced final : public MvComObject<IDispatch, ISupportErrorInfo> {
-public:
+  public:
     TwoFaced() { ++g_live_objects; }
     ~TwoFaced() override { --g_live_objects; }
     HRESULT GetTypeInfoCount(UINT* count) override {

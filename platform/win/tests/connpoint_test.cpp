@@ -12,7 +12,7 @@ int g_live_servers = 0;
 
 // A server with one outgoing interface, IPropertyNotifySink.
 class Server final : public MvComObject<IPersist> {
-public:
+  public:
     Server() : m_points(unknown()) {
         m_points.AddConnectionPoint(IID_IPropertyNotifySink);
         ++g_live_servers;
@@ -35,12 +35,12 @@ public:
     }
     MvConnectionPointContainer& points() { return m_points; }
 
-private:
+  private:
     MvConnectionPointContainer m_points;
 };
 
 class Sink final : public MvComObject<IPropertyNotifySink> {
-public:
+  public:
     HRESULT OnChanged(DISPID id) override {
         seen.push_back(id);
         if (on_changed) on_changed();

@@ -1,8 +1,8 @@
 // Downloads through URLOpenPullStreamW from a real HTTP server on the loopback interface. The server runs
 // on the test's own message loop (socket watches), so the whole exchange is single-threaded and nothing
 // waits on the wall clock: the loop waits on the sockets.
-#include "win/comobject.h"
 #include "win/clock.h"
+#include "win/comobject.h"
 #include "win/comptr.h"
 #include "win/msgloop.h"
 #include "win/urlmon.h"
@@ -30,7 +30,7 @@ namespace {
 // A tiny HTTP/1.1 server bound to 127.0.0.1 on a free port. Each response is written one piece per loop
 // pass, so a large body reaches the client in several arrivals. Everything closes with the server.
 class LoopbackServer {
-public:
+  public:
     struct Reply {
         std::string status = "200 OK";
         std::string body;
@@ -51,7 +51,8 @@ public:
         m_listen_watch = MvWatchSocket(m_listener, POLLIN, [this](int, short) { accept_all(); });
     }
     ~LoopbackServer() {
-        for (auto& [fd, c] : m_connections) close_connection(*c);
+        for (auto& [fd, c] : m_connections)
+            close_connection(*c);
         MvUnwatchSocket(m_listen_watch);
         ::close(m_listener);
     }
@@ -63,7 +64,7 @@ public:
     }
     int requests() const { return m_requests; }
 
-private:
+  private:
     struct Connection {
         int fd = -1;
         uint64_t watch = 0;
@@ -112,7 +113,8 @@ private:
         std::string path = c.request.substr(start, c.request.find(' ', start) - start);
         auto route = m_routes.find(path);
         Reply reply = route != m_routes.end() ? route->second : Reply{"404 Not Found", "no such page"};
-        std::string head = "HTTP/1.1 " + reply.status + "\r\nConnection: close\r\nContent-Type: application/octet-stream\r\n";
+        std::string head = "HTTP/1.1 " + reply.status +
+                           "\r\nConnection: close\r\nContent-Type: application/octet-stream\r\n";
         head += reply.chunked ? "Transfer-Encoding: chunked\r\n\r\n"
                               : "Content-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n";
         c.pieces.push_back(head);
@@ -175,7 +177,7 @@ std::string pattern(size_t size) {
 
 // Records what a download reports and reads every byte the moment it is announced.
 class Recorder final : public MvComObject<IBindStatusCallback> {
-public:
+  public:
     struct Data {
         DWORD flags;
         DWORD size;
@@ -213,7 +215,8 @@ public:
         HRESULT hr;
         char buffer[10000];
         ULONG read = 0;
-        while ((hr = medium->pstm->Read(buffer, sizeof buffer, &read)) == S_OK) bytes.append(buffer, read);
+        while ((hr = medium->pstm->Read(buffer, sizeof buffer, &read)) == S_OK)
+            bytes.append(buffer, read);
         data.push_back({flags, size, hr});
         if (abort_on_data && binding) abort_result = binding->Abort();
         return S_OK;
@@ -237,7 +240,7 @@ public:
 };
 
 class Urlmon : public ::testing::Test {
-protected:
+  protected:
     // Starts a download and runs the message loop until the callback has heard the end.
     MvComPtr<Recorder> download(const std::u16string& url, bool abort_on_data = false) {
         auto recorder = MvComPtr<Recorder>::attach(new Recorder);
@@ -245,7 +248,8 @@ protected:
         EXPECT_EQ(URLOpenPullStreamW(nullptr, url.c_str(), 0, recorder.get()), S_OK);
         EXPECT_TRUE(recorder->events.empty()) << "nothing is reported before the call returns";
         MSG msg;
-        while (recorder->stops == 0 && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        while (recorder->stops == 0 && GetMessageW(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageW(&msg);
         return recorder;
     }
 
@@ -261,7 +265,8 @@ TEST_F(Urlmon, SmallBodyArrivesInOneLastNotification) {
     EXPECT_EQ(r->bytes, "FWS tiny movie");
     EXPECT_EQ(r->events, (std::vector<std::string>{"bindinfo", "start", "data", "stop"}));
     ASSERT_EQ(r->data.size(), 1u);
-    EXPECT_EQ(r->data[0].flags, BSCF_FIRSTDATANOTIFICATION | BSCF_LASTDATANOTIFICATION | BSCF_DATAFULLYAVAILABLE);
+    EXPECT_EQ(r->data[0].flags,
+              BSCF_FIRSTDATANOTIFICATION | BSCF_LASTDATANOTIFICATION | BSCF_DATAFULLYAVAILABLE);
     EXPECT_EQ(r->data[0].size, 14u);
     EXPECT_EQ(r->data[0].last_read, S_FALSE);
     EXPECT_EQ(r->statuses.front(), BINDSTATUS_FINDINGRESOURCE);
@@ -288,11 +293,13 @@ TEST_F(Urlmon, LargeChunkedBodyArrivesIntactInSeveralNotifications) {
     ASSERT_GE(r->data.size(), 2u);
     EXPECT_EQ(r->data.front().flags, BSCF_FIRSTDATANOTIFICATION);
     EXPECT_EQ(r->data.front().last_read, E_PENDING) << "more is coming after the first arrival";
-    for (size_t i = 1; i + 1 < r->data.size(); ++i) EXPECT_EQ(r->data[i].flags, BSCF_INTERMEDIATEDATANOTIFICATION);
+    for (size_t i = 1; i + 1 < r->data.size(); ++i)
+        EXPECT_EQ(r->data[i].flags, BSCF_INTERMEDIATEDATANOTIFICATION);
     EXPECT_TRUE(r->data.back().flags & BSCF_LASTDATANOTIFICATION);
     EXPECT_EQ(r->data.back().last_read, S_FALSE);
     // Sizes count everything that has arrived so far; the end may be announced with no new bytes.
-    for (size_t i = 1; i < r->data.size(); ++i) EXPECT_GE(r->data[i].size, r->data[i - 1].size);
+    for (size_t i = 1; i < r->data.size(); ++i)
+        EXPECT_GE(r->data[i].size, r->data[i - 1].size);
     EXPECT_LT(r->data.front().size, body.size());
     EXPECT_EQ(r->data.back().size, body.size());
 }
@@ -311,7 +318,8 @@ TEST_F(Urlmon, FailuresEndWithTheirResult) {
         auto r = download(c.url);
         EXPECT_EQ(r->result, c.expected);
         EXPECT_EQ(r->stops, 1);
-        for (const auto& d : r->data) EXPECT_FALSE(d.flags & BSCF_LASTDATANOTIFICATION);
+        for (const auto& d : r->data)
+            EXPECT_FALSE(d.flags & BSCF_LASTDATANOTIFICATION);
         EXPECT_EQ(r->count(), 1u);
     }
     EXPECT_EQ(server.requests(), 1);
@@ -340,7 +348,8 @@ TEST_F(Urlmon, UnusableUrlsFailAtOnce) {
         {u"movie.swf", INET_E_UNKNOWN_PROTOCOL},
     };
     auto r = MvComPtr<Recorder>::attach(new Recorder);
-    for (const Case& c : cases) EXPECT_EQ(URLOpenPullStreamW(nullptr, c.url, 0, r.get()), c.expected) << "case " << (&c - cases);
+    for (const Case& c : cases)
+        EXPECT_EQ(URLOpenPullStreamW(nullptr, c.url, 0, r.get()), c.expected) << "case " << (&c - cases);
     EXPECT_EQ(URLOpenPullStreamW(nullptr, nullptr, 0, r.get()), E_INVALIDARG);
     EXPECT_EQ(URLOpenPullStreamW(nullptr, server.url("/a").c_str(), 0, nullptr), E_INVALIDARG);
     EXPECT_EQ(r->count(), 1u) << "a refused call keeps no reference";
@@ -359,7 +368,8 @@ TEST_F(Urlmon, FileUrlsAreDeliveredThroughTheSameCallbacks) {
     ::mkdir(tmp && *tmp ? tmp : "/tmp", 0755);
     std::ofstream(path, std::ios::binary) << "local bytes";
     std::string url = "file://" + path;
-    for (size_t at; (at = url.find(' ')) != std::string::npos;) url.replace(at, 1, "%20");
+    for (size_t at; (at = url.find(' ')) != std::string::npos;)
+        url.replace(at, 1, "%20");
     auto r = download(std::u16string(url.begin(), url.end()));
     EXPECT_EQ(r->result, S_OK);
     EXPECT_EQ(r->bytes, "local bytes");

@@ -14,7 +14,7 @@ static_assert(sizeof(DISPPARAMS) == 2 * sizeof(void*) + 8);
 namespace {
 // Counts references so tests can see every AddRef matched by a Release.
 class Counted final : public MvComObject<IDispatch> {
-public:
+  public:
     explicit Counted(VARIANT value = {}) : m_value(value) {}
     ULONG count() {
         AddRef();
@@ -24,12 +24,13 @@ public:
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     // The value property stands for the object in conversions.
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                   UINT*) override {
         if (id != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET) || !result) return DISP_E_MEMBERNOTFOUND;
         return VariantCopy(result, &m_value);
     }
 
-private:
+  private:
     VARIANT m_value;
 };
 
@@ -49,7 +50,9 @@ VARIANT make_i4(LONG value) {
     return v;
 }
 
-std::u16string text_of(const VARIANT& v) { return std::u16string(v.bstrVal, SysStringLen(v.bstrVal)); }
+std::u16string text_of(const VARIANT& v) {
+    return std::u16string(v.bstrVal, SysStringLen(v.bstrVal));
+}
 } // namespace
 
 TEST(Variant, CopyDuplicatesStringsAndCountsInterfaces) {
@@ -193,7 +196,8 @@ TEST(Variant, ByteVectorsCopyAndDestroyWithTheirVariant) {
     ASSERT_NE(bytes, nullptr);
     BYTE* data = nullptr;
     ASSERT_EQ(SafeArrayAccessData(bytes, reinterpret_cast<void**>(&data)), S_OK);
-    for (int i = 0; i < 4; ++i) data[i] = static_cast<BYTE>(i + 1);
+    for (int i = 0; i < 4; ++i)
+        data[i] = static_cast<BYTE>(i + 1);
     // A locked array cannot go away under its user.
     EXPECT_EQ(SafeArrayDestroy(bytes), DISP_E_ARRAYISLOCKED);
     SafeArrayUnaccessData(bytes);

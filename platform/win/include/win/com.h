@@ -25,18 +25,21 @@ constexpr HRESULT CLASS_E_NOTLICENSED = MV_HR(0x80040112);
 // MvIidOf<T>() gives the IID of interface T; only declared interfaces have one, so a typo fails to
 // compile instead of querying the wrong interface. Base names the interface T derives from.
 template <typename T> struct MvIidTraits;
-template <typename T> constexpr const IID& MvIidOf() { return MvIidTraits<T>::iid; }
+template <typename T> constexpr const IID& MvIidOf() {
+    return MvIidTraits<T>::iid;
+}
 
-#define MV_IID_BYTES(b0, b1, b2, b3, b4, b5, b6, b7) {b0, b1, b2, b3, b4, b5, b6, b7}
+#define MV_IID_BYTES(b0, b1, b2, b3, b4, b5, b6, b7)                                                         \
+    { b0, b1, b2, b3, b4, b5, b6, b7 }
 
 // Declares interface `name` deriving from `base` with the given IID and opens its body.
-#define MV_INTERFACE(name, base, d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7)                               \
-    struct name;                                                                                           \
-    inline constexpr IID IID_##name = {d1, d2, d3, MV_IID_BYTES(b0, b1, b2, b3, b4, b5, b6, b7)};          \
-    template <> struct MvIidTraits<name> {                                                                 \
-        static constexpr const IID& iid = IID_##name;                                                      \
-        using Base = base;                                                                                 \
-    };                                                                                                     \
+#define MV_INTERFACE(name, base, d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7)                                 \
+    struct name;                                                                                             \
+    inline constexpr IID IID_##name = {d1, d2, d3, MV_IID_BYTES(b0, b1, b2, b3, b4, b5, b6, b7)};            \
+    template <> struct MvIidTraits<name> {                                                                   \
+        static constexpr const IID& iid = IID_##name;                                                        \
+        using Base = base;                                                                                   \
+    };                                                                                                       \
     struct name : public base
 
 // The many interfaces of the 0000xxxx-0000-0000-C000-000000000046 family.
@@ -69,8 +72,8 @@ constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
 constexpr DWORD CLSCTX_REMOTE_SERVER = 0x10;
 constexpr DWORD CLSCTX_INPROC = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
 constexpr DWORD CLSCTX_SERVER = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
-constexpr DWORD CLSCTX_ALL = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER |
-                             CLSCTX_REMOTE_SERVER;
+constexpr DWORD CLSCTX_ALL =
+    CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
 
 constexpr DWORD COINIT_MULTITHREADED = 0x0;
 constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;

@@ -11,7 +11,7 @@
 #include <vector>
 
 template <typename Interface, typename Traits> class MvEnumerator final : public MvComObject<Interface> {
-public:
+  public:
     using Item = typename Traits::Item;
     using Held = typename Traits::Held;
 
@@ -23,7 +23,8 @@ public:
         // The platform requires the count pointer whenever more than one item is asked for.
         if (celt > 1 && !pceltFetched) return E_INVALIDARG;
         ULONG fetched = 0;
-        while (fetched < celt && m_position < m_items->size()) rgelt[fetched++] = Traits::hand_out((*m_items)[m_position++]);
+        while (fetched < celt && m_position < m_items->size())
+            rgelt[fetched++] = Traits::hand_out((*m_items)[m_position++]);
         if (pceltFetched) *pceltFetched = fetched;
         return fetched == celt ? S_OK : S_FALSE;
     }
@@ -48,7 +49,7 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     explicit MvEnumerator(std::shared_ptr<const std::vector<Held>> items) : m_items(std::move(items)) {}
 
     std::shared_ptr<const std::vector<Held>> m_items;

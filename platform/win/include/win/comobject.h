@@ -19,7 +19,7 @@ template <typename T> bool implements(REFIID riid) {
 } // namespace mv::com_detail
 
 template <typename First, typename... Rest> class MvComObject : public First, public Rest... {
-public:
+  public:
     MvComObject() = default;
     MvComObject(const MvComObject&) = delete;
     MvComObject& operator=(const MvComObject&) = delete;
@@ -46,7 +46,7 @@ public:
     // The identity face, for handing the object out without a QueryInterface.
     IUnknown* unknown() { return static_cast<IUnknown*>(static_cast<First*>(this)); }
 
-private:
+  private:
     template <typename I, typename... More> bool find_face(REFIID riid, void** ppv) {
         if (mv::com_detail::implements<I>(riid)) {
             *ppv = static_cast<I*>(this);

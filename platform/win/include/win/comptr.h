@@ -7,7 +7,7 @@
 #include <utility>
 
 template <typename T> class MvComPtr {
-public:
+  public:
     MvComPtr() = default;
     MvComPtr(std::nullptr_t) {}
     // Takes a new reference to p.
@@ -78,6 +78,6 @@ public:
     friend bool operator==(const MvComPtr& a, const MvComPtr& b) { return a.m_ptr == b.m_ptr; }
     friend bool operator==(const MvComPtr& a, std::nullptr_t) { return a.m_ptr == nullptr; }
 
-private:
+  private:
     T* m_ptr = nullptr;
 };

@@ -14,7 +14,7 @@
 #include <vector>
 
 class MvConnectionPointContainer final : public IConnectionPointContainer {
-public:
+  public:
     // owner: the server's identity; not counted (the container is part of it).
     explicit MvConnectionPointContainer(IUnknown* owner);
     ~MvConnectionPointContainer();
@@ -43,7 +43,7 @@ public:
 
     class Point;
 
-private:
+  private:
     Point* find(REFIID iid) const;
 
     IUnknown* m_owner;

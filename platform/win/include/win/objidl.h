@@ -20,12 +20,12 @@ struct IRunningObjectTable;
 struct IAdviseSink;
 
 // Declares an enumerator interface IEnum<name> over items of `item` (Next, Skip, Reset, Clone).
-#define MV_ENUM_INTERFACE_BODY(name, item)                                                                 \
-    {                                                                                                      \
-        virtual HRESULT Next(ULONG celt, item* rgelt, ULONG* pceltFetched) = 0;                            \
-        virtual HRESULT Skip(ULONG celt) = 0;                                                              \
-        virtual HRESULT Reset() = 0;                                                                       \
-        virtual HRESULT Clone(name** ppenum) = 0;                                                          \
+#define MV_ENUM_INTERFACE_BODY(name, item)                                                                   \
+    {                                                                                                        \
+        virtual HRESULT Next(ULONG celt, item* rgelt, ULONG* pceltFetched) = 0;                              \
+        virtual HRESULT Skip(ULONG celt) = 0;                                                                \
+        virtual HRESULT Reset() = 0;                                                                         \
+        virtual HRESULT Clone(name** ppenum) = 0;                                                            \
     }
 
 MV_OLE_INTERFACE(IEnumUnknown, IUnknown, 0x00000100) MV_ENUM_INTERFACE_BODY(IEnumUnknown, IUnknown*);
@@ -68,7 +68,8 @@ struct STATSTG {
     DWORD reserved;
 };
 
-MV_INTERFACE(ISequentialStream, IUnknown, 0x0C733A30, 0x2A1C, 0x11CE, 0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3D) {
+MV_INTERFACE(ISequentialStream, IUnknown, 0x0C733A30, 0x2A1C, 0x11CE, 0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44,
+             0x77, 0x3D) {
     virtual HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
     virtual HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
 };
@@ -76,7 +77,8 @@ MV_INTERFACE(ISequentialStream, IUnknown, 0x0C733A30, 0x2A1C, 0x11CE, 0xAD, 0xE5
 MV_OLE_INTERFACE(IStream, ISequentialStream, 0x0000000C) {
     virtual HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) = 0;
     virtual HRESULT SetSize(ULARGE_INTEGER libNewSize) = 0;
-    virtual HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) = 0;
+    virtual HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
+                           ULARGE_INTEGER* pcbWritten) = 0;
     virtual HRESULT Commit(DWORD grfCommitFlags) = 0;
     virtual HRESULT Revert() = 0;
     virtual HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
@@ -147,9 +149,11 @@ constexpr DWORD MKRREDUCE_THROUGHUSER = 1 << 16;
 constexpr DWORD MKRREDUCE_ALL = 0;
 
 MV_OLE_INTERFACE(IMoniker, IPersistStream, 0x0000000F) {
-    virtual HRESULT BindToObject(IBindCtx* pbc, IMoniker* pmkToLeft, REFIID riidResult, void** ppvResult) = 0;
+    virtual HRESULT BindToObject(IBindCtx* pbc, IMoniker* pmkToLeft, REFIID riidResult,
+                                 void** ppvResult) = 0;
     virtual HRESULT BindToStorage(IBindCtx* pbc, IMoniker* pmkToLeft, REFIID riid, void** ppvObj) = 0;
-    virtual HRESULT Reduce(IBindCtx* pbc, DWORD dwReduceHowFar, IMoniker** ppmkToLeft, IMoniker** ppmkReduced) = 0;
+    virtual HRESULT Reduce(IBindCtx* pbc, DWORD dwReduceHowFar, IMoniker** ppmkToLeft,
+                           IMoniker** ppmkReduced) = 0;
     virtual HRESULT ComposeWith(IMoniker* pmkRight, BOOL fOnlyIfNotGeneric, IMoniker** ppmkComposite) = 0;
     virtual HRESULT Enum(BOOL fForward, IEnumMoniker** ppenumMoniker) = 0;
     virtual HRESULT IsEqual(IMoniker* pmkOtherMoniker) = 0;
@@ -160,14 +164,15 @@ MV_OLE_INTERFACE(IMoniker, IPersistStream, 0x0000000F) {
     virtual HRESULT CommonPrefixWith(IMoniker* pmkOther, IMoniker** ppmkPrefix) = 0;
     virtual HRESULT RelativePathTo(IMoniker* pmkOther, IMoniker** ppmkRelPath) = 0;
     virtual HRESULT GetDisplayName(IBindCtx* pbc, IMoniker* pmkToLeft, LPOLESTR* ppszDisplayName) = 0;
-    virtual HRESULT ParseDisplayName(IBindCtx* pbc, IMoniker* pmkToLeft, LPOLESTR pszDisplayName, ULONG* pchEaten,
-                                     IMoniker** ppmkOut) = 0;
+    virtual HRESULT ParseDisplayName(IBindCtx* pbc, IMoniker* pmkToLeft, LPOLESTR pszDisplayName,
+                                     ULONG* pchEaten, IMoniker** ppmkOut) = 0;
     virtual HRESULT IsSystemMoniker(DWORD* pdwMksys) = 0;
 };
 using LPMONIKER = IMoniker*;
 
 MV_OLE_INTERFACE(IRunningObjectTable, IUnknown, 0x00000010) {
-    virtual HRESULT Register(DWORD grfFlags, IUnknown* punkObject, IMoniker* pmkObjectName, DWORD* pdwRegister) = 0;
+    virtual HRESULT Register(DWORD grfFlags, IUnknown* punkObject, IMoniker* pmkObjectName,
+                             DWORD* pdwRegister) = 0;
     virtual HRESULT Revoke(DWORD dwRegister) = 0;
     virtual HRESULT IsRunning(IMoniker* pmkObjectName) = 0;
     virtual HRESULT GetObject(IMoniker* pmkObjectName, IUnknown** ppunkObject) = 0;
@@ -246,7 +251,8 @@ MV_OLE_INTERFACE(IDataObject, IUnknown, 0x0000010E) {
     virtual HRESULT GetCanonicalFormatEtc(FORMATETC* pformatectIn, FORMATETC* pformatetcOut) = 0;
     virtual HRESULT SetData(FORMATETC* pformatetc, STGMEDIUM* pmedium, BOOL fRelease) = 0;
     virtual HRESULT EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) = 0;
-    virtual HRESULT DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink, DWORD* pdwConnection) = 0;
+    virtual HRESULT DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink,
+                            DWORD* pdwConnection) = 0;
     virtual HRESULT DUnadvise(DWORD dwConnection) = 0;
     virtual HRESULT EnumDAdvise(IEnumSTATDATA** ppenumAdvise) = 0;
 };

@@ -121,8 +121,8 @@ MV_OLE_INTERFACE(IOleObject, IUnknown, 0x00000112) {
     virtual HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) = 0;
     virtual HRESULT InitFromData(IDataObject* pDataObject, BOOL fCreation, DWORD dwReserved) = 0;
     virtual HRESULT GetClipboardData(DWORD dwReserved, IDataObject** ppDataObject) = 0;
-    virtual HRESULT DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
-                           LPCRECT lprcPosRect) = 0;
+    virtual HRESULT DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG lindex,
+                           HWND hwndParent, LPCRECT lprcPosRect) = 0;
     virtual HRESULT EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) = 0;
     virtual HRESULT Update() = 0;
     virtual HRESULT IsUpToDate() = 0;
@@ -138,7 +138,8 @@ MV_OLE_INTERFACE(IOleObject, IUnknown, 0x00000112) {
 };
 
 MV_OLE_INTERFACE(IParseDisplayName, IUnknown, 0x0000011A) {
-    virtual HRESULT ParseDisplayName(IBindCtx* pbc, LPOLESTR pszDisplayName, ULONG* pchEaten, IMoniker** ppmkOut) = 0;
+    virtual HRESULT ParseDisplayName(IBindCtx* pbc, LPOLESTR pszDisplayName, ULONG* pchEaten,
+                                     IMoniker** ppmkOut) = 0;
 };
 
 MV_OLE_INTERFACE(IOleContainer, IParseDisplayName, 0x0000011B) {
@@ -195,8 +196,9 @@ MV_OLE_INTERFACE(IOleInPlaceSite, IOleWindow, 0x00000119) {
     virtual HRESULT CanInPlaceActivate() = 0;
     virtual HRESULT OnInPlaceActivate() = 0;
     virtual HRESULT OnUIActivate() = 0;
-    virtual HRESULT GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc, LPRECT lprcPosRect,
-                                     LPRECT lprcClipRect, LPOLEINPLACEFRAMEINFO lpFrameInfo) = 0;
+    virtual HRESULT GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc,
+                                     LPRECT lprcPosRect, LPRECT lprcClipRect,
+                                     LPOLEINPLACEFRAMEINFO lpFrameInfo) = 0;
     virtual HRESULT Scroll(SIZE scrollExtant) = 0;
     virtual HRESULT OnUIDeactivate(BOOL fUndoable) = 0;
     virtual HRESULT OnInPlaceDeactivate() = 0;
@@ -209,9 +211,9 @@ MV_OLE_INTERFACE(IOleInPlaceSite, IOleWindow, 0x00000119) {
 using MvDrawContinueProc = BOOL (*)(ULONG_PTR dwContinue);
 
 MV_OLE_INTERFACE(IViewObject, IUnknown, 0x0000010D) {
-    virtual HRESULT Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd, HDC hdcTargetDev,
-                         HDC hdcDraw, LPCRECTL lprcBounds, LPCRECTL lprcWBounds, MvDrawContinueProc pfnContinue,
-                         ULONG_PTR dwContinue) = 0;
+    virtual HRESULT Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd,
+                         HDC hdcTargetDev, HDC hdcDraw, LPCRECTL lprcBounds, LPCRECTL lprcWBounds,
+                         MvDrawContinueProc pfnContinue, ULONG_PTR dwContinue) = 0;
     virtual HRESULT GetColorSet(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd,
                                 HDC hicTargetDev, LOGPALETTE** ppColorSet) = 0;
     virtual HRESULT Freeze(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DWORD* pdwFreeze) = 0;

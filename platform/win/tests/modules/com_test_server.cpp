@@ -9,7 +9,7 @@ constexpr CLSID kServedClass = {0x6A1F0C5E, 0x2B7D, 0x4E21, {0x9C, 0x3A, 0x5D, 0
 int g_live_objects = 0;
 
 class ServedObject final : public MvComObject<IPersist> {
-public:
+  public:
     ServedObject() { ++g_live_objects; }
     ~ServedObject() override { --g_live_objects; }
     HRESULT GetClassID(CLSID* id) override {
@@ -20,7 +20,7 @@ public:
 };
 
 class Factory final : public MvComObject<IClassFactory> {
-public:
+  public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
@@ -44,7 +44,11 @@ extern "C" HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
     return hr;
 }
 
-extern "C" HRESULT DllCanUnloadNow() { return g_live_objects == 0 ? S_OK : S_FALSE; }
+extern "C" HRESULT DllCanUnloadNow() {
+    return g_live_objects == 0 ? S_OK : S_FALSE;
+}
 
 // Lets the tests see that every object they were given has been released.
-extern "C" int MvTestServerLiveObjects() { return g_live_objects; }
+extern "C" int MvTestServerLiveObjects() {
+    return g_live_objects;
+}

@@ -1,2 +1,4 @@
 // A module registered as a COM server that lacks DllGetClassObject.
-extern "C" int MvTestNotAServer() { return 1; }
+extern "C" int MvTestNotAServer() {
+    return 1;
+}
