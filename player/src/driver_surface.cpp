@@ -70,12 +70,14 @@ void TmvFlashDriver::SetBackColor(uint32_t AColor) {
 
 void TmvFlashDriver::DrawUpdateRect(const TRect& R) {
     if (!FUpdateRects || !FDC) return;
-    // A one-pixel red outline on the rectangle's own border pixels, without filling it.
-    int saved = SaveDC(FDC);
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    SelectObject(FDC, pen);
-    SelectObject(FDC, GetStockObject(NULL_BRUSH));
-    Rectangle(FDC, R.left, R.top, R.right, R.bottom);
-    RestoreDC(FDC, saved);
-    DeleteObject(pen);
+    // A one-pixel red outline on the rectangle's own border pixels, without filling it. The canvas is
+    // only lent the DC and leaves it as it found it.
+    TCanvas canvas;
+    canvas.SetHandle(FDC);
+    canvas.GetBrush()->SetStyle(bsClear);
+    canvas.GetPen()->SetStyle(psSolid);
+    canvas.GetPen()->SetColor(static_cast<TColor>(RGB(255, 0, 0)));
+    canvas.GetPen()->SetWidth(1);
+    canvas.Rectangle(R.left, R.top, R.right, R.bottom);
+    canvas.SetHandle(nullptr);
 }
