@@ -6,7 +6,7 @@
 # name "#101" is the resource ID 101). Relative files are taken from the current source folder; a file
 # made by another build step is given by its absolute path (its custom command in the same folder, or a
 # target named in DEPENDS, produces it first). Each file becomes a C++ source generated at build time and
-# regenerated when the file changes. The module exports one table, the C symbol mv_rcdata_table, that
+# regenerated when the file changes. The module exports one table through the C function mv_rcdata_table(), that
 # lists every resource; executables get ENABLE_EXPORTS so the table is visible to dlsym. The function may
 # be called several times for one target, from the folder that defines the target (a build step serves
 # only targets of its own folder).
@@ -128,6 +128,10 @@ ${declarations}
 static const MvRcdataEntry k_entries[] = {
 ${rows}};
 
-extern \"C\" __attribute__((visibility(\"default\"))) const MvRcdataTable mv_rcdata_table = {1, ${resource_count}, k_entries};
+static const MvRcdataTable k_table = {1, ${resource_count}, k_entries};
+
+// A function rather than an exported variable: every module exports the same name, and exported
+// variables of one name in several modules count as one definition violated twice.
+extern \"C\" __attribute__((visibility(\"default\"))) const MvRcdataTable* mv_rcdata_table() { return &k_table; }
 " @ONLY)
 endfunction()

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         total_ms += ms;
         if (o.bench) std::printf("frame %ld: %.3f ms\n", frame, ms);
-        char number[16];
+        char number[24];
         std::snprintf(number, sizeof number, "%04ld", frame);
         std::string path = o.prefix + number + ".png";
         if (!mv::tools::write_png(path, pixels.data(), o.width, o.height, &error)) return fail(path, error);

@@ -57,7 +57,9 @@ TEST_P(SwfTruncationTest, EveryCutGivesAnErrorOrAPartialMovie) {
         } catch (const SwfError& e) {
             EXPECT_NE(std::string(e.what()), "") << "cut at " << cut;
         }
-        if (!complete) EXPECT_THROW(read_movie(part, test::strict()), SwfError) << "cut at " << cut;
+        if (!complete) {
+            EXPECT_THROW(read_movie(part, test::strict()), SwfError) << "cut at " << cut;
+        }
     }
 }
 

@@ -22,7 +22,9 @@ template <typename T> T fail(DWORD error) {
 const MvRcdataTable* table_of(HMODULE module) {
     auto view = module_view(module);
     if (!view) return fail<const MvRcdataTable*>(ERROR_INVALID_HANDLE);
-    auto* table = static_cast<const MvRcdataTable*>(module_own_symbol(*view, "mv_rcdata_table"));
+    auto* table_function =
+        reinterpret_cast<MvRcdataTableFunction>(module_own_symbol(*view, "mv_rcdata_table"));
+    const MvRcdataTable* table = table_function ? table_function() : nullptr;
     if (!table || table->version != 1) return fail<const MvRcdataTable*>(ERROR_RESOURCE_DATA_NOT_FOUND);
     return table;
 }

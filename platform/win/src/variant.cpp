@@ -2,6 +2,7 @@
 // strings among each other, and interfaces.
 #include "win/comptr.h"
 #include "win/oleauto.h"
+#include "variant_sizes.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -15,38 +16,6 @@
 namespace {
 bool is_interface(VARTYPE vt) {
     return vt == VT_UNKNOWN || vt == VT_DISPATCH;
-}
-
-// Bytes a by-reference variant points at for its base type; 0 for types that cannot be read this way.
-size_t by_ref_size(VARTYPE base) {
-    switch (base) {
-    case VT_I1:
-    case VT_UI1:
-        return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-        return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-        return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-        return 8;
-    case VT_BSTR:
-    case VT_UNKNOWN:
-    case VT_DISPATCH:
-        return sizeof(void*);
-    default:
-        return 0;
-    }
 }
 
 // A non-owning by-value view of a by-reference variant.
@@ -68,7 +37,7 @@ HRESULT dereference(const VARIANT& src, VARIANT& view) {
         view.parray = *src.pparray;
         return S_OK;
     }
-    size_t size = by_ref_size(base);
+    size_t size = MvVariantValueSize(base);
     if (size == 0) return DISP_E_BADVARTYPE;
     view.vt = base;
     std::memcpy(&view.llVal, src.byref, size);

@@ -1,6 +1,7 @@
 // One-dimensional SAFEARRAY vectors: enough for byte buffers and for variants that carry arrays.
 #include "win/comptr.h"
 #include "win/oleauto.h"
+#include "variant_sizes.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,36 +9,7 @@
 namespace {
 // Element size of a type the arrays support; 0 for anything else.
 ULONG element_size(VARTYPE vt) {
-    switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-        return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-        return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-        return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-        return 8;
-    case VT_BSTR:
-    case VT_UNKNOWN:
-    case VT_DISPATCH:
-        return sizeof(void*);
-    case VT_VARIANT:
-        return sizeof(VARIANT);
-    default:
-        return 0;
-    }
+    return static_cast<ULONG>(vt == VT_VARIANT ? sizeof(VARIANT) : MvVariantValueSize(vt));
 }
 
 USHORT features_of(VARTYPE vt) {

@@ -251,7 +251,9 @@ TEST(GdiShapes, EllipseStaysInsideItsBox) {
     EXPECT_TRUE(Ellipse(s.dc, 1, 1, 11, 9));
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 12; ++x) {
-            if (x < 1 || x > 10 || y < 1 || y > 8) EXPECT_EQ(s.at(x, y), kBlank) << x << "," << y;
+            if (x < 1 || x > 10 || y < 1 || y > 8) {
+                EXPECT_EQ(s.at(x, y), kBlank) << x << "," << y;
+            }
         }
     }
     EXPECT_EQ(s.at(6, 5), kBlue);      // the middle is filled
@@ -404,7 +406,9 @@ TEST(GdiText, OpaqueBackgroundsAndExtTextOutOptions) {
     EXPECT_EQ(s.at(0, 9), kBlue); // left of it
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 60; ++x) {
-            if (x >= 10 || y >= 10) EXPECT_EQ(s.at(x, y), kBlank) << x << "," << y;
+            if (x >= 10 || y >= 10) {
+                EXPECT_EQ(s.at(x, y), kBlank) << x << "," << y;
+            }
         }
     }
     // In OPAQUE mode the text cell gets the background colour.

@@ -27,7 +27,7 @@ LPVOID LockResource(HGLOBAL hResData);
 BOOL FreeResource(HGLOBAL hResData);
 }
 
-// The table every module with resources exports as the C symbol "mv_rcdata_table".
+// The table every module with resources hands out through its exported C function "mv_rcdata_table".
 struct MvRcdataEntry {
     const char* name; // UTF-8
     const unsigned char* data;
@@ -38,3 +38,4 @@ struct MvRcdataTable {
     uint32_t count;
     const MvRcdataEntry* entries;
 };
+using MvRcdataTableFunction = const MvRcdataTable* (*)();
