@@ -108,6 +108,8 @@ bool loop_wait() {
             manual->advance(*due > manual->now_ms() ? *due - manual->now_ms() : 0);
             return true;
         }
+        // Something is already due: look at the descriptors without waiting, then run it.
+        if (due && *due <= manual->now_ms()) timeout = 0;
     } else if (due) {
         uint64_t now = clock.now_ms();
         timeout = *due > now ? static_cast<int>(std::min<uint64_t>(*due - now, INT_MAX)) : 0;

@@ -160,6 +160,18 @@ TEST_F(MsgLoopTest, WithASocketToWaitOnAManualClockStandsStill) {
     KillTimer(nullptr, id);
 }
 
+TEST_F(MsgLoopTest, ACallScheduledByACallRunsWithoutWaitingOnSockets) {
+    // Under the manual clock with a quiet socket watched, a zero-delay call made from inside another
+    // call is already due: the loop must run it rather than block in poll() on the socket.
+    MvScopedManualClock clock(500);
+    watch(POLLIN, [](int, short) {});
+    MvCallLater(0, [] { MvCallLater(0, [] { PostMessageW(nullptr, WM_USER + 7, 0, 0); }); });
+    MSG msg;
+    ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 7));
+    EXPECT_EQ(GetTickCount(), 500u);
+}
+
 TEST_F(MsgLoopTest, WhenNothingCanEverArriveGetMessageFailsInsteadOfHanging) {
     MvScopedManualClock clock;
     MSG msg;
