@@ -55,7 +55,8 @@ swf::SpriteWriter bubbles_sprite() {
     };
     constexpr Bubble bubbles[] = {{-30, 0.00, 0.8, 2.0}, {-12, 0.45, 1.1, 1.5}, {5, 0.20, 0.7, 2.5},
                                   {22, 0.70, 1.0, 1.8},  {36, 0.35, 0.6, 1.2},  {-38, 0.85, 0.9, 2.2},
-                                  {14, 0.95, 1.3, 1.0},  {-2, 0.60, 0.9, 2.0}};
+                                  {14, 0.95, 1.3, 1.0},  {-2, 0.60, 0.9, 2.0},  {-22, 0.15, 1.2, 1.6},
+                                  {28, 0.52, 0.8, 2.4},  {-45, 0.30, 0.7, 1.4}, {44, 0.78, 0.9, 1.1}};
     constexpr double rise = glass.base_y - glass.rim_y;
     swf::SpriteWriter sprite;
     for (int frame = 0; frame < bubble_frames; ++frame) {

@@ -59,7 +59,7 @@ swf::Shape fill_mask_shape(swf::CharacterId id) {
 
 swf::Shape bubble_shape(swf::CharacterId id) {
     ShapeBuilder b(id);
-    const double r = 4;
+    const double r = 5;
     auto shine = b.add_fill(swf::radial_gradient({{0, {255, 255, 240, 230}}, {150, {255, 245, 200, 150}}, {255, {255, 240, 190, 0}}},
                                                  swf::gradient_box(px_rect(-r, -r, r, r))));
     b.circle(0, 0, px(r), shine);
@@ -90,7 +90,7 @@ swf::Shape foam_shape(swf::CharacterId id) {
 swf::Shape glass_shape(swf::CharacterId id) {
     ShapeBuilder b(id);
     const double wall = 4, cx = glass.center_x;
-    auto edge = b.add_line(px(3), {235, 245, 255, 170});
+    auto edge = b.add_line(px(3), {205, 225, 245, 210});
     auto wash = b.add_solid_fill({210, 230, 255, 40});
     // The walls and the thick base, with a faint blue wash between them.
     trapezoid(b, glass.rim_y - 6, glass.base_y + 14, wash, edge);
