@@ -16,14 +16,18 @@ using swf::PlaceObject;
 namespace {
 
 constexpr double tau = 2 * std::numbers::pi;
-constexpr int fill_frames = 48;        // the glass fills over the first frames, then stays full
-constexpr int bubble_frames = 24;      // one loop of the bubbles' own timeline
-constexpr int foam_frames = 12;        // one wobble of the foam
-constexpr int fade_frames = 6;         // the glass fades in
-constexpr double full_level = 150;     // stage y of the beer's surface once full
+constexpr int fill_frames = 48;    // the glass fills over the first frames, then stays full
+constexpr int bubble_frames = 24;  // one loop of the bubbles' own timeline
+constexpr int foam_frames = 12;    // one wobble of the foam
+constexpr int fade_frames = 6;     // the glass fades in
+constexpr double full_level = 150; // stage y of the beer's surface once full
 
-Matrix translate(double x, double y) { return {1, 0, 0, 1, double(px(x)), double(px(y))}; }
-Matrix scale_at(double sx, double sy, double x, double y) { return {sx, 0, 0, sy, double(px(x)), double(px(y))}; }
+Matrix translate(double x, double y) {
+    return {1, 0, 0, 1, double(px(x)), double(px(y))};
+}
+Matrix scale_at(double sx, double sy, double x, double y) {
+    return {sx, 0, 0, sy, double(px(x)), double(px(y))};
+}
 
 PlaceObject place(std::uint16_t depth, swf::CharacterId character, const Matrix& matrix) {
     PlaceObject p;
@@ -79,7 +83,8 @@ swf::SpriteWriter foam_sprite() {
     swf::SpriteWriter sprite;
     for (int frame = 0; frame < foam_frames; ++frame) {
         const double phase = tau * frame / foam_frames;
-        const Matrix m = scale_at(1 + 0.02 * std::sin(phase), 1 + 0.18 * std::sin(phase + 1), 1.5 * std::sin(phase), 0);
+        const Matrix m =
+            scale_at(1 + 0.02 * std::sin(phase), 1 + 0.18 * std::sin(phase + 1), 1.5 * std::sin(phase), 0);
         sprite.place_object(frame == 0 ? place(1, foam_id, m) : move(1, m));
         sprite.show_frame();
     }
@@ -113,14 +118,16 @@ std::vector<std::uint8_t> build_beer_movie() {
         const Matrix mask = translate(0, level);
         // The glass fades in over the first frames (alpha colour transform).
         swf::ColorTransform fade;
-        fade.a_mult = static_cast<std::int16_t>(256 * std::min(frame + 1, fade_frames + 1) / (fade_frames + 1));
+        fade.a_mult =
+            static_cast<std::int16_t>(256 * std::min(frame + 1, fade_frames + 1) / (fade_frames + 1));
         if (frame == 0) {
             movie.place_object(place(shadow_depth, shadow_id, translate(glass.center_x, glass.base_y + 16)));
             PlaceObject clip = place(fill_mask_depth, fill_mask_id, mask);
             clip.clip_depth = bubbles_depth;
             movie.place_object(clip);
             movie.place_object(place(beer_depth, beer_id, Matrix{}));
-            movie.place_object(place(bubbles_depth, bubbles_sprite_id, translate(glass.center_x, glass.base_y)));
+            movie.place_object(
+                place(bubbles_depth, bubbles_sprite_id, translate(glass.center_x, glass.base_y)));
             movie.place_object(place(foam_depth, foam_sprite_id, foam_matrix(level)));
             PlaceObject walls = place(glass_depth, glass_id, Matrix{});
             walls.color_transform = fade;

@@ -16,7 +16,9 @@ double GlassGeometry::half_width_at(double y) const {
     return base_half_width + (rim_half_width - base_half_width) * t;
 }
 
-swf::Twips px(double pixels) { return static_cast<swf::Twips>(std::lround(pixels * swf::twips_per_pixel)); }
+swf::Twips px(double pixels) {
+    return static_cast<swf::Twips>(std::lround(pixels * swf::twips_per_pixel));
+}
 
 namespace {
 
@@ -39,8 +41,8 @@ void trapezoid(ShapeBuilder& b, double top, double bottom, std::uint32_t fill, s
 
 swf::Shape beer_shape(swf::CharacterId id) {
     ShapeBuilder b(id);
-    const Rect box = px_rect(glass.center_x - glass.rim_half_width, glass.rim_y, glass.center_x + glass.rim_half_width,
-                             glass.base_y);
+    const Rect box = px_rect(glass.center_x - glass.rim_half_width, glass.rim_y,
+                             glass.center_x + glass.rim_half_width, glass.base_y);
     // Rotated a quarter turn, the gradient runs from the rim (ratio 0) down to the base (255).
     auto amber = b.add_fill(swf::linear_gradient(
         {{0, {255, 214, 90, 225}}, {120, {240, 160, 30, 230}}, {255, {170, 85, 10, 240}}},
@@ -60,8 +62,9 @@ swf::Shape fill_mask_shape(swf::CharacterId id) {
 swf::Shape bubble_shape(swf::CharacterId id) {
     ShapeBuilder b(id);
     const double r = 5;
-    auto shine = b.add_fill(swf::radial_gradient({{0, {255, 255, 240, 230}}, {150, {255, 245, 200, 150}}, {255, {255, 240, 190, 0}}},
-                                                 swf::gradient_box(px_rect(-r, -r, r, r))));
+    auto shine = b.add_fill(swf::radial_gradient(
+        {{0, {255, 255, 240, 230}}, {150, {255, 245, 200, 150}}, {255, {255, 240, 190, 0}}},
+        swf::gradient_box(px_rect(-r, -r, r, r))));
     b.circle(0, 0, px(r), shine);
     return b.build();
 }
@@ -70,8 +73,9 @@ swf::Shape foam_shape(swf::CharacterId id) {
     ShapeBuilder b(id);
     const double half = glass.rim_half_width + 4;
     // A flat base that sits on the beer, then puffs along its top, each a new layer above the last.
-    auto cream = b.add_fill(swf::linear_gradient({{0, {255, 252, 240, 255}}, {255, {240, 225, 190, 245}}},
-                                                 swf::gradient_box(px_rect(-half, -10, half, 12), std::numbers::pi / 2)));
+    auto cream = b.add_fill(
+        swf::linear_gradient({{0, {255, 252, 240, 255}}, {255, {240, 225, 190, 245}}},
+                             swf::gradient_box(px_rect(-half, -10, half, 12), std::numbers::pi / 2)));
     b.rect(px_rect(-half, -6, half, 12), cream);
     constexpr int puffs = 7;
     for (int i = 0; i < puffs; ++i) {
@@ -99,9 +103,11 @@ swf::Shape glass_shape(swf::CharacterId id) {
     // A highlight stripe down the left wall, fading in and out across its width.
     b.new_styles();
     const double top = glass.rim_y + 8, bottom = glass.base_y - 10;
-    const double left_top = cx - glass.half_width_at(top) + wall + 6, left_bottom = cx - glass.half_width_at(bottom) + wall + 6;
-    auto shine = b.add_fill(swf::linear_gradient({{0, {255, 255, 255, 0}}, {110, {255, 255, 255, 150}}, {255, {255, 255, 255, 0}}},
-                                                 swf::gradient_box(px_rect(left_bottom - 2, top, left_bottom + 14, bottom))));
+    const double left_top = cx - glass.half_width_at(top) + wall + 6,
+                 left_bottom = cx - glass.half_width_at(bottom) + wall + 6;
+    auto shine = b.add_fill(swf::linear_gradient(
+        {{0, {255, 255, 255, 0}}, {110, {255, 255, 255, 150}}, {255, {255, 255, 255, 0}}},
+        swf::gradient_box(px_rect(left_bottom - 2, top, left_bottom + 14, bottom))));
     b.fill0(0).fill1(shine).move_to(px(left_top), px(top));
     b.line_to(px(left_top + 12), px(top));
     b.line_to(px(left_bottom + 12), px(bottom));

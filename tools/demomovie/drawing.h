@@ -9,7 +9,7 @@ namespace mv::demomovie {
 // The glass, in stage pixels: a tapered tumbler standing on the stage's centre line.
 struct GlassGeometry {
     double center_x = 275;
-    double rim_y = 120, base_y = 330;           // inside top and inside bottom
+    double rim_y = 120, base_y = 330; // inside top and inside bottom
     double rim_half_width = 75, base_half_width = 55;
     // Half the glass's inner width at height `y` (linear between base and rim).
     double half_width_at(double y) const;

@@ -52,7 +52,8 @@ TEST(BeerMovie, MaskClipsTheBeerAndANestedAnimatedSprite) {
     const auto places = first_frame_places(movie);
 
     // A mask covering the beer and the bubbles, nothing above them.
-    auto mask = std::find_if(places.begin(), places.end(), [](auto& p) { return p.second.clip_depth.has_value(); });
+    auto mask =
+        std::find_if(places.begin(), places.end(), [](auto& p) { return p.second.clip_depth.has_value(); });
     ASSERT_NE(mask, places.end());
     ASSERT_TRUE(mask->second.character);
     EXPECT_NE(movie.find<swf::Shape>(*mask->second.character), nullptr);
@@ -81,8 +82,9 @@ TEST(BeerMovie, UsesLinearAndRadialGradientsAndAlpha) {
             for (const swf::ShapeLayer& layer : shape->layers)
                 for (const swf::FillStyle& fill : layer.styles.fills) {
                     kinds.insert(fill.kind);
-                    translucent |= fill.color.a < 255 || std::any_of(fill.gradient.stops.begin(), fill.gradient.stops.end(),
-                                                                     [](auto& s) { return s.color.a < 255; });
+                    translucent |= fill.color.a < 255 ||
+                                   std::any_of(fill.gradient.stops.begin(), fill.gradient.stops.end(),
+                                               [](auto& s) { return s.color.a < 255; });
                 }
     EXPECT_TRUE(kinds.count(swf::FillKind::linear_gradient));
     EXPECT_TRUE(kinds.count(swf::FillKind::radial_gradient));
@@ -91,7 +93,7 @@ TEST(BeerMovie, UsesLinearAndRadialGradientsAndAlpha) {
 
 // Plays the movie transparently over an opaque backdrop, keeping the frames asked for (1-based).
 class Playback {
-public:
+  public:
     static constexpr std::uint32_t backdrop = 0xFF204080;
     static constexpr int width = 550, height = 400;
 
@@ -110,22 +112,25 @@ public:
         return pixels;
     }
 
-private:
+  private:
     engine::HeadlessHost m_host;
     engine::MoviePlayer m_player;
     std::size_t m_shown = 0;
 };
 
-std::size_t count_changed(const std::vector<std::uint32_t>& pixels, int left, int top, int right, int bottom) {
+std::size_t count_changed(const std::vector<std::uint32_t>& pixels, int left, int top, int right,
+                          int bottom) {
     std::size_t n = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) n += pixels[std::size_t(y) * Playback::width + x] != Playback::backdrop;
+        for (int x = left; x < right; ++x)
+            n += pixels[std::size_t(y) * Playback::width + x] != Playback::backdrop;
     return n;
 }
 
 std::size_t count_different(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    for (std::size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
     return n;
 }
 
@@ -133,7 +138,8 @@ TEST(BeerMovie, PictureShowsThroughAroundAnAnimatedGlass) {
     Playback playback;
     const std::vector<std::size_t> numbers = {1, 30, 60, 75, 103};
     std::vector<std::vector<std::uint32_t>> frames;
-    for (std::size_t n : numbers) frames.push_back(playback.frame(n));
+    for (std::size_t n : numbers)
+        frames.push_back(playback.frame(n));
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(numbers[i]));
         const auto& f = frames[i];
