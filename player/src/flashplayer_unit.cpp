@@ -6,9 +6,11 @@ namespace {
 void Initialization() {
     DefaultDriverClass = TmvFlashDriver::DriverClass();
     RegisterClass(TmvFlashPlayer::StaticClass());
+    RegisterClass(TmvFlashList::StaticClass());
 }
 
 void Finalization() {
+    UnRegisterClass(TmvFlashList::StaticClass());
     UnRegisterClass(TmvFlashPlayer::StaticClass());
     DefaultDriverClass = nullptr;
 }
