@@ -1,5 +1,8 @@
 #include "vcl/buttons.h"
 
+#include "vcl/filer.h"
+#include "vcl/picture.h"
+
 #include <cstring>
 
 using namespace ControlProps;
@@ -14,9 +17,21 @@ const bool registered = [] {
     RegisterClass(TSpeedButton::StaticClass());
     return true;
 }();
+
+// The glyph stores its pixels in form data as "Glyph.Data": a 4-byte size and a "BM" file, as a bitmap
+// stores itself in a picture.
+class TGlyphBitmap : public TBitmap {
+public:
+    void DefineProperties(TFiler& Filer) override {
+        Filer.DefineBinaryProperty(
+            "Data", [this](TStream& s) { TPicture::ReadGraphicData(*this, s); },
+            [this](TStream& s) { TPicture::WriteGraphicData(*this, s); }, !Empty());
+    }
+};
 } // namespace
 
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+TSpeedButton::TSpeedButton(TComponent* AOwner)
+    : TGraphicControl(AOwner), FGlyph(std::make_unique<TGlyphBitmap>()) {
     FWidth = 23;
     FHeight = 22;
     FColor = clBtnFace;

@@ -119,6 +119,18 @@ void TPicture::RegisterGraphicFormat(TGraphicFormat Format) {
     Formats().push_back(std::move(Format));
 }
 
+void TPicture::ReadGraphicData(TGraphic& Graphic, TStream& Stream) {
+    const TGraphicFormat* format = FindFormat(Graphic.ClassName());
+    if (!format) throw EInvalidGraphic("Unknown picture format " + Graphic.ClassName());
+    format->ReadData(Graphic, Stream);
+}
+
+void TPicture::WriteGraphicData(const TGraphic& Graphic, TStream& Stream) {
+    const TGraphicFormat* format = FindFormat(Graphic.ClassName());
+    if (!format) throw EInvalidGraphic("Unknown picture format " + Graphic.ClassName());
+    format->WriteData(Graphic, Stream);
+}
+
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 

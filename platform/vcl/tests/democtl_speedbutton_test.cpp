@@ -1,6 +1,7 @@
 // The speed button: pressed while held over it, clicked only when released over it.
 #include "test_forms.h"
 #include "vcl/buttons.h"
+#include "vcl/streams.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,26 @@ TEST_F(SpeedButtonTest, PaintsItsGlyphAndSinksWhenPressed) {
     EXPECT_NE(PixelRGB(form, 160 + 11, 80 + 11), 0x00FF00u); // moved down-right by one
     EXPECT_EQ(PixelRGB(form, 160 + 19, 80 + 19), 0x00FF00u);
     Send(WM_LBUTTONUP, 170, 90);
+}
+
+TEST_F(SpeedButtonTest, GlyphAndFlatSurviveFormData) {
+    TBitmap glyph;
+    glyph.SetSize(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) glyph.ScanLine(y)[x] = 0xFF000000u | uint32_t(x * 0x40 + y * 0x400000);
+    button->SetGlyph(&glyph);
+    button->SetFlat(true);
+    TMemoryStream data;
+    data.WriteComponent(button);
+
+    TSpeedButton back(nullptr);
+    data.SetPosition(0);
+    data.ReadComponent(&back);
+    EXPECT_TRUE(back.GetFlat());
+    ASSERT_EQ(back.GetGlyph()->GetWidth(), 3);
+    ASSERT_EQ(back.GetGlyph()->GetHeight(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(back.GetGlyph()->ScanLine(y)[x], glyph.ScanLine(y)[x]);
 }
 
 } // namespace

@@ -43,6 +43,10 @@ class TPicture : public TPersistent {
     };
     // Formats known from the start: TJPEGImage and TBitmap. Registering a name again replaces it.
     static void RegisterGraphicFormat(TGraphicFormat Format);
+    // One graphic's own data (without the class name), for owners that store a graphic of a fixed
+    // class, like a button's glyph bitmap. Raise EInvalidGraphic for a class without a format.
+    static void ReadGraphicData(TGraphic& Graphic, TStream& Stream);
+    static void WriteGraphicData(const TGraphic& Graphic, TStream& Stream);
 
 private:
     void Changed();
