@@ -30,6 +30,18 @@ void OnJpegError(j_common_ptr cinfo) {
 // Warnings (a truncated scan, extraneous bytes) leave a usable picture; stay quiet.
 void OnJpegMessage(j_common_ptr, int) {}
 
+// A progressive file may hold any number of scans, each a pass over the whole picture: a small file
+// could keep the decoder busy for minutes. Real encoders write at most a few dozen.
+constexpr int MaxScans = 256;
+
+void OnJpegProgress(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= MaxScans) return;
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "JPEG image has more than %d scans", MaxScans);
+    std::longjmp(err->jump, 1);
+}
+
 struct DecodedJpeg {
     int width = 0, height = 0;
     uint8_t* pixels = nullptr; // malloc'd, 4 bytes a pixel, B G R X, top-down
@@ -43,6 +55,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedJpeg* out) {
     err.pub.error_exit = OnJpegError;
     err.pub.emit_message = OnJpegMessage;
     err.message[0] = '\0';
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = OnJpegProgress;
     if (setjmp(err.jump)) {
         std::memcpy(out->message, err.message, sizeof out->message);
         jpeg_destroy_decompress(&cinfo);
@@ -51,6 +65,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedJpeg* out) {
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > TJPEGImage::MaxSide ||
