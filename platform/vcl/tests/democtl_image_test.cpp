@@ -186,4 +186,30 @@ TEST_F(ImageControlTest, PaintsThePictureAtItsTopLeftClippedToItsBounds) {
     }
 }
 
+TEST_F(ImageControlTest, CenterAndStretchPlaceThePicture) {
+    std::vector<uint8_t> file = QuadrantJpeg();
+    TJPEGImage jpeg;
+    jpeg.LoadFromBytes(file.data(), file.size());
+    auto* image = new TImage(form);
+    image->SetBounds(130, 80, 60, 30); // wider and lower than the picture
+    image->SetParent(form);
+    image->GetPicture()->SetGraphic(&jpeg);
+    form->Show();
+    struct Case {
+        bool center, stretch;
+        uint32_t at5, at25, at45; // along the top row
+    };
+    for (const Case& c : {Case{false, false, 0xFF0000, 0x00FF00, kForm}, Case{true, false, kForm, 0xFF0000, 0x00FF00},
+                          Case{false, true, 0xFF0000, 0xFF0000, 0x00FF00}}) {
+        SCOPED_TRACE(testing::Message() << "center " << c.center << " stretch " << c.stretch);
+        image->SetCenter(c.center);
+        image->SetStretch(c.stretch);
+        form->Update();
+        for (auto [x, colour] : {std::pair{5, c.at5}, {25, c.at25}, {45, c.at45}}) {
+            uint32_t px = PixelRGB(form, 130 + x, 82);
+            EXPECT_TRUE(CloseTo(px, colour)) << x << ": " << std::hex << px;
+        }
+    }
+}
+
 } // namespace
