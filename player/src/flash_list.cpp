@@ -27,7 +27,8 @@ void WriteUInt32(TStream& Stream, uint32_t Value) {
 // Sizes come from form data: refuse one the block cannot hold before allocating for it, so a damaged
 // count fails as a short read instead of asking for gigabytes.
 void CheckAvailable(TStream& Stream, uint64_t Count) {
-    if (Count > static_cast<uint64_t>(Stream.GetSize() - Stream.GetPosition())) throw EReadError(vclmsg::ReadError);
+    if (Count > static_cast<uint64_t>(Stream.GetSize() - Stream.GetPosition()))
+        throw EReadError(vclmsg::ReadError);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "mv_flashplayer.h"
 
 #include "vcl/filer.h"
+#include "vcl/formtext.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,34 @@ TEST_F(FlashListTest, FormDataRoundTripOfAListWithTwoItems) {
     copy->SetSize(0);
     EXPECT_EQ(DataOf(*first), movie);
     EXPECT_EQ(ReadRegisteredFlashStream("other.swf"), nullptr);
+}
+
+TEST_F(FlashListTest, TextFormKeepsTheMovieAsBinaryData) {
+    const Bytes movie = Movie(300);
+    std::string text;
+    {
+        TmvFlashList list(nullptr);
+        list.SetName("mvFlashList1");
+        Fill(*AddItem(list, u"beer.swf"), movie);
+        TMemoryStream bin, out;
+        bin.WriteComponent(&list);
+        bin.SetPosition(0);
+        ObjectBinaryToText(bin, out);
+        text.assign(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.GetSize()));
+    }
+    EXPECT_NE(text.find("object mvFlashList1: TmvFlashList"), std::string::npos) << text;
+    EXPECT_NE(text.find("FlashStore = 'beer.swf'"), std::string::npos) << text;
+    EXPECT_NE(text.find("FlashStream = {"), std::string::npos) << text;
+
+    TMemoryStream in, bin;
+    in.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+    in.SetPosition(0);
+    ObjectTextToBinary(in, bin);
+    bin.SetPosition(0);
+    std::unique_ptr<TComponent> read(bin.ReadComponent(nullptr));
+    auto* item = static_cast<TmvFlashStream*>(dynamic_cast<TmvFlashList&>(*read).GetFlashs()->GetItem(0));
+    EXPECT_EQ(item->GetFlashStore(), u"beer.swf");
+    EXPECT_EQ(DataOf(*item), movie);
 }
 
 TEST_F(FlashListTest, RegistryKeepsOrderAndRenamesInPlace) {
