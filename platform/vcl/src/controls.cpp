@@ -399,12 +399,5 @@ TGraphicControl::~TGraphicControl() {
 }
 
 void TGraphicControl::PaintControl(HDC DC) {
-    FCanvas->BindDC(DC);
-    try {
-        Paint();
-    } catch (...) {
-        FCanvas->BindDC(nullptr);
-        throw;
-    }
-    FCanvas->BindDC(nullptr);
+    FCanvas->PaintOn(DC, [this] { Paint(); });
 }

@@ -273,12 +273,5 @@ TCustomControl::~TCustomControl() {
 
 void TCustomControl::PaintWindow(HDC DC) {
     TWinControl::PaintWindow(DC);
-    FCanvas->BindDC(DC);
-    try {
-        Paint();
-    } catch (...) {
-        FCanvas->BindDC(nullptr);
-        throw;
-    }
-    FCanvas->BindDC(nullptr);
+    FCanvas->PaintOn(DC, [this] { Paint(); });
 }

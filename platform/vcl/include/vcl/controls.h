@@ -246,6 +246,17 @@ class TControlCanvas : public TCanvas {
         SetHandle(DC);
         FBound = DC != nullptr;
     }
+    // Runs a paint routine with the canvas bound to DC, and unbinds it afterwards, also on an exception.
+    template <typename F> void PaintOn(HDC DC, F&& paint) {
+        BindDC(DC);
+        try {
+            paint();
+        } catch (...) {
+            BindDC(nullptr);
+            throw;
+        }
+        BindDC(nullptr);
+    }
 
 protected:
     void PrepareDC() override;
