@@ -44,18 +44,26 @@ void TApplication::Run() {
     } catch (...) {
         HandleException(this);
     }
-    while (!FTerminated) {
-        MSG msg{};
-        BOOL r = GetMessageW(&msg, nullptr, 0, 0);
-        if (r == 0 || r == -1) break; // WM_QUIT, or nothing can ever arrive
-        try {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        } catch (...) {
-            HandleException(this);
-        }
+    while (!FTerminated && HandleMessage()) {
     }
     FTerminated = true;
+}
+
+bool TApplication::HandleMessage() {
+    MSG msg{};
+    BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+    if (r == -1) return false; // nothing can ever arrive
+    if (r == 0) {
+        FTerminated = true;
+        return true;
+    }
+    try {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    } catch (...) {
+        HandleException(this);
+    }
+    return true;
 }
 
 void TApplication::ProcessMessages() {

@@ -282,6 +282,15 @@ void TControl::WndProc(TMessage& Message) {
         if (click && x >= r.left && x < r.right && y >= r.top && y < r.bottom) Click();
         break;
     }
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: {
+        // The second press of a double click: no Click follows its release, as on the platform.
+        TMouseButton b = Message.Msg == WM_LBUTTONDBLCLK ? mbLeft : Message.Msg == WM_RBUTTONDBLCLK ? mbRight : mbMiddle;
+        if (b == mbLeft) DblClick();
+        MouseDown(b, shift.Include(ssDouble), x, y);
+        break;
+    }
     case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
     case WM_MOUSEWHEEL:
         Message.Result = DoMouseWheel(shift, GET_WHEEL_DELTA_WPARAM(Message.WParam), TPoint(x, y)) ? 1 : 0;
@@ -321,6 +330,8 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
 }
 
 void TControl::Click() { FOnClick(this); }
+
+void TControl::DblClick() { FOnDblClick(this); }
 
 void TControl::Loaded() {
     TComponent::Loaded();

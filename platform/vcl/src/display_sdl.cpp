@@ -1,5 +1,7 @@
 #include "display.h"
 
+#include "vcl/sysutils.h"
+
 #include "win/msgloop.h"
 #include "win/user.h"
 
@@ -47,6 +49,14 @@ int VirtualKey(SDL_Keycode k) {
     case SDLK_RIGHT: return VK_RIGHT;
     case SDLK_UP: return VK_UP;
     case SDLK_DOWN: return VK_DOWN;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_F1: return VK_F1;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:
@@ -54,6 +64,18 @@ int VirtualKey(SDL_Keycode k) {
     case SDLK_LALT:
     case SDLK_RALT: return VK_MENU;
     default: return 0;
+    }
+}
+
+// The control character a key types, as the platform makes it from a key press; printable text comes
+// from SDL's text input instead.
+WCHAR ControlChar(int vk, bool ctrl) {
+    switch (vk) {
+    case VK_RETURN: return u'\r';
+    case VK_ESCAPE: return 0x1B;
+    case VK_BACK: return u'\b';
+    case VK_TAB: return u'\t';
+    default: return ctrl && vk >= 'A' && vk <= 'Z' ? static_cast<WCHAR>(vk - 'A' + 1) : 0;
     }
 }
 
@@ -79,9 +101,14 @@ void Pump() {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             UINT msg = 0;
             int vk = 0;
-            if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP, vk = VK_LBUTTON;
-            if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP, vk = VK_RBUTTON;
-            if (e.button.button == SDL_BUTTON_MIDDLE) msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP, vk = VK_MBUTTON;
+            // Every second press in a row is the platform's double click (down, up, double click, up).
+            bool dbl = down && e.button.clicks >= 2 && e.button.clicks % 2 == 0;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                msg = dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP, vk = VK_LBUTTON;
+            if (e.button.button == SDL_BUTTON_RIGHT)
+                msg = dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP, vk = VK_RBUTTON;
+            if (e.button.button == SDL_BUTTON_MIDDLE)
+                msg = dbl ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP, vk = VK_MBUTTON;
             if (!msg) break;
             MvSetKeyState(vk, down);
             PostMessageW(h, msg, MouseKeys(SDL_GetMouseState(nullptr, nullptr)),
@@ -106,6 +133,14 @@ void Pump() {
             if (!h || !vk) break;
             MvSetKeyState(vk, e.type == SDL_KEYDOWN);
             PostMessageW(h, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), 0);
+            if (e.type == SDL_KEYDOWN)
+                if (WCHAR ch = ControlChar(vk, (e.key.keysym.mod & KMOD_CTRL) != 0)) PostMessageW(h, WM_CHAR, ch, 0);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            HWND h = FormOf(e.text.windowID);
+            if (!h) break;
+            for (char16_t ch : Utf8ToWide(e.text.text)) PostMessageW(h, WM_CHAR, ch, 0);
             break;
         }
         case SDL_WINDOWEVENT: {
@@ -144,6 +179,10 @@ bool Available() {
         } else {
             g_state = State::Ready;
             g_pumpId = MvAddEventSource(Pump);
+            // Typed text comes from SDL's text input (any layout, any script), so key presses must not
+            // make characters of their own as well.
+            SDL_StartTextInput();
+            MvSetTranslateKeys(false);
         }
     }
     return g_state == State::Ready;
@@ -211,6 +250,7 @@ void Shutdown() {
     g_windows.clear();
     if (g_pumpId) MvRemoveEventSource(g_pumpId);
     g_pumpId = 0;
+    MvSetTranslateKeys(true);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_state = State::Unknown;
 }

@@ -50,6 +50,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+    if (FModalDestroyed) *FModalDestroyed = true;
     Destroying();
     LiveForms().erase(std::remove(LiveForms().begin(), LiveForms().end(), this), LiveForms().end());
     if (!ComponentState().Contains(csLoading)) FOnDestroy(this);
@@ -90,6 +91,10 @@ void TCustomForm::CMVisibleChanged(TMessage& Message) {
 }
 
 void TCustomForm::Close() {
+    if (FFormState.Contains(fsModal)) {
+        FModalResult = mrCancel;
+        return;
+    }
     TCloseAction action = Application && Application->MainForm() == this ? caFree : caHide;
     DoClose(action);
     if (action == caNone) return;
@@ -104,6 +109,86 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::DoClose(TCloseAction& Action) { FOnClose(this, Action); }
+
+namespace {
+// The visible forms that still take input, disabled for the length of a modal loop.
+std::vector<TCustomForm*> DisableOtherForms(TCustomForm* Modal) {
+    std::vector<TCustomForm*> disabled;
+    for (TCustomForm* f : LiveForms()) {
+        if (f == Modal || !f->GetVisible() || !f->HandleAllocated()) continue;
+        HWND h = f->GetHandle();
+        if (!IsWindowEnabled(h)) continue;
+        EnableWindow(h, FALSE);
+        disabled.push_back(f);
+    }
+    return disabled;
+}
+
+void EnableForms(const std::vector<TCustomForm*>& Forms) {
+    auto& live = LiveForms();
+    for (TCustomForm* f : Forms)
+        if (std::find(live.begin(), live.end(), f) != live.end() && f->HandleAllocated()) EnableWindow(f->GetHandle(), TRUE);
+}
+} // namespace
+
+TModalResult TCustomForm::ShowModal() {
+    if (FVisible || !FEnabled || FFormState.Contains(fsModal))
+        throw EInvalidOperation("Cannot make a visible window modal");
+    if (!Application) throw EInvalidOperation("Cannot make a window modal without the application object");
+    if (GetCapture()) ReleaseCapture();
+    bool destroyed = false;
+    FModalDestroyed = &destroyed;
+    FFormState.Include(fsModal);
+    FModalResult = mrNone;
+    HWND activeBefore = GetActiveWindow();
+    std::vector<TCustomForm*> disabled = DisableOtherForms(this);
+    TModalResult result = mrCancel;
+    bool freeAfter = false;
+    auto finish = [&] {
+        EnableForms(disabled);
+        if (!destroyed) {
+            FModalDestroyed = nullptr;
+            FFormState.Exclude(fsModal);
+            Hide();
+        }
+        if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);
+    };
+    try {
+        Show();
+        SetActiveWindow(GetHandle());
+        for (;;) {
+            bool forced = Application->Terminated();
+            if (!forced) {
+                bool more = Application->HandleMessage();
+                if (destroyed) break;
+                forced = !more || Application->Terminated();
+            }
+            if (forced) FModalResult = mrCancel;
+            if (FModalResult == mrNone) continue;
+            TCloseAction action = caHide;
+            DoClose(action);
+            if (destroyed) break;
+            if (action == caNone && !forced) {
+                FModalResult = mrNone;
+                continue;
+            }
+            freeAfter = action == caFree;
+            result = FModalResult;
+            break;
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    // caFree: the form goes once the caller has had its result, on the next loop pass.
+    if (freeAfter && !destroyed)
+        MvCallLater(0, [self = this] {
+            auto& live = LiveForms();
+            if (std::find(live.begin(), live.end(), self) != live.end()) delete self;
+        });
+    return result;
+}
 
 void TCustomForm::WndProc(TMessage& Message) {
     if (Message.Msg == CM_TEXTCHANGED) vcl_display::SetTitle(FWindow, AnsiToUtf8(FText));
@@ -204,7 +289,8 @@ void TCustomForm::ControlRemoved(TControl* AControl) {
 
 void TCustomForm::RouteMouse(UINT Msg, WPARAM WParam, LPARAM LParam) {
     TPoint p(GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
-    bool down = Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN;
+    bool down = Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN || Msg == WM_LBUTTONDBLCLK ||
+                Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK;
     bool up = Msg == WM_LBUTTONUP || Msg == WM_RBUTTONUP || Msg == WM_MBUTTONUP;
     TControl* target = FCaptureControl;
     if (!target) target = ControlAtPos(p, false, true);
@@ -233,7 +319,10 @@ LRESULT TCustomForm::WindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: RouteMouse(Msg, WParam, LParam); return 0;
+    case WM_MBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: RouteMouse(Msg, WParam, LParam); return 0;
     case WM_MOUSEWHEEL: {
         TPoint screen(GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
         TPoint p(screen.x - FLeft, screen.y - FTop);

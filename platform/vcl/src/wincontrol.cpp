@@ -7,10 +7,16 @@ MV_CLASS_IMPL(TWinControl, TControl)
 MV_CLASS_IMPL(TCustomControl, TWinControl)
 
 namespace {
+bool IsInputMessage(UINT msg) {
+    return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_KEYFIRST && msg <= WM_KEYLAST);
+}
+
 // One window class for every windowed control; the control is in the window's user data.
 LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!control) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    // A disabled window (its form, say, while a modal form runs) takes no mouse or keyboard input.
+    if (IsInputMessage(msg) && !IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) return 0;
     if (auto* form = dynamic_cast<TCustomForm*>(control)) return form->WindowMessage(msg, wParam, lParam);
     if (msg == WM_PAINT) {
         // Child windows have no surface of their own: their form paints them into its back buffer.
@@ -233,7 +239,10 @@ void TWinControl::WndProc(TMessage& Message) {
         break;
     }
     case WM_CHAR: {
-        char c = static_cast<char>(Message.WParam);
+        // The character is UTF-16; KeyPress gets it in the system code page ('?' when it has none).
+        WCHAR wide = static_cast<WCHAR>(Message.WParam);
+        AnsiString ansi = wide < 0x80 ? AnsiString(1, static_cast<char>(wide)) : WideToAnsi(std::u16string_view(&wide, 1));
+        char c = ansi.size() == 1 ? ansi[0] : '?';
         KeyPress(c);
         break;
     }

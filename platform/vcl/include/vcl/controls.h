@@ -151,6 +151,7 @@ class TControl : public TComponent {
     Type Get##Name() const { return F##Name; }                                                             \
     void Set##Name(Type Value) { F##Name = std::move(Value); }
     MV_EVENT_PROPERTY(TNotifyEvent, OnClick)
+    MV_EVENT_PROPERTY(TNotifyEvent, OnDblClick)
     MV_EVENT_PROPERTY(TNotifyEvent, OnResize)
     MV_EVENT_PROPERTY(TMouseEvent, OnMouseDown)
     MV_EVENT_PROPERTY(TMouseMoveEvent, OnMouseMove)
@@ -183,6 +184,8 @@ class TControl : public TComponent {
     // Runs OnMouseWheel; true when a handler took the wheel.
     virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
     virtual void Click();
+    // A double click of the left button: comes before the MouseDown (with ssDouble) of the second press.
+    virtual void DblClick();
 
     void Loaded() override;
     // Moves the control by its anchors after its parent's client area changed size.
@@ -220,7 +223,7 @@ protected:
     RECT FAnchorBounds{};     // bounds when last placed by hand
     SIZE FAnchorParentSize{}; // the parent's client size then
 
-    TNotifyEvent FOnClick, FOnResize;
+    TNotifyEvent FOnClick, FOnDblClick, FOnResize;
     TMouseEvent FOnMouseDown, FOnMouseUp;
     TMouseMoveEvent FOnMouseMove;
     TMouseWheelEvent FOnMouseWheel;

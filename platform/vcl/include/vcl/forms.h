@@ -18,6 +18,13 @@ MV_ENUM_NAMES(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefau
               "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter");
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
+enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
+using TFormState = TSet<TFormStateItem>;
+
+// How a modal form ended: the button that closed it, or mrCancel when its window was closed.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                       mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 
 namespace vcl_display {
 struct Window;
@@ -48,7 +55,16 @@ class TCustomForm : public TWinControl {
     MV_EVENT_PROPERTY(TCloseEvent, OnClose)
 
     void Show();
+    // Closes the form; a modal form ends its modal loop with mrCancel instead.
     void Close();
+    // Shows the form and runs the message loop until ModalResult is set, then hides the form and returns
+    // the result. Meanwhile the other forms take no mouse or keyboard input. The loop waits for messages;
+    // when the application terminates, or nothing could ever arrive, the result is mrCancel.
+    TModalResult ShowModal();
+    TModalResult GetModalResult() const { return FModalResult; }
+    // A non-zero value ends a running modal loop (the form's OnClose may still veto it with caNone).
+    void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    TFormState FormState() const { return FFormState; }
     void Release() { delete this; }
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Value) { FActiveControl = Value; }
@@ -92,6 +108,9 @@ private:
     TCloseEvent FOnClose;
     TWinControl* FActiveControl = nullptr;
     TControl* FCaptureControl = nullptr;
+    TFormState FFormState;
+    TModalResult FModalResult = mrNone;
+    bool* FModalDestroyed = nullptr; // set while a modal loop runs, so it notices the form being freed
     TBitmap FBackBuffer;
     RECT FInvalid{0, 0, 0, 0};
     RECT FPresentRect{0, 0, 0, 0};
@@ -124,6 +143,9 @@ class TApplication : public TComponent {
         LoadForm(form);
     }
     void Run();
+    // Waits for the next message and dispatches it (errors go to HandleException); WM_QUIT terminates.
+    // False when no message could ever arrive, so a loop built on it must stop instead of waiting.
+    bool HandleMessage();
     void Terminate();
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();
