@@ -499,8 +499,10 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
         } else if (next == vaNil) {
             ReadValue();
             Prop.SetObj(Instance, nullptr);
-        } else if (next == vaIdent && Prop.SetObj) {
-            // A reference to another component: resolved once the whole form is known.
+        } else if (next == vaIdent && Prop.SetObj && Prop.PropClass &&
+                   Prop.PropClass()->InheritsFrom(TComponent::StaticClass())) {
+            // A reference to another component: resolved once the whole form is known. Owned
+            // sub-objects (fonts, string lists, pictures) cannot be named this way.
             FFixups.push_back({FCurrent, Instance, &Prop, ReadIdent()});
         } else {
             SkipValue();
