@@ -110,6 +110,12 @@ void TCustomForm::Close() {
 
 void TCustomForm::DoClose(TCloseAction& Action) { FOnClose(this, Action); }
 
+void TCustomForm::SetModalResult(TModalResult Value) {
+    FModalResult = Value;
+    // A result set from a delayed call (not a message) must still wake a modal loop waiting for messages.
+    if (Value != mrNone && FFormState.Contains(fsModal) && FHandle) PostMessageW(FHandle, WM_NULL, 0, 0);
+}
+
 namespace {
 // The visible forms that still take input, disabled for the length of a modal loop.
 std::vector<TCustomForm*> DisableOtherForms(TCustomForm* Modal) {
@@ -157,14 +163,18 @@ TModalResult TCustomForm::ShowModal() {
         Show();
         SetActiveWindow(GetHandle());
         for (;;) {
-            bool forced = Application->Terminated();
-            if (!forced) {
-                bool more = Application->HandleMessage();
-                if (destroyed) break;
-                forced = !more || Application->Terminated();
+            // A result set before the loop (by OnShow, say) ends it before any message is waited for.
+            bool forced = false;
+            if (FModalResult == mrNone) {
+                forced = Application->Terminated();
+                if (!forced) {
+                    bool more = Application->HandleMessage();
+                    if (destroyed) break;
+                    forced = (!more && FModalResult == mrNone) || Application->Terminated();
+                }
+                if (forced) FModalResult = mrCancel;
+                if (FModalResult == mrNone) continue;
             }
-            if (forced) FModalResult = mrCancel;
-            if (FModalResult == mrNone) continue;
             TCloseAction action = caHide;
             DoClose(action);
             if (destroyed) break;

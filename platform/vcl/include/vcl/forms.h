@@ -63,7 +63,7 @@ class TCustomForm : public TWinControl {
     TModalResult ShowModal();
     TModalResult GetModalResult() const { return FModalResult; }
     // A non-zero value ends a running modal loop (the form's OnClose may still veto it with caNone).
-    void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    void SetModalResult(TModalResult Value);
     TFormState FormState() const { return FFormState; }
     void Release() { delete this; }
     TWinControl* ActiveControl() const { return FActiveControl; }
