@@ -313,6 +313,8 @@ private:
     // handler (FOnPaintBackground).
     void UpdateRect(TObject* Sender, const TRect& R);
     void PaintBackground(TObject* Sender, const TRect& R);
+    // Paints the background that had to wait for the parent's window, and lets the driver render over it.
+    void PaintPendingBackground();
     TmvRectEvent UpdateHandler();
     TmvRectEvent BackgroundHandler();
     void BuildDriver();
@@ -322,6 +324,8 @@ private:
 
     TmvFlashDriver* FDriver = nullptr;
     bool FTransparent = true;
+    // The surface was made while the parent had no window, so the parent's appearance is still missing.
+    bool FBackgroundPending = false;
     WideString FMovie;
     TmvPlugin FPlugin = mvDefault;
     TmvFSCommandEvent FOnFSCommand;

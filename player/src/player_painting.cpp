@@ -10,8 +10,19 @@ void TmvFlashPlayer::Paint() {
         FDriver->FOnUpdateRect = UpdateHandler();
         FDriver->FOnPaintBackground = BackgroundHandler();
     }
+    if (FBackgroundPending) PaintPendingBackground();
     // A plain copy: transparency comes from the background painted into the surface, not from alpha.
     BitBlt(FCanvas->GetHandle(), 0, 0, FDriver->FWidth, FDriver->FHeight, FDriver->FDC, 0, 0, SRCCOPY);
+}
+
+void TmvFlashPlayer::PaintPendingBackground() {
+    TWinControl* parent = GetParent();
+    if (!parent || !parent->HandleAllocated()) return;
+    // Cleared first: the parent's painting below runs this control's Paint again.
+    FBackgroundPending = false;
+    PaintBackground(FDriver, TRect{0, 0, FDriver->FWidth, FDriver->FHeight});
+    // Whatever an engine rendered meanwhile lay over nothing; it renders again over the background.
+    FDriver->Redraw();
 }
 
 void TmvFlashPlayer::UpdateRect(TObject*, const TRect&) {
@@ -23,12 +34,20 @@ void TmvFlashPlayer::UpdateRect(TObject*, const TRect&) {
 void TmvFlashPlayer::PaintBackground(TObject*, const TRect& R) {
     if (!FDriver || !FDriver->FBits) return;
     if (!FTransparent) {
+        FBackgroundPending = false;
         FillPixels(FDriver->FBits, FDriver->FWidth, FDriver->FHeight, R.left, R.top, R.right, R.bottom,
                    BackPixel());
         return;
     }
     TWinControl* parent = GetParent();
-    if (!parent || !parent->HandleAllocated()) return;
+    if (!parent || !parent->HandleAllocated()) {
+        // Forms get their window when first shown, after their controls were read; the first paint
+        // of this control fills the gap (see Paint).
+        FBackgroundPending = true;
+        return;
+    }
+    if (R.left <= 0 && R.top <= 0 && R.right >= FDriver->FWidth && R.bottom >= FDriver->FHeight)
+        FBackgroundPending = false;
     // The parent's appearance at the control's place (its background and every child control below
     // and above this one), clipped to R. This control's own Paint runs inside that pass and copies the
     // surface onto itself, which changes nothing.

@@ -99,6 +99,28 @@ TEST_F(PlayerFormTest, TransparentPlayerShowsWhatLiesBehindIt) {
     EXPECT_EQ(pixel(40 + 15, 10 + 15) & 0xFFFFFF, Expected(55) & 0xFFFFFF);
 }
 
+TEST_F(PlayerFormTest, BackgroundWaitsForTheParentsWindow) {
+    // As an application creates its forms: read first, given a window when first shown.
+    auto form = std::make_unique<TForm>(nullptr);
+    ReadFormText(FormText, form.get());
+    auto* player = dynamic_cast<TmvFlashPlayer*>(form->FindComponent("mvFlashPlayer1"));
+    ASSERT_NE(player, nullptr);
+    TmvFlashDriver* d = player->GetDriver();
+    ASSERT_FALSE(form->HandleAllocated());
+    EXPECT_EQ(d->FBits[0], 0u) << "nothing is painted while the parent has no window";
+
+    form->Show();
+    form->PaintInvalid();
+    const MvDCPixels* back = form->BackBufferPixels();
+    ASSERT_NE(back, nullptr);
+    for (int x : {0, 19, 20, 99}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(d->FBits[25 * 100 + x], Expected(40 + x));
+        const uint32_t shown = *reinterpret_cast<const uint32_t*>(back->bits + 35 * back->stride + (40 + x) * 4);
+        EXPECT_EQ(shown & 0xFFFFFF, Expected(40 + x) & 0xFFFFFF);
+    }
+}
+
 TEST_F(PlayerFormTest, WithoutAnEngineEveryMovieOperationAnswersEmpty) {
     auto form = LoadForm();
     auto* player = dynamic_cast<TmvFlashPlayer*>(form->FindComponent("mvFlashPlayer1"));

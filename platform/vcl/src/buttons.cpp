@@ -84,10 +84,29 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     SetPressed(false);
 }
 
+void TSpeedButton::DrawGlyph(int X, int Y) {
+    // The colour of the glyph's bottom-left pixel is transparent: those pixels keep what lies below.
+    const int w = FGlyph->GetWidth(), h = FGlyph->GetHeight();
+    TBitmap masked;
+    masked.SetSize(w, h);
+    masked.GetCanvas()->CopyRect(RECT{0, 0, w, h}, *FCanvas, RECT{X, Y, X + w, Y + h});
+    const uint32_t key = FGlyph->ScanLine(h - 1)[0] & 0xFFFFFFu;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* from = FGlyph->ScanLine(y);
+        uint32_t* to = masked.ScanLine(y);
+        for (int x = 0; x < w; ++x)
+            if ((from[x] & 0xFFFFFFu) != key) to[x] = from[x];
+    }
+    FCanvas->Draw(X, Y, &masked);
+}
+
 void TSpeedButton::Paint() {
     const RECT r = GetClientRect();
-    FCanvas->GetBrush()->SetColor(FColor);
-    FCanvas->FillRect(r);
+    // A flat button lets its parent show through; a raised one is a face of its own.
+    if (!FFlat) {
+        FCanvas->GetBrush()->SetColor(FColor);
+        FCanvas->FillRect(r);
+    }
     if (!FFlat || FPressed) {
         TColor top_left = FPressed ? clBtnShadow : clBtnHighlight;
         TColor bottom_right = FPressed ? clBtnHighlight : cl3DDkShadow;
@@ -111,7 +130,7 @@ void TSpeedButton::Paint() {
     const int spacing = glyph_w && text.cx ? 4 : 0;
     int x = (FWidth - glyph_w - spacing - text.cx) / 2 + shift;
     if (glyph_w) {
-        FCanvas->Draw(x, (FHeight - FGlyph->GetHeight()) / 2 + shift, FGlyph.get());
+        DrawGlyph(x, (FHeight - FGlyph->GetHeight()) / 2 + shift);
         x += glyph_w + spacing;
     }
     if (text.cx) {

@@ -60,15 +60,29 @@ TEST_F(SpeedButtonTest, PaintsItsGlyphAndSinksWhenPressed) {
     glyph.SetSize(8, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) glyph.ScanLine(y)[x] = 0xFF00FF00u; // lime
+    glyph.ScanLine(7)[0] = 0xFFFF00FFu; // magenta, the transparent colour
     button->SetGlyph(&glyph);
     form->Update();
     // Centred: the glyph covers 11..18 of the 30-pixel button.
     EXPECT_EQ(PixelRGB(form, 160 + 11, 80 + 11), 0x00FF00u);
     EXPECT_NE(PixelRGB(form, 160 + 10, 80 + 10), 0x00FF00u);
+    EXPECT_EQ(PixelRGB(form, 160 + 11, 80 + 18), PixelRGB(form, 160 + 10, 80 + 18)) << "transparent pixel";
     Send(WM_LBUTTONDOWN, 170, 90);
     form->Update();
     EXPECT_NE(PixelRGB(form, 160 + 11, 80 + 11), 0x00FF00u); // moved down-right by one
     EXPECT_EQ(PixelRGB(form, 160 + 19, 80 + 19), 0x00FF00u);
+    Send(WM_LBUTTONUP, 170, 90);
+}
+
+TEST_F(SpeedButtonTest, FlatButtonShowsItsParent) {
+    form->Update();
+    EXPECT_NE(PixelRGB(form, 170, 90), 0x313131u);
+    button->SetFlat(true);
+    form->Update();
+    EXPECT_EQ(PixelRGB(form, 170, 90), 0x313131u) << "the form's colour";
+    Send(WM_LBUTTONDOWN, 170, 90);
+    form->Update();
+    EXPECT_NE(PixelRGB(form, 160, 80), 0x313131u) << "a frame while pressed";
     Send(WM_LBUTTONUP, 170, 90);
 }
 

@@ -6,7 +6,8 @@
 #include <memory>
 
 // A button without a window: pressed while the left button is held over it, and clicked (OnClick) when
-// released over it. A flat button shows a frame only while pressed.
+// released over it. A flat button shows a frame only while pressed, on its parent's background. The
+// glyph's bottom-left pixel gives its transparent colour.
 class TSpeedButton : public TGraphicControl {
     MV_CLASS(TSpeedButton, TGraphicControl)
     explicit TSpeedButton(TComponent* AOwner);
@@ -28,6 +29,7 @@ protected:
 
 private:
     void SetPressed(bool Value);
+    void DrawGlyph(int X, int Y);
     bool Inside(int X, int Y) const { return X >= 0 && Y >= 0 && X < FWidth && Y < FHeight; }
     std::unique_ptr<TBitmap> FGlyph;
     bool FFlat = false;

@@ -1,0 +1,42 @@
+// Shared set-up of the demo's tests: the program's units started, the main form created from its
+// resource, and pixels read from images and back buffers.
+#pragma once
+
+#include "demo_program.h"
+#include "mvdemofrm.h"
+
+#include "vcl/jpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+class DemoFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        VclInitialize();
+        for (const TmvUnit* unit : DemoUnits()) MvStartUnits({unit});
+        Application->CreateForm(frmMVDemo);
+        form = frmMVDemo;
+    }
+    void TearDown() override {
+        Application->DestroyComponents();
+        frmMVDemo = nullptr;
+        MvStopUnits();
+    }
+
+    // 0xRRGGBB of the form's back buffer.
+    uint32_t Shown(int X, int Y) const {
+        const MvDCPixels* back = form->BackBufferPixels();
+        uint32_t v = 0;
+        std::memcpy(&v, back->bits + static_cast<size_t>(Y) * static_cast<size_t>(back->stride) + static_cast<size_t>(X) * 4, 4);
+        return v & 0xFFFFFF;
+    }
+    // 0xRRGGBB of the background picture, as decoded.
+    uint32_t Picture(int X, int Y) const {
+        auto* jpeg = dynamic_cast<TJPEGImage*>(form->Image1->GetPicture()->GetGraphic());
+        return jpeg->GetBitmap()->ScanLine(Y)[X] & 0xFFFFFF;
+    }
+
+    TfrmMVDemo* form = nullptr;
+};

@@ -1,0 +1,73 @@
+// The running demo in a real window: the display shows the panel with its controls, and the background
+// picture through the player. The screenshot is kept in the test folder for a look.
+#include "demo_screenshot.h"
+#include "demo_test_support.h"
+#include "x11_readback.h"
+
+#include <filesystem>
+
+namespace {
+
+class DemoWindowTest : public DemoFormTest {
+protected:
+    void SetUp() override {
+        VclSetHeadless(false);
+        VclInitialize();
+        if (!VclDisplayAvailable())
+            GTEST_SKIP() << "no display could be opened; run under xvfb-run or scripts/with-display.sh";
+        DemoFormTest::SetUp();
+    }
+    void TearDown() override {
+        if (form) DemoFormTest::TearDown();
+    }
+};
+
+TEST_F(DemoWindowTest, ShowsThePanelAndThePictureBehindThePlayer) {
+    form->Show();
+    ASSERT_TRUE(form->HasDisplayWindow());
+    const int width = form->ClientWidth(), height = form->ClientHeight();
+    std::vector<uint32_t> screen;
+    std::string why;
+    ASSERT_TRUE(ReadBackWindow(
+        form->DisplayWindowId(), width, height, [] { Application->ProcessMessages(); },
+        [this] {
+            form->InvalidateFormRect(form->GetClientRect());
+            form->Update();
+        },
+        screen, why))
+        << why;
+    auto at = [&](int x, int y) { return screen[static_cast<size_t>(y * width + x)]; };
+
+    // The picture, unscaled from its top-left corner at (121, 0), under and around the player.
+    int mismatches = 0;
+    for (int y = 0; y < height; y += 7)
+        for (int x = 121; x < width; x += 7)
+            if (at(x, y) != Picture(x - 121, y) && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": shown " << at(x, y) << ", picture "
+                              << Picture(x - 121, y);
+    EXPECT_EQ(mismatches, 0);
+
+    // The panel in its colour, with white text on the buttons, the radio group and the check box.
+    EXPECT_EQ(at(5, 300), 0x4A4A4Au);
+    auto whitePixels = [&](TControl* c) {
+        int n = 0;
+        for (int y = c->GetTop(); y < c->GetTop() + c->GetHeight(); ++y)
+            for (int x = c->GetLeft(); x < c->GetLeft() + c->GetWidth(); ++x) n += at(x, y) == 0xFFFFFF;
+        return n;
+    };
+    for (TControl* c : std::initializer_list<TControl*>{form->SpeedButton1, form->SpeedButton2, form->RadioGroup1,
+                                                        form->CheckBox1})
+        EXPECT_GT(whitePixels(c), 10) << c->GetName();
+    // The glyph: the left part of "Open..." is not bare panel.
+    int glyphPixels = 0;
+    for (int y = 8 + 2; y < 8 + 25; ++y)
+        for (int x = 10 + 2; x < 10 + 30; ++x) glyphPixels += at(x, y) != 0x4A4A4A;
+    EXPECT_GT(glyphPixels, 50);
+
+    const std::string file = std::string(std::getenv("MV_TEST_TMP")) + "/mvdemo_window.png";
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    ASSERT_TRUE(WriteFormScreenshot(form, file, why)) << why;
+    EXPECT_GT(std::filesystem::file_size(file), 10000u);
+}
+
+} // namespace
