@@ -27,10 +27,11 @@ void draw_grain(cairo_t* cr, Random& random, int count, double from, double to, 
         cairo_set_line_width(cr, random.uniform(0.6, 1.5));
         for (double t = 0; t <= length + 8; t += 8) {
             const double offset = base + amplitude * std::sin(phase + 2 * std::numbers::pi * t / wavelength);
-            if (along_x)
-                t == 0 ? cairo_move_to(cr, t, offset) : cairo_line_to(cr, t, offset);
+            const double x = along_x ? t : offset, y = along_x ? offset : t;
+            if (t == 0)
+                cairo_move_to(cr, x, y);
             else
-                t == 0 ? cairo_move_to(cr, offset, t) : cairo_line_to(cr, offset, t);
+                cairo_line_to(cr, x, y);
         }
         cairo_stroke(cr);
     }

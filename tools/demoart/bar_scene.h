@@ -11,10 +11,10 @@ namespace mv::demoart {
 
 struct BarLayout {
     double width = 0, height = 0;
-    double wall_bottom = 272;         // where the counter's top surface starts, seen from the front
-    double counter_edge_top = 318;    // the rounded front edge of the counter top
-    double counter_front_top = 332;   // the panelled front of the counter
-    double shelf_top = 128;           // the bottle shelf on the wall
+    double wall_bottom = 272;       // where the counter's top surface starts, seen from the front
+    double counter_edge_top = 318;  // the rounded front edge of the counter top
+    double counter_front_top = 332; // the panelled front of the counter
+    double shelf_top = 128;         // the bottle shelf on the wall
     double shelf_thickness = 9;
     double lamp_x = 265, lamp_bottom = 54; // the pendant lamp right above the glass
     double foot_rail_y = 820;

@@ -23,7 +23,8 @@ void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) 
 } // namespace
 
 std::vector<std::uint8_t> encode_bmp24(cairo_surface_t* surface) {
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int width = cairo_image_surface_get_width(surface),
+              height = cairo_image_surface_get_height(surface);
     const std::size_t row_size = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
     const std::size_t image_size = row_size * std::size_t(height);
     const std::size_t pixels_at = file_header_size + info_header_size;

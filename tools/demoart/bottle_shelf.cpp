@@ -11,7 +11,8 @@ namespace mv::demoart {
 
 namespace {
 
-constexpr std::array<Rgb, 5> glass_colors{{{46, 96, 52}, {104, 58, 24}, {150, 90, 30}, {40, 62, 110}, {176, 192, 182}}};
+constexpr std::array<Rgb, 5> glass_colors{
+    {{46, 96, 52}, {104, 58, 24}, {150, 90, 30}, {40, 62, 110}, {176, 192, 182}}};
 constexpr Rgb shelf_wood{120, 74, 40};
 
 struct Bottle {
@@ -27,13 +28,13 @@ void bottle_path(cairo_t* cr, const Bottle& b) {
     const double top = b.bottom - b.height;
     cairo_move_to(cr, b.x - half, b.bottom - 2);
     cairo_line_to(cr, b.x - half, shoulder);
-    cairo_curve_to(cr, b.x - half, shoulder - b.height * 0.12, b.x - neck, neck_start + b.height * 0.06, b.x - neck,
-                   neck_start);
+    cairo_curve_to(cr, b.x - half, shoulder - b.height * 0.12, b.x - neck, neck_start + b.height * 0.06,
+                   b.x - neck, neck_start);
     cairo_line_to(cr, b.x - neck, top);
     cairo_line_to(cr, b.x + neck, top);
     cairo_line_to(cr, b.x + neck, neck_start);
-    cairo_curve_to(cr, b.x + neck, neck_start + b.height * 0.06, b.x + half, shoulder - b.height * 0.12, b.x + half,
-                   shoulder);
+    cairo_curve_to(cr, b.x + neck, neck_start + b.height * 0.06, b.x + half, shoulder - b.height * 0.12,
+                   b.x + half, shoulder);
     cairo_line_to(cr, b.x + half, b.bottom - 2);
     cairo_curve_to(cr, b.x + half, b.bottom, b.x - half, b.bottom, b.x - half, b.bottom - 2);
     cairo_close_path(cr);

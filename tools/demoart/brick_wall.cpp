@@ -37,8 +37,8 @@ void draw_brick_wall(cairo_t* cr, const BarLayout& at, Random& random) {
         const double first_x = row % 2 ? -(brick_width + joint) / 2 : joint / 2;
         for (double x = first_x; x < at.width; x += brick_width + joint) {
             const double tone = random.uniform(0.82, 1.1);
-            const Rgb color{int(brick.r * tone + random.uniform(-8, 8)), int(brick.g * tone + random.uniform(-6, 6)),
-                            int(brick.b * tone)};
+            const Rgb color{int(brick.r * tone + random.uniform(-8, 8)),
+                            int(brick.g * tone + random.uniform(-6, 6)), int(brick.b * tone)};
             draw_brick(cr, x, y, color);
         }
     }

@@ -10,7 +10,8 @@ namespace mv::demoart {
 
 std::vector<std::uint8_t> encode_jpeg(cairo_surface_t* surface, int quality) {
     cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int width = cairo_image_surface_get_width(surface),
+              height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
 

@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const std::vector<std::uint8_t> bytes = what == "background"
-                                                    ? encode_jpeg(draw_background().get(), background_jpeg_quality)
-                                                    : encode_bmp24(draw_open_folder_glyph().get());
+        const std::vector<std::uint8_t> bytes =
+            what == "background" ? encode_jpeg(draw_background().get(), background_jpeg_quality)
+                                 : encode_bmp24(draw_open_folder_glyph().get());
         if (!write_file(argv[2], bytes)) {
             std::fprintf(stderr, "mvdemoart: %s: cannot write file\n", argv[2]);
             return 1;

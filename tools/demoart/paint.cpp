@@ -8,7 +8,9 @@ namespace mv::demoart {
 
 namespace {
 
-int scale_component(int value, double factor) { return std::clamp(int(std::lround(value * factor)), 0, 255); }
+int scale_component(int value, double factor) {
+    return std::clamp(int(std::lround(value * factor)), 0, 255);
+}
 
 } // namespace
 
@@ -21,7 +23,8 @@ void set_source(cairo_t* cr, Rgb color, double alpha) {
 }
 
 void add_stop(cairo_pattern_t* pattern, double offset, Rgb color, double alpha) {
-    cairo_pattern_add_color_stop_rgba(pattern, offset, color.r / 255.0, color.g / 255.0, color.b / 255.0, alpha);
+    cairo_pattern_add_color_stop_rgba(pattern, offset, color.r / 255.0, color.g / 255.0, color.b / 255.0,
+                                      alpha);
 }
 
 void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius) {

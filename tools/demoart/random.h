@@ -7,7 +7,7 @@
 namespace mv::demoart {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : m_state(seed) {}
 
     // splitmix64: tiny, fully specified, and good enough for scattering details.
@@ -21,7 +21,7 @@ public:
     // Uniform in [low, high).
     double uniform(double low, double high) { return low + (high - low) * double(next() >> 11) * 0x1.0p-53; }
 
-private:
+  private:
     std::uint64_t m_state;
 };
 

@@ -20,7 +20,8 @@ void check_status(cairo_t* cr) {
 }
 
 std::uint32_t pixel_at(cairo_surface_t* surface, int x, int y) {
-    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) ||
+        y >= cairo_image_surface_get_height(surface))
         throw std::out_of_range("pixel outside the surface");
     cairo_surface_flush(surface);
     const unsigned char* row =

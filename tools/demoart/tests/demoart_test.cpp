@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -34,7 +36,8 @@ std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 int frame_marker(const std::vector<std::uint8_t>& jpeg) {
     for (std::size_t at = 2; at + 4 <= jpeg.size() && jpeg[at] == 0xFF;) {
         const int marker = jpeg[at + 1];
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) return marker;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return marker;
         at += 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
     }
     return 0;
@@ -49,7 +52,9 @@ std::unique_ptr<TBitmap> load_bitmap(const std::vector<std::uint8_t>& file) {
     return bitmap;
 }
 
-constexpr std::uint32_t rgb_of(std::uint32_t pixel) { return pixel & 0xFFFFFF; }
+constexpr std::uint32_t rgb_of(std::uint32_t pixel) {
+    return pixel & 0xFFFFFF;
+}
 
 TEST(DemoBackground, BaselineJpegOfThePictureSizeWithRealContent) {
     const std::vector<std::uint8_t> file = read_file(MV_DEMO_BACKGROUND);
@@ -118,11 +123,13 @@ TEST(DemoGlyph, LoadsAsABitmapWithAFolderOnTheTransparentColour) {
     ASSERT_EQ(bitmap->GetWidth(), 24);
     ASSERT_EQ(bitmap->GetHeight(), 24);
     const Rgb key = glyph_transparent_color;
-    const std::uint32_t transparent = std::uint32_t(key.r) << 16 | std::uint32_t(key.g) << 8 | std::uint32_t(key.b);
+    const std::uint32_t transparent =
+        std::uint32_t(key.r) << 16 | std::uint32_t(key.g) << 8 | std::uint32_t(key.b);
     EXPECT_EQ(rgb_of(bitmap->ScanLine(23)[0]), transparent);
     int opaque = 0;
     for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 24; ++x) opaque += rgb_of(bitmap->ScanLine(y)[x]) != transparent;
+        for (int x = 0; x < 24; ++x)
+            opaque += rgb_of(bitmap->ScanLine(y)[x]) != transparent;
     // A folder covering a good part of the square, with a margin of background around it.
     EXPECT_GT(opaque, 24 * 24 / 3);
     EXPECT_LT(opaque, 24 * 24 * 3 / 4);
@@ -138,7 +145,8 @@ TEST(BmpFile, PadsRowsToFourBytesAndStoresThemBottomUp) {
     auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface.get()));
     const int stride = cairo_image_surface_get_stride(surface.get()) / 4;
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 5; ++x) data[y * stride + x] = 0xFF000000u | std::uint32_t(y * 5 + x + 1) * 0x0A0B0Cu;
+        for (int x = 0; x < 5; ++x)
+            data[y * stride + x] = 0xFF000000u | std::uint32_t(y * 5 + x + 1) * 0x0A0B0Cu;
     cairo_surface_mark_dirty(surface.get());
 
     const std::vector<std::uint8_t> file = encode_bmp24(surface.get());
@@ -149,13 +157,15 @@ TEST(BmpFile, PadsRowsToFourBytesAndStoresThemBottomUp) {
     EXPECT_EQ(file[54], 6 * 0x0C);
     EXPECT_EQ(file[55], 6 * 0x0B);
     EXPECT_EQ(file[56], 6 * 0x0A);
-    for (std::size_t pad : {54u + 15, 54u + 31}) EXPECT_EQ(file[pad], 0) << pad;
+    for (std::size_t pad : {54u + 15, 54u + 31})
+        EXPECT_EQ(file[pad], 0) << pad;
 
     const auto bitmap = load_bitmap(file);
     ASSERT_EQ(bitmap->GetWidth(), 5);
     ASSERT_EQ(bitmap->GetHeight(), 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(rgb_of(bitmap->ScanLine(y)[x]), rgb_of(data[y * stride + x])) << x << "," << y;
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(rgb_of(bitmap->ScanLine(y)[x]), rgb_of(data[y * stride + x])) << x << "," << y;
 }
 
 } // namespace
