@@ -125,24 +125,26 @@ void TRadioGroup::Loaded() {
     Invalidate();
 }
 
+RECT TRadioGroup::ItemRect(int Index) const { return CellRect(Index, TextLineHeight()); }
+
 // The room under the caption line (less a small bottom margin) is shared evenly by the rows of a column;
 // what does not divide evenly is split above and below. Columns share the width inside the frame.
-RECT TRadioGroup::ItemRect(int Index) const {
+RECT TRadioGroup::CellRect(int Index, int LineHeight) const {
     const int count = FItems->GetCount();
     if (Index < 0 || Index >= count) return RECT{0, 0, 0, 0};
-    const int lineHeight = TextLineHeight();
     const int perColumn = (count + FColumns - 1) / FColumns;
     const int columnWidth = std::max((FWidth - 10) / FColumns, 0);
-    const int room = std::max(FHeight - lineHeight - 5, 0);
+    const int room = std::max(FHeight - LineHeight - 5, 0);
     const int rowHeight = room / perColumn;
-    const int top = lineHeight + 1 + (room % perColumn) / 2;
+    const int top = LineHeight + 1 + (room % perColumn) / 2;
     return Bounds(8 + (Index / perColumn) * columnWidth, top + (Index % perColumn) * rowHeight, columnWidth,
                   rowHeight);
 }
 
 int TRadioGroup::ItemAtPos(int X, int Y) const {
+    const int lineHeight = TextLineHeight();
     for (int i = 0, n = FItems->GetCount(); i < n; ++i) {
-        const RECT r = ItemRect(i);
+        const RECT r = CellRect(i, lineHeight);
         if (X >= r.left && X < r.right && Y >= r.top && Y < r.bottom) return i;
     }
     return -1;
@@ -189,26 +191,26 @@ void TRadioGroup::Paint() {
     TCustomGroupBox::Paint();
     FCanvas->GetFont()->Assign(FFont);
     if (!FEnabled) FCanvas->GetFont()->SetColor(clGrayText);
-    for (int i = 0, n = FItems->GetCount(); i < n; ++i) PaintItem(i);
+    const int lineHeight = TextLineHeight();
+    for (int i = 0, n = FItems->GetCount(); i < n; ++i) PaintItem(i, CellRect(i, lineHeight));
 }
 
-void TRadioGroup::PaintItem(int Index) {
-    const RECT cell = ItemRect(Index);
-    if (cell.right <= cell.left || cell.bottom <= cell.top) return;
+void TRadioGroup::PaintItem(int Index, const RECT& Cell) {
+    if (Cell.right <= Cell.left || Cell.bottom <= Cell.top) return;
     // The mark: a round well, with a dot in it when the item is selected.
-    const int top = static_cast<int>(cell.top) + (static_cast<int>(cell.bottom - cell.top) - MarkSize) / 2;
+    const int top = static_cast<int>(Cell.top) + (static_cast<int>(Cell.bottom - Cell.top) - MarkSize) / 2;
     FCanvas->GetPen()->SetColor(clBtnShadow);
     FCanvas->GetBrush()->SetColor(FEnabled ? clWindow : clBtnFace);
-    FCanvas->Ellipse(cell.left, top, cell.left + MarkSize, top + MarkSize);
+    FCanvas->Ellipse(Cell.left, top, Cell.left + MarkSize, top + MarkSize);
     if (Index == FItemIndex) {
         const TColor dot = FEnabled ? clWindowText : clGrayText;
         FCanvas->GetPen()->SetColor(dot);
         FCanvas->GetBrush()->SetColor(dot);
-        FCanvas->Ellipse(cell.left + 4, top + 4, cell.left + MarkSize - 4, top + MarkSize - 4);
+        FCanvas->Ellipse(Cell.left + 4, top + 4, Cell.left + MarkSize - 4, top + MarkSize - 4);
     }
     const AnsiString text = FItems->Get(Index);
     FCanvas->GetBrush()->SetStyle(bsClear);
     const SIZE ext = FCanvas->TextExtent(text);
-    FCanvas->TextRect(cell, cell.left + MarkSize + 4, cell.top + (cell.bottom - cell.top - ext.cy) / 2, text);
+    FCanvas->TextRect(Cell, Cell.left + MarkSize + 4, Cell.top + (Cell.bottom - Cell.top - ext.cy) / 2, text);
     FCanvas->GetBrush()->SetStyle(bsSolid);
 }

@@ -78,7 +78,8 @@ protected:
 
 private:
     void ItemsChanged(TObject* Sender);
-    void PaintItem(int Index);
+    RECT CellRect(int Index, int LineHeight) const;
+    void PaintItem(int Index, const RECT& Cell);
 
     std::unique_ptr<TStringList> FItems;
     int FItemIndex = -1;
