@@ -146,7 +146,8 @@ void Pump() {
         case SDL_WINDOWEVENT: {
             HWND h = FormOf(e.window.windowID);
             if (!h) break;
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) PostMessageW(h, WM_CLOSE, 0, 0);
+            // A disabled window (behind a modal form) cannot be closed by the user.
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE && IsWindowEnabled(h)) PostMessageW(h, WM_CLOSE, 0, 0);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 PostMessageW(h, WM_SIZE, 0,
                              MAKELPARAM(static_cast<WORD>(e.window.data1), static_cast<WORD>(e.window.data2)));
