@@ -8,9 +8,11 @@
 
 using namespace vcl_dialogs;
 
-MV_CLASS_IMPL(TCommonDialog, TComponent, Prop("OnClose", &TCommonDialog::GetOnClose, &TCommonDialog::SetOnClose),
+MV_CLASS_IMPL(TCommonDialog, TComponent,
+              Prop("OnClose", &TCommonDialog::GetOnClose, &TCommonDialog::SetOnClose),
               Prop("OnShow", &TCommonDialog::GetOnShow, &TCommonDialog::SetOnShow))
-MV_CLASS_IMPL(TOpenDialog, TCommonDialog, Prop("DefaultExt", &TOpenDialog::GetDefaultExt, &TOpenDialog::SetDefaultExt),
+MV_CLASS_IMPL(TOpenDialog, TCommonDialog,
+              Prop("DefaultExt", &TOpenDialog::GetDefaultExt, &TOpenDialog::SetDefaultExt),
               Prop("FileName", &TOpenDialog::GetFileName, &TOpenDialog::SetFileName),
               Prop("Filter", &TOpenDialog::GetFilter, &TOpenDialog::SetFilter),
               Prop("FilterIndex", &TOpenDialog::GetFilterIndex, &TOpenDialog::SetFilterIndex).Default(1),
@@ -52,15 +54,21 @@ void TCommonDialog::DefineProperties(TFiler& Filer) {
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
 
-TOpenDialog::~TOpenDialog() { Destroying(); }
+TOpenDialog::~TOpenDialog() {
+    Destroying();
+}
 
 void TOpenDialog::SetDefaultExt(const AnsiString& Value) {
     FDefaultExt = !Value.empty() && Value[0] == '.' ? Value.substr(1) : Value;
 }
 
-void TOpenDialog::SetExecuteHook(TExecuteHook Hook) { ExecuteHook() = std::move(Hook); }
+void TOpenDialog::SetExecuteHook(TExecuteHook Hook) {
+    ExecuteHook() = std::move(Hook);
+}
 
-HWND TOpenDialog::Handle() const { return FForm ? FForm->GetHandle() : nullptr; }
+HWND TOpenDialog::Handle() const {
+    return FForm ? FForm->GetHandle() : nullptr;
+}
 
 std::string TOpenDialog::StartFolder(AnsiString& ShownName) const {
     const std::string cwd = WorkingFolder();

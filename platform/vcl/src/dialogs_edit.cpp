@@ -32,15 +32,20 @@ void TDialogEdit::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_RIGHT:
         if (FCursor < FText.size()) ++FCursor;
         break;
-    case VK_HOME: FCursor = 0; break;
-    case VK_END: FCursor = FText.size(); break;
+    case VK_HOME:
+        FCursor = 0;
+        break;
+    case VK_END:
+        FCursor = FText.size();
+        break;
     case VK_BACK:
         if (FCursor > 0) FText.erase(--FCursor, 1);
         break;
     case VK_DELETE:
         if (FCursor < FText.size()) FText.erase(FCursor, 1);
         break;
-    default: return;
+    default:
+        return;
     }
     Invalidate();
 }

@@ -26,7 +26,9 @@ void TDialogFileList::SetItems(std::vector<TFileListEntry> Items) {
     Invalidate();
 }
 
-int TDialogFileList::VisibleRows() const { return std::max(1, (FHeight - 2 * kBorder) / RowHeight); }
+int TDialogFileList::VisibleRows() const {
+    return std::max(1, (FHeight - 2 * kBorder) / RowHeight);
+}
 
 void TDialogFileList::ScrollTo(int Top) {
     int maxTop = std::max(0, static_cast<int>(FItems.size()) - VisibleRows());
@@ -37,20 +39,25 @@ void TDialogFileList::ScrollTo(int Top) {
 }
 
 void TDialogFileList::SetItemIndex(int Index) {
-    if (FItems.empty()) Index = -1;
-    else Index = std::clamp(Index, -1, static_cast<int>(FItems.size()) - 1);
+    if (FItems.empty())
+        Index = -1;
+    else
+        Index = std::clamp(Index, -1, static_cast<int>(FItems.size()) - 1);
     if (Index != FItemIndex) {
         FItemIndex = Index;
         Invalidate();
     }
     if (Index < 0) return;
-    if (Index < FTopIndex) ScrollTo(Index);
-    else if (Index >= FTopIndex + VisibleRows()) ScrollTo(Index - VisibleRows() + 1);
+    if (Index < FTopIndex)
+        ScrollTo(Index);
+    else if (Index >= FTopIndex + VisibleRows())
+        ScrollTo(Index - VisibleRows() + 1);
 }
 
 RECT TDialogFileList::ItemRect(int Index) const {
     int row = Index - FTopIndex;
-    if (Index < 0 || Index >= static_cast<int>(FItems.size()) || row < 0 || row >= VisibleRows()) return RECT{0, 0, 0, 0};
+    if (Index < 0 || Index >= static_cast<int>(FItems.size()) || row < 0 || row >= VisibleRows())
+        return RECT{0, 0, 0, 0};
     int top = kBorder + row * RowHeight;
     return RECT{kBorder, top, FWidth - kBorder, top + RowHeight};
 }
@@ -117,8 +124,8 @@ void TDialogFileList::Paint() {
         FCanvas->GetFont()->SetColor(selected ? clHighlightText : clWindowText);
         FCanvas->GetBrush()->SetStyle(bsClear);
         SIZE ext = FCanvas->TextExtent(item.Name);
-        FCanvas->TextRect(RECT{line.left + kTextLeft, line.top, line.right - 6, line.bottom}, line.left + kTextLeft,
-                          line.top + (RowHeight - ext.cy) / 2, item.Name);
+        FCanvas->TextRect(RECT{line.left + kTextLeft, line.top, line.right - 6, line.bottom},
+                          line.left + kTextLeft, line.top + (RowHeight - ext.cy) / 2, item.Name);
         FCanvas->GetBrush()->SetStyle(bsSolid);
     }
     // A thin scroll mark on the right when not everything fits.

@@ -41,7 +41,8 @@ bool Glob(std::u16string_view name, std::u16string_view mask) {
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == u'*') ++m;
+    while (m < mask.size() && mask[m] == u'*')
+        ++m;
     return m == mask.size();
 }
 

@@ -19,14 +19,19 @@ bool NameLess(const TFileListEntry& a, const TFileListEntry& b) {
 }
 
 bool HasDriveLetter(std::u16string_view s) {
-    return s.size() >= 2 && s[1] == u':' && ((s[0] >= u'A' && s[0] <= u'Z') || (s[0] >= u'a' && s[0] <= u'z'));
+    return s.size() >= 2 && s[1] == u':' &&
+           ((s[0] >= u'A' && s[0] <= u'Z') || (s[0] >= u'a' && s[0] <= u'z'));
 }
 
 } // namespace
 
-AnsiString HostToAnsi(const std::string& HostText) { return WideToAnsi(MvUtf8ToWide(HostText)); }
+AnsiString HostToAnsi(const std::string& HostText) {
+    return WideToAnsi(MvUtf8ToWide(HostText));
+}
 
-std::string AnsiToHost(const AnsiString& Text) { return MvWideToUtf8(AnsiToWide(Text)); }
+std::string AnsiToHost(const AnsiString& Text) {
+    return MvWideToUtf8(AnsiToWide(Text));
+}
 
 bool IsFolder(const std::string& HostPath) {
     std::error_code ec;
@@ -61,7 +66,8 @@ std::vector<TFileListEntry> ListFolder(const std::string& HostFolder, const std:
     std::sort(folders.begin(), folders.end(), NameLess);
     std::sort(files.begin(), files.end(), NameLess);
     std::vector<TFileListEntry> entries;
-    if (fs::path(HostFolder) != fs::path(HostFolder).root_path()) entries.push_back(TFileListEntry{"..", "..", true});
+    if (fs::path(HostFolder) != fs::path(HostFolder).root_path())
+        entries.push_back(TFileListEntry{"..", "..", true});
     entries.insert(entries.end(), folders.begin(), folders.end());
     entries.insert(entries.end(), files.begin(), files.end());
     return entries;
@@ -78,7 +84,8 @@ std::string ResolveTypedPath(const std::string& Folder, const AnsiString& Typed)
     // MvToHostPath maps a drive letter and settles the case of names that do not exist as written.
     fs::path resolved = fs::path(MvToHostPath(full)).lexically_normal();
     std::string out = resolved.string();
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
     return out;
 }
 

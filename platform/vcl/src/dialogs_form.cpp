@@ -33,11 +33,14 @@ TSpeedButton* MakeButton(TOpenDialogForm* Form, int Left, int Top, int Width, co
 
 std::string JoinHost(const std::string& Folder, const std::string& Name) {
     std::string out = (std::filesystem::path(Folder) / Name).lexically_normal().string();
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
     return out;
 }
 
-bool HasWildcard(const AnsiString& Text) { return Text.find_first_of("*?") != AnsiString::npos; }
+bool HasWildcard(const AnsiString& Text) {
+    return Text.find_first_of("*?") != AnsiString::npos;
+}
 
 } // namespace
 
@@ -102,15 +105,24 @@ void TOpenDialogForm::OpenFolder(const std::string& HostFolder) {
 void TOpenDialogForm::Refresh() {
     static const std::vector<AnsiString> none;
     const std::vector<AnsiString>& masks = !FTypedMasks.empty() ? FTypedMasks
-                                           : FFilters.empty()   ? none
-                                                                : FFilters[static_cast<size_t>(FFilterIndex)].Masks;
+                                           : FFilters.empty()
+                                               ? none
+                                               : FFilters[static_cast<size_t>(FFilterIndex)].Masks;
     FList->SetItems(ListFolder(FFolder, masks, FShowHidden));
 }
 
-void TOpenDialogForm::SetEditText(const AnsiString& Text) { FEdit->SetText(Text); }
-AnsiString TOpenDialogForm::EditText() const { return FEdit->GetText(); }
-const std::vector<TFileListEntry>& TOpenDialogForm::Items() const { return FList->Items(); }
-int TOpenDialogForm::ItemIndex() const { return FList->ItemIndex(); }
+void TOpenDialogForm::SetEditText(const AnsiString& Text) {
+    FEdit->SetText(Text);
+}
+AnsiString TOpenDialogForm::EditText() const {
+    return FEdit->GetText();
+}
+const std::vector<TFileListEntry>& TOpenDialogForm::Items() const {
+    return FList->Items();
+}
+int TOpenDialogForm::ItemIndex() const {
+    return FList->ItemIndex();
+}
 
 RECT TOpenDialogForm::ItemRect(int Index) const {
     RECT r = FList->ItemRect(Index);
@@ -119,11 +131,21 @@ RECT TOpenDialogForm::ItemRect(int Index) const {
     return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
 }
 
-TControl* TOpenDialogForm::FileList() const { return FList; }
-TControl* TOpenDialogForm::FileNameEdit() const { return FEdit; }
-TControl* TOpenDialogForm::OKButton() const { return FOKButton; }
-TControl* TOpenDialogForm::CancelButton() const { return FCancelButton; }
-TControl* TOpenDialogForm::FilterButton() const { return FFilterButton; }
+TControl* TOpenDialogForm::FileList() const {
+    return FList;
+}
+TControl* TOpenDialogForm::FileNameEdit() const {
+    return FEdit;
+}
+TControl* TOpenDialogForm::OKButton() const {
+    return FOKButton;
+}
+TControl* TOpenDialogForm::CancelButton() const {
+    return FCancelButton;
+}
+TControl* TOpenDialogForm::FilterButton() const {
+    return FFilterButton;
+}
 
 void TOpenDialogForm::ListSelected(TObject*) {
     int i = FList->ItemIndex();
@@ -147,13 +169,26 @@ void TOpenDialogForm::MoveSelection(int Delta) {
 
 void TOpenDialogForm::EditKeyDown(TObject*, WORD& Key, TShiftState) {
     switch (Key) {
-    case VK_RETURN: AcceptEditText(); break;
-    case VK_ESCAPE: SetModalResult(mrCancel); break;
-    case VK_UP: MoveSelection(-1); break;
-    case VK_DOWN: MoveSelection(1); break;
-    case VK_PRIOR: MoveSelection(-FList->VisibleRows()); break;
-    case VK_NEXT: MoveSelection(FList->VisibleRows()); break;
-    default: return;
+    case VK_RETURN:
+        AcceptEditText();
+        break;
+    case VK_ESCAPE:
+        SetModalResult(mrCancel);
+        break;
+    case VK_UP:
+        MoveSelection(-1);
+        break;
+    case VK_DOWN:
+        MoveSelection(1);
+        break;
+    case VK_PRIOR:
+        MoveSelection(-FList->VisibleRows());
+        break;
+    case VK_NEXT:
+        MoveSelection(FList->VisibleRows());
+        break;
+    default:
+        return;
     }
     Key = 0;
 }
@@ -205,9 +240,13 @@ void TOpenDialogForm::Open(const std::string& HostPath, bool FromTypedText) {
     SetModalResult(mrOk);
 }
 
-void TOpenDialogForm::OKClick(TObject*) { AcceptEditText(); }
+void TOpenDialogForm::OKClick(TObject*) {
+    AcceptEditText();
+}
 
-void TOpenDialogForm::CancelClick(TObject*) { SetModalResult(mrCancel); }
+void TOpenDialogForm::CancelClick(TObject*) {
+    SetModalResult(mrCancel);
+}
 
 void TOpenDialogForm::FilterClick(TObject*) {
     if (FFilters.size() < 2) return;

@@ -16,7 +16,8 @@ void TDialogLabel::Paint() {
     if (EllipsisLeft && FCanvas->TextWidth(text) > FWidth) {
         // Drop leading characters until "..." and the rest fit: the end of a path says the most.
         size_t drop = 0;
-        while (drop < FText.size() && FCanvas->TextWidth("..." + FText.substr(drop)) > FWidth) ++drop;
+        while (drop < FText.size() && FCanvas->TextWidth("..." + FText.substr(drop)) > FWidth)
+            ++drop;
         text = "..." + FText.substr(drop);
     }
     SIZE ext = FCanvas->TextExtent(text);

@@ -41,7 +41,7 @@ class TDialogLabel : public TGraphicControl {
     explicit TDialogLabel(TComponent* AOwner);
     bool EllipsisLeft = false;
 
-protected:
+  protected:
     void Paint() override;
 };
 
@@ -69,10 +69,10 @@ class TDialogFileList : public TCustomControl {
     void DblClick() override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
-protected:
+  protected:
     void Paint() override;
 
-private:
+  private:
     void ScrollTo(int Top);
     std::vector<TFileListEntry> FItems;
     int FItemIndex = -1;
@@ -93,10 +93,10 @@ class TDialogEdit : public TCustomControl {
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(char& Key) override;
 
-protected:
+  protected:
     void Paint() override;
 
-private:
+  private:
     size_t FCursor = 0;
     int FScrollX = 0; // text pixels scrolled off the left, so the cursor stays in sight
 };

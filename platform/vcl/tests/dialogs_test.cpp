@@ -28,12 +28,13 @@ TEST(DialogFilterTest, PatternsMatchWithoutRegardToCase) {
         const char* mask;
         bool match;
     };
-    for (const Case& c : {Case{"movie.swf", "*.swf", true}, Case{"MOVIE.SWF", "*.swf", true},
-                          Case{"movie.Swf", "*.SWF", true}, Case{"movie.swf.txt", "*.swf", false},
-                          Case{"swf", "*.swf", false}, Case{".swf", "*.swf", true}, Case{"readme", "*.*", true},
-                          Case{"a.b.c", "*.*", true}, Case{"clip1.flv", "clip?.flv", true},
-                          Case{"clip12.flv", "clip?.flv", false}, Case{"anything", "*", true},
-                          Case{"abcabd", "*ab?", true}, Case{"\xC9T\xC9.swf", "\xE9t\xE9*", true}}) {
+    for (const Case& c :
+         {Case{"movie.swf", "*.swf", true}, Case{"MOVIE.SWF", "*.swf", true},
+          Case{"movie.Swf", "*.SWF", true}, Case{"movie.swf.txt", "*.swf", false},
+          Case{"swf", "*.swf", false}, Case{".swf", "*.swf", true}, Case{"readme", "*.*", true},
+          Case{"a.b.c", "*.*", true}, Case{"clip1.flv", "clip?.flv", true},
+          Case{"clip12.flv", "clip?.flv", false}, Case{"anything", "*", true}, Case{"abcabd", "*ab?", true},
+          Case{"\xC9T\xC9.swf", "\xE9t\xE9*", true}}) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.mask);
         EXPECT_EQ(MatchesMask(c.name, c.mask), c.match);
     }
@@ -65,7 +66,7 @@ TEST(DialogFilterTest, FilterStringsSplitIntoNamedPatternLists) {
 
 // A scratch tree:  beta/  Movies/intro.swf  Movies/deeper/  a.swf  Clip.FLV  notes.txt  readme  .hidden.swf
 class OpenDialogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         VclSetHeadless(true);
         VclInitialize();
@@ -115,7 +116,8 @@ protected:
         Pump();
     }
     void Type(const std::string& text) {
-        for (unsigned char c : text) Post(WM_CHAR, c, 0);
+        for (unsigned char c : text)
+            Post(WM_CHAR, c, 0);
         Pump();
     }
     static LPARAM At(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
@@ -146,7 +148,8 @@ protected:
     POINT Row(const std::string& name) const { return Middle(form->ItemRect(IndexOf(name))); }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const TFileListEntry& e : form->Items()) names.push_back(e.Name + (e.IsFolder ? "/" : ""));
+        for (const TFileListEntry& e : form->Items())
+            names.push_back(e.Name + (e.IsFolder ? "/" : ""));
         return names;
     }
 
@@ -162,8 +165,8 @@ TEST_F(OpenDialogTest, ListsFoldersFirstThenTheFilesTheChosenFilterAdmits) {
         // The second entry admits everything (hidden names stay hidden).
         Click(Middle(f.FilterButton()));
         EXPECT_EQ(f.FilterIndex(), 1);
-        EXPECT_EQ(Names(),
-                  (std::vector<std::string>{"../", "beta/", "Movies/", "a.swf", "Clip.FLV", "notes.txt", "readme"}));
+        EXPECT_EQ(Names(), (std::vector<std::string>{"../", "beta/", "Movies/", "a.swf", "Clip.FLV",
+                                                     "notes.txt", "readme"}));
         // A pattern typed into the line lists what it matches.
         Type("*.txt");
         Key(VK_RETURN);
@@ -213,13 +216,13 @@ TEST_F(OpenDialogTest, TypedPathsAreResolvedAndAcceptedWhenTheFileExists) {
         std::string typed;
         std::string chosen; // empty: the dialog stays open (then Escape)
     };
-    for (const Case& c : {Case{root + "/Movies/intro.swf", root + "/Movies/intro.swf"},
-                          Case{"Movies/intro.swf", root + "/Movies/intro.swf"},
-                          Case{"./beta/../a.swf", root + "/a.swf"},
-                          Case{"C:\\Movies\\INTRO.SWF", root + "/Movies/intro.swf"},
-                          Case{"a", root + "/a.swf"}, // the default extension
-                          Case{"readme", root + "/readme"}, // typed names need not pass the filter
-                          Case{"missing.swf", ""}}) {
+    for (const Case& c :
+         {Case{root + "/Movies/intro.swf", root + "/Movies/intro.swf"},
+          Case{"Movies/intro.swf", root + "/Movies/intro.swf"}, Case{"./beta/../a.swf", root + "/a.swf"},
+          Case{"C:\\Movies\\INTRO.SWF", root + "/Movies/intro.swf"},
+          Case{"a", root + "/a.swf"},       // the default extension
+          Case{"readme", root + "/readme"}, // typed names need not pass the filter
+          Case{"missing.swf", ""}}) {
         SCOPED_TRACE(c.typed);
         dialog->SetFileName("unchanged");
         dialog->SetInitialDir(root);
@@ -265,7 +268,8 @@ TEST_F(OpenDialogTest, TypedFolderAndEnterNavigatesThere) {
 
 TEST_F(OpenDialogTest, ArrowKeysMoveTheSelectionAndEnterAcceptsIt) {
     bool ok = Run([&](TOpenDialogForm& f) {
-        for (int i = 0; i < 6; ++i) Key(VK_DOWN); // past the end stays on the last entry
+        for (int i = 0; i < 6; ++i)
+            Key(VK_DOWN); // past the end stays on the last entry
         EXPECT_EQ(f.ItemIndex(), 4);
         EXPECT_EQ(f.EditText(), "Clip.FLV");
         Key(VK_UP);
@@ -304,11 +308,11 @@ TEST_F(OpenDialogTest, StartsInTheFolderOfFileNameElseInitialDirElseTheWorkingFo
         std::string fileName, initialDir, folder, shown;
     };
     const std::string cwd = fs::current_path().string();
-    for (const Case& c : {Case{root + "/Movies/intro.swf", root, root + "/Movies", "intro.swf"},
-                          Case{root + "/Movies/new.swf", "", root + "/Movies", "new.swf"},
-                          Case{"/no/such/folder/x.swf", root + "/beta", root + "/beta", ""},
-                          Case{"", root + "/beta", root + "/beta", ""},
-                          Case{"", root + "/missing", cwd, ""}}) {
+    for (const Case& c :
+         {Case{root + "/Movies/intro.swf", root, root + "/Movies", "intro.swf"},
+          Case{root + "/Movies/new.swf", "", root + "/Movies", "new.swf"},
+          Case{"/no/such/folder/x.swf", root + "/beta", root + "/beta", ""},
+          Case{"", root + "/beta", root + "/beta", ""}, Case{"", root + "/missing", cwd, ""}}) {
         SCOPED_TRACE(c.fileName + " | " + c.initialDir);
         dialog->SetFileName(c.fileName);
         dialog->SetInitialDir(c.initialDir);
@@ -400,7 +404,9 @@ TEST_F(OpenDialogTest, TheDemosFormDataReadsAndWritesBack) {
     rewritten.WriteComponent(&back);
     rewritten.SetPosition(0);
     ObjectBinaryToText(rewritten, rewrittenText);
-    EXPECT_EQ(std::string(static_cast<const char*>(rewrittenText.Memory()), static_cast<size_t>(rewrittenText.GetSize())), text);
+    EXPECT_EQ(std::string(static_cast<const char*>(rewrittenText.Memory()),
+                          static_cast<size_t>(rewrittenText.GetSize())),
+              text);
 
     TOpenDialog fresh(nullptr);
     EXPECT_EQ(fresh.GetFilterIndex(), 1);
@@ -410,7 +416,7 @@ TEST_F(OpenDialogTest, TheDemosFormDataReadsAndWritesBack) {
 // ---- Modal forms ---------------------------------------------------------------------------------------
 
 class ModalFormTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         VclSetHeadless(true);
         VclInitialize();
@@ -524,7 +530,8 @@ TEST_F(ModalFormTest, DoubleClickReachesControlsAfterItsClick) {
 TEST_F(ModalFormTest, TypedCharactersReachKeyPressInTheCodePage) {
     std::string typed;
     mainForm->SetOnKeyPress(TKeyPressEvent([&](TObject*, char& c) { typed += c; }));
-    for (char16_t ch : {u'a', u'\u00E9', u'\u20AC', u'\u4E2D'}) PostMessageW(mainForm->GetHandle(), WM_CHAR, ch, 0);
+    for (char16_t ch : {u'a', u'\u00E9', u'\u20AC', u'\u4E2D'})
+        PostMessageW(mainForm->GetHandle(), WM_CHAR, ch, 0);
     Application->ProcessMessages();
     EXPECT_EQ(typed, "a\xE9\x80?"); // 1252: e acute, the euro sign; no CJK
 }

@@ -14,16 +14,34 @@
 class TFiler;
 
 enum TOpenOption {
-    ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
-    ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
-    ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks,
-    ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden
+    ofReadOnly,
+    ofOverwritePrompt,
+    ofHideReadOnly,
+    ofNoChangeDir,
+    ofShowHelp,
+    ofNoValidate,
+    ofAllowMultiSelect,
+    ofExtensionDifferent,
+    ofPathMustExist,
+    ofFileMustExist,
+    ofCreatePrompt,
+    ofShareAware,
+    ofNoReadOnlyReturn,
+    ofNoTestFileCreate,
+    ofNoNetworkButton,
+    ofNoLongNames,
+    ofOldStyleDialog,
+    ofNoDereferenceLinks,
+    ofEnableIncludeNotify,
+    ofEnableSizing,
+    ofDontAddToRecent,
+    ofForceShowHidden
 };
 MV_ENUM_NAMES(TOpenOption, "ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir", "ofShowHelp",
-              "ofNoValidate", "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist", "ofFileMustExist",
-              "ofCreatePrompt", "ofShareAware", "ofNoReadOnlyReturn", "ofNoTestFileCreate", "ofNoNetworkButton",
-              "ofNoLongNames", "ofOldStyleDialog", "ofNoDereferenceLinks", "ofEnableIncludeNotify",
-              "ofEnableSizing", "ofDontAddToRecent", "ofForceShowHidden");
+              "ofNoValidate", "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist",
+              "ofFileMustExist", "ofCreatePrompt", "ofShareAware", "ofNoReadOnlyReturn", "ofNoTestFileCreate",
+              "ofNoNetworkButton", "ofNoLongNames", "ofOldStyleDialog", "ofNoDereferenceLinks",
+              "ofEnableIncludeNotify", "ofEnableSizing", "ofDontAddToRecent", "ofForceShowHidden");
 using TOpenOptions = TSet<TOpenOption>;
 
 // ---- Filters -----------------------------------------------------------------------------------------
@@ -63,7 +81,8 @@ class TOpenDialogForm : public TForm {
 
     // Set up before ShowModal: the filter entries and the chosen one (0-based), hidden files, the
     // extension tried for a typed name without one, the start folder and the file name shown.
-    void Setup(std::vector<TFilterEntry> Filters, int FilterIndex, bool ShowHidden, const AnsiString& DefaultExt);
+    void Setup(std::vector<TFilterEntry> Filters, int FilterIndex, bool ShowHidden,
+               const AnsiString& DefaultExt);
     void OpenFolder(const std::string& HostFolder);
     void SetEditText(const AnsiString& Text);
 
@@ -87,7 +106,7 @@ class TOpenDialogForm : public TForm {
     // a pattern as the filter.
     void AcceptEditText();
 
-private:
+  private:
     void Refresh();
     void ListSelected(TObject* Sender);
     void ListActivated(TObject* Sender);
@@ -131,7 +150,7 @@ class TCommonDialog : public TComponent {
     int DesignTop() const { return FDesignTop; }
     void DefineProperties(TFiler& Filer) override;
 
-protected:
+  protected:
     TNotifyEvent FOnShow, FOnClose;
     int FDesignLeft = 0, FDesignTop = 0;
 };
@@ -169,7 +188,7 @@ class TOpenDialog : public TCommonDialog {
     using TExecuteHook = std::function<bool(TOpenDialog&)>;
     static void SetExecuteHook(TExecuteHook Hook);
 
-private:
+  private:
     std::string StartFolder(AnsiString& ShownName) const;
 
     AnsiString FDefaultExt;
