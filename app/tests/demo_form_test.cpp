@@ -176,8 +176,11 @@ TEST_F(HeadlessDemoTest, EngineChoiceFollowsTheRadioGroup) {
     form->CheckBox1->SetChecked(true);
     ASSERT_TRUE(player->GetDriver()->FUpdateRects);
 
-    // The first "ActiveX" click rebuilds the driver although the item was already selected.
-    form->RadioGroup1Click(form->RadioGroup1);
+    // The first click on "ActiveX" rebuilds the driver although the item was already selected.
+    const RECT item = form->RadioGroup1->ItemRect(0);
+    const LPARAM at = MAKELPARAM(form->RadioGroup1->GetLeft() + item.left + 3, form->RadioGroup1->GetTop() + item.top + 3);
+    form->WindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    form->WindowMessage(WM_LBUTTONUP, 0, at);
     EXPECT_EQ(player->GetPlugin(), mvActiveX);
     EXPECT_FALSE(player->GetDriver()->FUpdateRects);
     EXPECT_TRUE(form->CheckBox1->GetChecked());

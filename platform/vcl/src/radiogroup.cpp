@@ -164,7 +164,12 @@ void TRadioGroup::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     if (Button != mbLeft) return;
     const int pressed = FPressedItem;
     FPressedItem = -1;
-    if (pressed >= 0 && ItemAtPos(X, Y) == pressed) SetItemIndex(pressed);
+    if (pressed < 0 || ItemAtPos(X, Y) != pressed) return;
+    // Like a radio button, the selected item reports a click again; another item is selected first.
+    if (pressed == FItemIndex)
+        TControl::Click();
+    else
+        SetItemIndex(pressed);
 }
 
 void TRadioGroup::KeyDown(WORD& Key, TShiftState Shift) {
