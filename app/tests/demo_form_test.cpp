@@ -162,6 +162,22 @@ TEST_F(HeadlessDemoTest, OpenStreamHandsTheFileToThePlayer) {
     EXPECT_EQ(form->mvFlashPlayer1->GetMovie(), u"beer.swf");
     EXPECT_EQ(form->mvFlashPlayer1->GetDriver(), driver);
 
+    // Clicked in the running program, the error reaches the application's error box.
+    std::vector<std::string> boxes;
+    Application->SetMessageBoxHook([&](const AnsiString& Text, const AnsiString&, UINT) {
+        boxes.push_back(Text);
+        return idOK;
+    });
+    form->Show();
+    const LPARAM button = MAKELPARAM(form->SpeedButton2->GetLeft() + 5, form->SpeedButton2->GetTop() + 5);
+    PostMessageW(form->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, button);
+    PostMessageW(form->GetHandle(), WM_LBUTTONUP, 0, button);
+    Application->ProcessMessages();
+    Application->SetMessageBoxHook(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("missing.swf"), std::string::npos) << boxes[0];
+    EXPECT_EQ(form->mvFlashPlayer1->GetMovie(), u"beer.swf");
+
     // Cancelled: nothing changes.
     AnswerOpenDialog("");
     form->SpeedButton2Click(form->SpeedButton2);
