@@ -281,6 +281,37 @@ TEST_F(OpenDialogTest, ArrowKeysMoveTheSelectionAndEnterAcceptsIt) {
     EXPECT_EQ(dialog->GetFileName(), root + "/a.swf");
 }
 
+TEST_F(OpenDialogTest, LongListsScrollWithTheSelectionAndTheWheel) {
+    for (int i = 0; i < 40; ++i)
+        std::ofstream(root + "/beta/m" + std::to_string(100 + i) + ".swf") << "x";
+    dialog->SetInitialDir(root + "/beta");
+    bool ok = Run([&](TOpenDialogForm& f) {
+        ASSERT_EQ(f.Items().size(), 41u); // ".." and m100 .. m139
+        const int rows = f.FileList()->GetHeight() / 16;
+        Key(VK_NEXT); // the first entry
+        Key(VK_NEXT);
+        Key(VK_NEXT);
+        Key(VK_DOWN);
+        const int selected = 2 * rows + 1;
+        ASSERT_EQ(f.ItemIndex(), selected);
+        EXPECT_EQ(f.EditText(), f.Items()[static_cast<size_t>(selected)].Name);
+        // Scrolled just far enough: the selection on the last row, ".." out of sight.
+        EXPECT_EQ(f.ItemRect(selected).bottom, f.ItemRect(selected - rows + 1).top + rows * 16);
+        EXPECT_EQ(f.ItemRect(selected - rows).bottom, 0);
+        // One notch of the wheel up scrolls three rows; a double click takes the row under the pointer.
+        TPoint o = f.FileList()->ClientOriginInForm();
+        Post(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA)),
+             MAKELPARAM(static_cast<WORD>(f.GetLeft() + o.x + 20), static_cast<WORD>(f.GetTop() + o.y + 20)));
+        Pump();
+        const int top = selected - rows + 1 - 3;
+        EXPECT_EQ(f.ItemRect(top - 1).bottom, 0);
+        DoubleClick(Middle(f.ItemRect(top)));
+    });
+    EXPECT_TRUE(ok);
+    // Twelve rows show: selection 25, top row 14, after the wheel 11, which is m110.
+    EXPECT_EQ(dialog->GetFileName(), root + "/beta/m110.swf");
+}
+
 TEST_F(OpenDialogTest, ClickSelectsAndDoubleClickOnAFileAccepts) {
     bool ok = Run([&](TOpenDialogForm& f) {
         Click(Row("Clip.FLV"));

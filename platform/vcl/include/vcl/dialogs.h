@@ -79,8 +79,8 @@ class TOpenDialogForm : public TForm {
     MV_CLASS(TOpenDialogForm, TForm)
     explicit TOpenDialogForm(TComponent* AOwner);
 
-    // Set up before ShowModal: the filter entries and the chosen one (0-based), hidden files, the
-    // extension tried for a typed name without one, the start folder and the file name shown.
+    // Set up before ShowModal: the filter entries and the chosen one (0-based), whether hidden files
+    // show, and the extension tried for a typed name without one. Then OpenFolder and SetEditText.
     void Setup(std::vector<TFilterEntry> Filters, int FilterIndex, bool ShowHidden,
                const AnsiString& DefaultExt);
     void OpenFolder(const std::string& HostFolder);
