@@ -117,6 +117,9 @@ TEST_F(HeadlessDemoTest, LayoutOfTheFormData) {
     }
 
     EXPECT_EQ(form->OpenDialog1->GetFilter(), "Flash Files|*.flv;*.swf");
+    // Non-visual components keep their places on the designer's form.
+    EXPECT_EQ(form->mvFlashList1->DesignLeft(), 16);
+    EXPECT_EQ(form->OpenDialog1->DesignTop(), 256);
 }
 
 TEST_F(HeadlessDemoTest, EmbeddedMovieIsRegisteredByName) {

@@ -142,6 +142,16 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
             c->Notification(AComponent, Operation);
 }
 
+void TComponent::DefineProperties(TFiler& Filer) {
+    TPersistent::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "Left", [this](TReader& Reader) { FDesignLeft = Reader.ReadInteger(); },
+        [this](TWriter& Writer) { Writer.WriteInteger(FDesignLeft); }, FDesignLeft != 0);
+    Filer.DefineProperty(
+        "Top", [this](TReader& Reader) { FDesignTop = Reader.ReadInteger(); },
+        [this](TWriter& Writer) { Writer.WriteInteger(FDesignTop); }, FDesignTop != 0);
+}
+
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
 void TComponent::ReadState(TReader& Reader) { Reader.ReadData(this); }

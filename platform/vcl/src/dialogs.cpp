@@ -39,17 +39,6 @@ bool HasFolderPart(const AnsiString& Path) {
 
 // ---- TCommonDialog ----
 
-void TCommonDialog::DefineProperties(TFiler& Filer) {
-    TComponent::DefineProperties(Filer);
-    // Where the component sits on the designer's form; it means nothing at run time but is kept.
-    Filer.DefineProperty(
-        "Left", [this](TReader& Reader) { FDesignLeft = Reader.ReadInteger(); },
-        [this](TWriter& Writer) { Writer.WriteInteger(FDesignLeft); }, FDesignLeft != 0);
-    Filer.DefineProperty(
-        "Top", [this](TReader& Reader) { FDesignTop = Reader.ReadInteger(); },
-        [this](TWriter& Writer) { Writer.WriteInteger(FDesignTop); }, FDesignTop != 0);
-}
-
 // ---- TOpenDialog ----
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}

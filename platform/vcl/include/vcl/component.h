@@ -41,6 +41,12 @@ class TComponent : public TPersistent {
     virtual void SetName(const AnsiString& NewName);
     int GetTag() const { return FTag; }
     void SetTag(int Value) { FTag = Value; }
+    // Where a non-visual component sits on its form in the designer, kept in form data as "Left" and
+    // "Top"; it means nothing at run time. Controls publish Left and Top of their own instead.
+    int DesignLeft() const { return FDesignLeft; }
+    int DesignTop() const { return FDesignTop; }
+    void SetDesignPos(int Left, int Top) { FDesignLeft = Left, FDesignTop = Top; }
+    void DefineProperties(TFiler& Filer) override;
     std::string GetNamePath() const override { return FName; }
 
     TComponentState ComponentState() const { return FComponentState; }
@@ -97,6 +103,7 @@ private:
     TComponent* FOwner = nullptr;
     AnsiString FName;
     int FTag = 0;
+    int FDesignLeft = 0, FDesignTop = 0;
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState;

@@ -137,8 +137,7 @@ class TOpenDialogForm : public TForm {
 
 // ---- The components --------------------------------------------------------------------------------------
 
-// What every common dialog has: OnShow / OnClose around its modal form, and its place on the designer's
-// form (the "Left" and "Top" a non-visual component keeps in form data).
+// What every common dialog has: OnShow / OnClose around its modal form.
 class TCommonDialog : public TComponent {
     MV_CLASS(TCommonDialog, TComponent)
     using TComponent::TComponent;
@@ -146,13 +145,9 @@ class TCommonDialog : public TComponent {
     MV_EVENT_PROPERTY(TNotifyEvent, OnClose)
     // The dialog's window while it is shown, else null.
     virtual HWND Handle() const = 0;
-    int DesignLeft() const { return FDesignLeft; }
-    int DesignTop() const { return FDesignTop; }
-    void DefineProperties(TFiler& Filer) override;
 
   protected:
     TNotifyEvent FOnShow, FOnClose;
-    int FDesignLeft = 0, FDesignTop = 0;
 };
 
 class TOpenDialog : public TCommonDialog {
