@@ -164,7 +164,13 @@ void TRadioGroup::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     if (Button != mbLeft) return;
     const int pressed = FPressedItem;
     FPressedItem = -1;
-    if (pressed < 0 || ItemAtPos(X, Y) != pressed) return;
+    const bool inside = X >= 0 && Y >= 0 && X < FWidth && Y < FHeight;
+    if (pressed < 0) {
+        // The frame and the caption belong to the group box, which reports its own clicks.
+        if (inside && ItemAtPos(X, Y) < 0) TControl::Click();
+        return;
+    }
+    if (ItemAtPos(X, Y) != pressed) return;
     // Like a radio button, the selected item reports a click again; another item is selected first.
     if (pressed == FItemIndex)
         TControl::Click();

@@ -378,16 +378,18 @@ TEST_F(RadioGroupTest, ClickingAnItemSelectsItAndFires) {
     Click(InItem(1), InItem(1));
     EXPECT_EQ(clicks, std::vector<int>{1});
     Click(InItem(0), InItem(2));        // released over another item
-    Click(MAKELPARAM(80, 7), MAKELPARAM(80, 7)); // the caption band
+    Click(MAKELPARAM(80, 7), InItem(1)); // pressed on the caption band, released on an item
     form->WindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, InItem(2));
     form->WindowMessage(WM_RBUTTONUP, 0, InItem(2));
     EXPECT_EQ(clicks, std::vector<int>{1});
     EXPECT_EQ(group->GetItemIndex(), 1);
-    // The selected item clicked again reports again, as radio buttons do.
+    // The selected item clicked again reports again, as radio buttons do; so does the group's frame.
     Click(InItem(1), InItem(1, 60, 5)); // released elsewhere on it
     EXPECT_EQ(clicks, (std::vector<int>{1, 1}));
+    Click(MAKELPARAM(80, 7), MAKELPARAM(80, 7)); // the caption band
+    EXPECT_EQ(clicks, (std::vector<int>{1, 1, 1}));
     Click(InItem(2, 1, 1), InItem(2, 1, 1)); // anywhere in the item's cell, not only on its text
-    EXPECT_EQ(clicks, (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(clicks, (std::vector<int>{1, 1, 1, 2}));
 
     group->SetEnabled(false);
     Click(InItem(0), InItem(0));

@@ -44,8 +44,8 @@ private:
 // come later in the data) and brought into range when loading ends, without OnClick. A left click on an
 // item (pressed and released over the same one) and the arrow keys (moving round the items) select
 // through the same setter; a click on the item already selected fires OnClick again, as a radio button
-// reports every click. A click on the frame does nothing. When Items change, ItemIndex is kept in range
-// without OnClick.
+// reports every click, and so does a click on the frame or caption. When Items change, ItemIndex is kept
+// in range without OnClick.
 class TRadioGroup : public TCustomGroupBox {
     MV_CLASS(TRadioGroup, TCustomGroupBox)
     explicit TRadioGroup(TComponent* AOwner);
@@ -67,7 +67,7 @@ class TRadioGroup : public TCustomGroupBox {
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    // OnClick reports clicks on items and changed selections, not every click on the group.
+    // OnClick comes from MouseUp and SetItemIndex, which tell item clicks from frame clicks.
     void Click() override {}
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void Loaded() override;
