@@ -19,6 +19,8 @@ protected:
     }
     void TearDown() override {
         if (form) DemoFormTest::TearDown();
+        // Closes the display connection too, with what the toolkit keeps for it.
+        VclFinalize();
     }
 };
 
