@@ -15,11 +15,11 @@ const std::vector<const TmvUnit*>& DemoUnits() {
     return units;
 }
 
-namespace {
-
-void StartUnits() {
+void StartDemoUnits() {
     for (const TmvUnit* unit : DemoUnits()) MvStartUnits({unit});
 }
+
+namespace {
 
 // Shown, painted and read back from the display, then the main form closes.
 int TakeScreenshot(const std::string& File) {
@@ -38,7 +38,7 @@ int RunDemo(const TDemoOptions& Options) {
     VclInitialize();
     int exitCode = 0;
     try {
-        StartUnits();
+        StartDemoUnits();
         Application->Initialize();
         Application->SetTitle("Mirvane Demo");
         Application->CreateForm(frmMVDemo);

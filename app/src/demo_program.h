@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// The units in start-up order; shut-down runs in reverse.
+// The units in start-up order; shut-down (MvStopUnits) runs in reverse.
 const std::vector<const TmvUnit*>& DemoUnits();
+void StartDemoUnits();
 
 struct TDemoOptions {
     // When set: show the window, write what it shows to this PNG file, and quit.

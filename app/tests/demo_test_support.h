@@ -15,7 +15,7 @@ class DemoFormTest : public testing::Test {
 protected:
     void SetUp() override {
         VclInitialize();
-        for (const TmvUnit* unit : DemoUnits()) MvStartUnits({unit});
+        StartDemoUnits();
         Application->CreateForm(frmMVDemo);
         form = frmMVDemo;
     }

@@ -23,7 +23,7 @@ TEST(DemoUnitsTest, StartInOrderAndStopInReverse) {
     for (const TmvUnit* unit : DemoUnits()) names.push_back(unit->Name);
     EXPECT_EQ(names, expected);
 
-    for (const TmvUnit* unit : DemoUnits()) MvStartUnits({unit});
+    StartDemoUnits();
     EXPECT_NE(ActiveXDriverUnit::URLOpenPullStreamW, nullptr);
     EXPECT_NE(NetscapeDriverUnit::URLOpenPullStreamW, nullptr);
     EXPECT_EQ(NetscapeDriverUnit::PluginModule, nullptr) << "no Flash plug-in is installed here";
