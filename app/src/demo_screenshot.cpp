@@ -41,20 +41,23 @@ std::vector<uint32_t> BackBuffer(TCustomForm* Form, int Width, int Height) {
 
 } // namespace
 
-bool WriteFormScreenshot(TCustomForm* Form, const std::string& File, std::string& Why) {
+bool ReadFormPixels(TCustomForm* Form, std::vector<uint32_t>& Pixels, std::string& Why) {
     const int width = Form->ClientWidth(), height = Form->ClientHeight();
-    std::vector<uint32_t> pixels;
     if (!Form->HasDisplayWindow()) {
         Form->PaintInvalid();
-        pixels = BackBuffer(Form, width, height);
-    } else if (!ReadBackWindow(
-                   Form->DisplayWindowId(), width, height, [] { Application->ProcessMessages(); },
-                   [Form] {
-                       Form->InvalidateFormRect(Form->GetClientRect());
-                       Form->Update();
-                   },
-                   pixels, Why)) {
-        return false;
+        Pixels = BackBuffer(Form, width, height);
+        return true;
     }
-    return WritePng(pixels, width, height, File, Why);
+    return ReadBackWindow(
+        Form->DisplayWindowId(), width, height, [] { Application->ProcessMessages(); },
+        [Form] {
+            Form->InvalidateFormRect(Form->GetClientRect());
+            Form->Update();
+        },
+        Pixels, Why);
+}
+
+bool WriteFormScreenshot(TCustomForm* Form, const std::string& File, std::string& Why) {
+    std::vector<uint32_t> pixels;
+    return ReadFormPixels(Form, pixels, Why) && WritePng(pixels, Form->ClientWidth(), Form->ClientHeight(), File, Why);
 }

@@ -1,10 +1,15 @@
 // Screenshots of a shown form: what the display shows of its client area, as a PNG file.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TCustomForm;
 
-// Reads the form's window back from the display (its back buffer when it has no window) and writes it
-// to File. False with the reason on failure.
+// What the display shows of the form's client area (0xRRGGBB per pixel, rows top to bottom): its window
+// read back from the display, or its back buffer when it has no window. False with the reason on failure.
+bool ReadFormPixels(TCustomForm* Form, std::vector<uint32_t>& Pixels, std::string& Why);
+
+// Writes what ReadFormPixels reads to File. False with the reason on failure.
 bool WriteFormScreenshot(TCustomForm* Form, const std::string& File, std::string& Why);

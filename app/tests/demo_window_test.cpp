@@ -2,7 +2,6 @@
 // picture through the player. The screenshot is kept in the test folder for a look.
 #include "demo_screenshot.h"
 #include "demo_test_support.h"
-#include "x11_readback.h"
 
 #include <filesystem>
 
@@ -30,14 +29,7 @@ TEST_F(DemoWindowTest, ShowsThePanelAndThePictureBehindThePlayer) {
     const int width = form->ClientWidth(), height = form->ClientHeight();
     std::vector<uint32_t> screen;
     std::string why;
-    ASSERT_TRUE(ReadBackWindow(
-        form->DisplayWindowId(), width, height, [] { Application->ProcessMessages(); },
-        [this] {
-            form->InvalidateFormRect(form->GetClientRect());
-            form->Update();
-        },
-        screen, why))
-        << why;
+    ASSERT_TRUE(ReadFormPixels(form, screen, why)) << why;
     auto at = [&](int x, int y) { return screen[static_cast<size_t>(y * width + x)]; };
 
     // The picture, unscaled from its top-left corner at (121, 0), under and around the player.

@@ -1,6 +1,7 @@
 // Dialog filters: "Name|patterns|..." strings and file-name patterns matched without regard to case.
 #include "dialogs_parts.h"
 
+#include "win/files.h"
 #include "win/strings.h"
 
 namespace {
@@ -21,29 +22,6 @@ std::vector<AnsiString> Split(const AnsiString& s, char sep) {
         if (end == AnsiString::npos) return parts;
         start = end + 1;
     }
-}
-
-// Glob matching with backtracking to the last '*': linear in practice, and never recursive, so a long
-// pattern of stars cannot blow the stack.
-bool Glob(std::u16string_view name, std::u16string_view mask) {
-    size_t n = 0, m = 0, starMask = std::u16string_view::npos, starName = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && mask[m] == u'*') {
-            starMask = m++;
-            starName = n;
-        } else if (m < mask.size() && (mask[m] == u'?' || MvCharUpper(mask[m]) == MvCharUpper(name[n]))) {
-            ++m;
-            ++n;
-        } else if (starMask != std::u16string_view::npos) {
-            m = starMask + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == u'*')
-        ++m;
-    return m == mask.size();
 }
 
 } // namespace
@@ -75,10 +53,7 @@ bool MatchesMasks(const AnsiString& FileName, const std::vector<AnsiString>& Mas
 
 namespace vcl_dialogs {
 
-bool MatchesMaskW(std::u16string_view Name, std::u16string_view Mask) {
-    if (Mask == u"*.*") return true;
-    return Glob(Name, Mask);
-}
+bool MatchesMaskW(std::u16string_view Name, std::u16string_view Mask) { return MvMatchFileMask(Mask, Name); }
 
 bool MatchesMasksW(std::u16string_view Name, const std::vector<AnsiString>& Masks) {
     if (Masks.empty()) return true;

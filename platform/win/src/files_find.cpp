@@ -19,15 +19,16 @@ class FindObject : public KernelObject {
     size_t next = 0;
 };
 
-// "*" matches any run of characters, "?" any one character; letters match without regard to case.
+// Backtracking to the last '*': linear in practice and never recursive, so a long run of stars cannot
+// blow the stack.
 bool matches(std::u16string_view mask, std::u16string_view name) {
     size_t m = 0, n = 0, star = std::u16string_view::npos, resume = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == u'?' || MvCharUpper(mask[m]) == MvCharUpper(name[n]))) {
-            ++m, ++n;
-        } else if (m < mask.size() && mask[m] == u'*') {
+        if (m < mask.size() && mask[m] == u'*') {
             star = m++;
             resume = n;
+        } else if (m < mask.size() && (mask[m] == u'?' || MvCharUpper(mask[m]) == MvCharUpper(name[n]))) {
+            ++m, ++n;
         } else if (star != std::u16string_view::npos) {
             m = star + 1;
             n = ++resume;
@@ -38,14 +39,6 @@ bool matches(std::u16string_view mask, std::u16string_view name) {
     while (m < mask.size() && mask[m] == u'*')
         ++m;
     return m == mask.size();
-}
-
-// The platform's extra rule: a mask ending in ".*" also matches names without an extension ("*.*" is all).
-bool matches_platform_mask(std::u16string_view mask, std::u16string_view name) {
-    if (matches(mask, name)) return true;
-    if (mask.size() >= 2 && mask.substr(mask.size() - 2) == u".*")
-        return matches(mask.substr(0, mask.size() - 2), name);
-    return false;
 }
 
 bool is_drive_root(std::u16string_view folder) {
@@ -74,6 +67,12 @@ HANDLE fail(DWORD error) {
 
 } // namespace
 
+bool MvMatchFileMask(std::u16string_view mask, std::u16string_view name) {
+    if (matches(mask, name)) return true;
+    if (mask.size() >= 2 && mask.substr(mask.size() - 2) == u".*") return matches(mask.substr(0, mask.size() - 2), name);
+    return false;
+}
+
 extern "C" HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
     if (!lpFileName || !*lpFileName || !lpFindFileData) return fail(ERROR_INVALID_PARAMETER);
     std::u16string_view pattern(lpFileName);
@@ -91,7 +90,7 @@ extern "C" HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFi
     std::vector<std::pair<std::u16string, WIN32_FIND_DATAW>> found;
     while (dirent* entry = ::readdir(dir)) {
         std::u16string name = MvUtf8ToWide(entry->d_name);
-        if (name.size() >= MAX_PATH || !matches_platform_mask(mask, name)) continue;
+        if (name.size() >= MAX_PATH || !MvMatchFileMask(mask, name)) continue;
         if (skip_dots && (name == u"." || name == u"..")) continue;
         struct stat st;
         if (::stat((host + "/" + entry->d_name).c_str(), &st) != 0) continue; // e.g. a dangling link

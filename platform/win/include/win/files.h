@@ -5,6 +5,8 @@
 #include "win/paths.h"
 #include "win/types.h"
 
+#include <string_view>
+
 constexpr DWORD MAX_PATH = 260;
 
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
@@ -83,3 +85,7 @@ BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEG
                       DWORD dwMoveMethod);
 BOOL SetEndOfFile(HANDLE hFile);
 }
+
+// The wildcard rule of FindFirstFile: "*" matches any run of characters, "?" any one, letters match
+// without regard to case, and a mask ending in ".*" also matches names without an extension.
+bool MvMatchFileMask(std::u16string_view mask, std::u16string_view name);
