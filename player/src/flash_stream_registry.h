@@ -1,7 +1,7 @@
 // The registry's bookkeeping, used only by the items themselves.
 #pragma once
 
-#include "mv_flashplayer.h"
+#include "mv_flash_list.h"
 
 // Appends (Name, Item), creating the registry when there is none.
 void RegisterFlashStream(const AnsiString& Name, TmvFlashStream* Item);
