@@ -4,6 +4,8 @@
 namespace ActiveXDriverUnit {
 HMODULE UrlMonModule = nullptr;
 MvURLOpenPullStreamWProc URLOpenPullStreamW = nullptr;
+bool FlashProbed = false;
+bool FlashAvailable = false;
 } // namespace ActiveXDriverUnit
 
 namespace {
@@ -13,10 +15,20 @@ namespace unit = ActiveXDriverUnit;
 void Initialization() {
     unit::UrlMonModule = LoadLibraryA("urlmon.dll");
     if (unit::UrlMonModule)
-        unit::URLOpenPullStreamW = MvGetProc<MvURLOpenPullStreamWProc>(unit::UrlMonModule, "URLOpenPullStreamW");
+        unit::URLOpenPullStreamW =
+            MvGetProc<MvURLOpenPullStreamWProc>(unit::UrlMonModule, "URLOpenPullStreamW");
+    ActiveXDriverClass = TmvFlashDriverActiveX::DriverClass();
+    ProbeFlashActiveXProc = ProbeFlashActiveX;
 }
 
 void Finalization() {
+    ProbeFlashActiveXProc = nullptr;
+    ActiveXDriverClass = nullptr;
+    if (DefaultDriverClass == TmvFlashDriverActiveX::DriverClass())
+        DefaultDriverClass = TmvFlashDriver::DriverClass();
+    // A restarted unit probes again.
+    unit::FlashProbed = false;
+    unit::FlashAvailable = false;
     unit::URLOpenPullStreamW = nullptr;
     if (unit::UrlMonModule) FreeLibrary(unit::UrlMonModule);
     unit::UrlMonModule = nullptr;

@@ -1,0 +1,30 @@
+// TEventDispatch: the sink through which the Flash control's events reach the driver.
+#pragma once
+
+#include "win/oleauto.h"
+
+class TmvFlashDriverActiveX;
+
+// One IDispatch face (also its IUnknown, and answered for the control's event interface ID). References
+// count on the driver's counter; the driver creates and frees the sink, the control holds it only through
+// the event connection. Every Invoke is handed to the driver's DispatchEvent and answered S_OK.
+class TEventDispatch final : public IDispatch {
+  public:
+    explicit TEventDispatch(TmvFlashDriverActiveX* AHost) : FHost(AHost) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetTypeInfoCount(UINT* pctinfo) override;
+    HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
+                          DISPID* rgDispId) override;
+    HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                   VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+
+  private:
+    TmvFlashDriverActiveX* FHost; // not counted
+};
+
+// Binds the FSCommand and FlashCall entries of the driver's handler table to its two handlers.
+void BindFlashEventHandlers(TmvFlashDriverActiveX& Driver);
