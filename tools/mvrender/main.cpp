@@ -4,8 +4,7 @@
 // player's opaque mode (background colour, stage shown all in the given size). --bench reports how
 // long each frame took to draw; that report is the only place that reads a clock.
 
-#include "png_writer.h"
-
+#include "mv/codec/png_encoder.h"
 #include "mv/engine/host.h"
 #include "mv/engine/movie_player.h"
 
@@ -135,7 +134,13 @@ int main(int argc, char** argv) {
         char number[24];
         std::snprintf(number, sizeof number, "%04ld", frame);
         std::string path = o.prefix + number + ".png";
-        if (!mv::tools::write_png(path, pixels.data(), o.width, o.height, &error)) return fail(path, error);
+        try {
+            mv::codec::write_png_file(path, pixels, static_cast<std::uint32_t>(o.width),
+                                      static_cast<std::uint32_t>(o.height),
+                                      mv::codec::PngAlpha::premultiplied);
+        } catch (const mv::codec::CodecError& e) {
+            return fail(path, e.what());
+        }
     }
     if (o.bench)
         std::printf("%ld frames, %.3f ms per frame, %.1f frames per second\n", o.frames, total_ms / o.frames,

@@ -2,45 +2,17 @@
 
 #include "vcl/streams.h"
 
-#include <csetjmp>
+#include "mv/codec/jpeg_errors.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <jpeglib.h>
 
 MV_CLASS_IMPL(TJPEGImage, TGraphic)
 
 namespace {
 
-// libjpeg reports fatal errors through error_exit, which must not return: jump back to the decoder.
-// The decoder's frame holds only C objects, so leaving it by longjmp skips no destructor.
-struct JpegErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnJpegError(j_common_ptr cinfo) {
-    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-// Warnings (a truncated scan, extraneous bytes) leave a usable picture; stay quiet.
-void OnJpegMessage(j_common_ptr, int) {}
-
-// A progressive file may hold any number of scans, each a pass over the whole picture: a small file
-// could keep the decoder busy for minutes. Real encoders write at most a few dozen.
-constexpr int MaxScans = 256;
-
-void OnJpegProgress(j_common_ptr cinfo) {
-    if (!cinfo->is_decompressor) return;
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= MaxScans) return;
-    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    std::snprintf(err->message, sizeof err->message, "JPEG image has more than %d scans", MaxScans);
-    std::longjmp(err->jump, 1);
-}
+using mv::codec::JpegErrors;
 
 struct DecodedJpeg {
     int width = 0, height = 0;
@@ -50,13 +22,8 @@ struct DecodedJpeg {
 
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedJpeg* out) {
     jpeg_decompress_struct cinfo;
-    JpegErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = OnJpegError;
-    err.pub.emit_message = OnJpegMessage;
-    err.message[0] = '\0';
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = OnJpegProgress;
+    JpegErrors err;
+    cinfo.err = mv::codec::use_jpeg_errors(err);
     if (setjmp(err.jump)) {
         std::memcpy(out->message, err.message, sizeof out->message);
         jpeg_destroy_decompress(&cinfo);
@@ -65,12 +32,10 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedJpeg* out) {
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    cinfo.progress = &progress;
+    mv::codec::limit_jpeg_scans(cinfo, err);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > TJPEGImage::MaxSide ||
-        cinfo.image_height > TJPEGImage::MaxSide ||
-        int64_t(cinfo.image_width) * int64_t(cinfo.image_height) > TJPEGImage::MaxPixels) {
+    if (!mv::codec::jpeg_size_allowed(cinfo.image_width, cinfo.image_height)) {
         std::snprintf(out->message, sizeof out->message, "JPEG image too large (%u x %u)", cinfo.image_width,
                       cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
@@ -78,7 +43,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedJpeg* out) {
     }
     // libjpeg-turbo writes the bitmap's own pixel order straight away, whatever the file's colour space
     // (CMYK excepted: it cannot convert that).
-    if (cinfo.jpeg_color_space != JCS_CMYK && cinfo.jpeg_color_space != JCS_YCCK) cinfo.out_color_space = JCS_EXT_BGRX;
+    if (cinfo.jpeg_color_space != JCS_CMYK && cinfo.jpeg_color_space != JCS_YCCK)
+        cinfo.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&cinfo);
     out->width = static_cast<int>(cinfo.output_width);
     out->height = static_cast<int>(cinfo.output_height);
@@ -119,10 +85,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedJpeg* out) {
 bool EncodeJpeg(const uint8_t* pixels, int width, int height, int quality, unsigned char** out,
                 unsigned long* out_size, char* message) {
     jpeg_compress_struct cinfo;
-    JpegErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = OnJpegError;
-    err.pub.emit_message = OnJpegMessage;
+    JpegErrors err;
+    cinfo.err = mv::codec::use_jpeg_errors(err);
     if (setjmp(err.jump)) {
         std::memcpy(message, err.message, JMSG_LENGTH_MAX);
         jpeg_destroy_compress(&cinfo);
@@ -152,8 +116,12 @@ bool EncodeJpeg(const uint8_t* pixels, int width, int height, int quality, unsig
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;
 
-int TJPEGImage::GetWidth() const { return FBitmap ? FBitmap->GetWidth() : 0; }
-int TJPEGImage::GetHeight() const { return FBitmap ? FBitmap->GetHeight() : 0; }
+int TJPEGImage::GetWidth() const {
+    return FBitmap ? FBitmap->GetWidth() : 0;
+}
+int TJPEGImage::GetHeight() const {
+    return FBitmap ? FBitmap->GetHeight() : 0;
+}
 
 void TJPEGImage::Assign(TPersistent* Source) {
     if (auto* jpeg = dynamic_cast<TJPEGImage*>(Source)) {
@@ -175,8 +143,8 @@ void TJPEGImage::Assign(TPersistent* Source) {
         const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
         std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         for (int y = 0; y < h; ++y)
-            std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4, bitmap->ScanLine(y),
-                        static_cast<size_t>(w) * 4);
+            std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4,
+                        bitmap->ScanLine(y), static_cast<size_t>(w) * 4);
         unsigned char* encoded = nullptr;
         unsigned long encoded_size = 0;
         char message[JMSG_LENGTH_MAX] = {};
@@ -209,7 +177,8 @@ void TJPEGImage::SaveToStream(TStream& Stream) const {
 void TJPEGImage::LoadFromBytes(const uint8_t* Data, size_t Size) {
     if (!Data || Size == 0) throw EInvalidGraphic("JPEG image is empty");
     DecodedJpeg decoded;
-    if (!DecodeJpeg(Data, Size, &decoded)) throw EInvalidGraphic(std::string("JPEG error: ") + decoded.message);
+    if (!DecodeJpeg(Data, Size, &decoded))
+        throw EInvalidGraphic(std::string("JPEG error: ") + decoded.message);
     std::unique_ptr<uint8_t, decltype(&std::free)> pixels(decoded.pixels, &std::free);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetSize(decoded.width, decoded.height);

@@ -1,28 +1,22 @@
 #include "mv/swf/image_encoders.h"
 
-#include <csetjmp>
-#include <cstdio>
+#include "mv/codec/jpeg_errors.h"
+#include "mv/codec/png_encoder.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <gif_lib.h>
-#include <jpeglib.h>
-#include <png.h>
 #include <stdexcept>
+#include <string>
 
 namespace mv::swf {
 
 namespace {
 
-struct JpegError {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-void on_jpeg_error(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
-
 // libjpeg jumps out on errors; this function holds only trivially destructible locals.
-bool compress_jpeg(jpeg_compress_struct& cinfo, JpegError& err, const std::uint32_t* pixels, std::uint32_t width,
-                   std::uint32_t height, int quality, unsigned char** out, unsigned long* size) {
+bool compress_jpeg(jpeg_compress_struct& cinfo, codec::JpegErrors& err, const std::uint32_t* pixels,
+                   std::uint32_t width, std::uint32_t height, int quality, unsigned char** out,
+                   unsigned long* size) {
     if (setjmp(err.jump)) return false;
     jpeg_mem_dest(&cinfo, out, size);
     cinfo.image_width = width;
@@ -33,7 +27,8 @@ bool compress_jpeg(jpeg_compress_struct& cinfo, JpegError& err, const std::uint3
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < height) {
-        JSAMPROW row = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(pixels + std::size_t{cinfo.next_scanline} * width));
+        JSAMPROW row = const_cast<JSAMPROW>(
+            reinterpret_cast<const JSAMPLE*>(pixels + std::size_t{cinfo.next_scanline} * width));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -57,9 +52,8 @@ std::vector<std::uint8_t> encode_jpeg(std::span<const std::uint32_t> pixels, std
                                       std::uint32_t height, int quality) {
     check_size(pixels, width, height);
     jpeg_compress_struct cinfo;
-    JpegError err;
-    cinfo.err = jpeg_std_error(&err.base);
-    err.base.error_exit = on_jpeg_error;
+    codec::JpegErrors err;
+    cinfo.err = codec::use_jpeg_errors(err);
     jpeg_create_compress(&cinfo);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
@@ -68,26 +62,18 @@ std::vector<std::uint8_t> encode_jpeg(std::span<const std::uint32_t> pixels, std
     std::vector<std::uint8_t> out;
     if (ok) out.assign(buffer, buffer + size);
     std::free(buffer);
-    if (!ok) throw std::runtime_error("JPEG encoding failed");
+    if (!ok) throw std::runtime_error(std::string("JPEG encoding failed: ") + err.message);
     return out;
 }
 
 std::vector<std::uint8_t> encode_png(std::span<const std::uint32_t> pixels, std::uint32_t width,
                                      std::uint32_t height) {
     check_size(pixels, width, height);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = width;
-    png.height = height;
-    png.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr))
-        throw std::runtime_error("PNG encoding failed");
-    std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr))
-        throw std::runtime_error("PNG encoding failed");
-    out.resize(size);
-    return out;
+    try {
+        return codec::encode_png(pixels, width, height, codec::PngAlpha::straight);
+    } catch (const codec::CodecError& e) {
+        throw std::runtime_error(e.what());
+    }
 }
 
 std::vector<std::uint8_t> encode_gif(std::span<const std::uint8_t> indices, std::uint32_t width,
@@ -97,21 +83,25 @@ std::vector<std::uint8_t> encode_gif(std::span<const std::uint8_t> indices, std:
         palette.size() > 256)
         throw std::invalid_argument("bad GIF image");
     int bits = 1;
-    while ((1u << bits) < palette.size()) ++bits;
+    while ((1u << bits) < palette.size())
+        ++bits;
     std::vector<GifColorType> colors(std::size_t{1} << bits);
-    for (std::size_t i = 0; i < palette.size(); ++i) colors[i] = {palette[i].r, palette[i].g, palette[i].b};
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        colors[i] = {palette[i].r, palette[i].g, palette[i].b};
 
     std::vector<std::uint8_t> out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, write_to_vector, &error);
     if (!gif) throw std::runtime_error("GIF encoder unavailable");
     ColorMapObject* map = GifMakeMapObject(static_cast<int>(colors.size()), colors.data());
-    bool ok = map && EGifPutScreenDesc(gif, static_cast<int>(width), static_cast<int>(height), bits, 0, map) != GIF_ERROR;
+    bool ok = map && EGifPutScreenDesc(gif, static_cast<int>(width), static_cast<int>(height), bits, 0,
+                                       map) != GIF_ERROR;
     if (ok && transparent_index >= 0) {
         GifByteType control[4] = {1, 0, 0, static_cast<GifByteType>(transparent_index)};
         ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) != GIF_ERROR;
     }
-    ok = ok && EGifPutImageDesc(gif, 0, 0, static_cast<int>(width), static_cast<int>(height), false, nullptr) != GIF_ERROR;
+    ok = ok && EGifPutImageDesc(gif, 0, 0, static_cast<int>(width), static_cast<int>(height), false,
+                                nullptr) != GIF_ERROR;
     std::vector<GifPixelType> row(width);
     for (std::uint32_t y = 0; ok && y < height; ++y) {
         std::memcpy(row.data(), indices.data() + std::size_t{y} * width, width);
@@ -124,7 +114,8 @@ std::vector<std::uint8_t> encode_gif(std::span<const std::uint8_t> indices, std:
 }
 
 JpegParts split_jpeg_tables(std::span<const std::uint8_t> jpeg) {
-    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) throw std::invalid_argument("not a JPEG stream");
+    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
+        throw std::invalid_argument("not a JPEG stream");
     JpegParts parts;
     parts.tables = {0xFF, 0xD8};
     parts.image = {0xFF, 0xD8};

@@ -1,40 +1,25 @@
-// JPEG through libjpeg-turbo. libjpeg reports fatal errors by longjmp; every call that can fail runs in
-// a small function holding only trivially destructible locals, so the jump skips no destructor.
+// JPEG through libjpeg-turbo, with the error handling and limits every reader of untrusted JPEG data
+// shares (mv/codec/jpeg_errors.h). libjpeg reports fatal errors by longjmp; every call that can fail runs
+// in a small function holding only trivially destructible locals, so the jump skips no destructor.
 #include "image/image.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <jpeglib.h>
+#include "mv/codec/jpeg_errors.h"
+
+#include <algorithm>
 #include <string>
 
 namespace mv::image {
 
 namespace {
 
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void on_error(j_common_ptr cinfo) {
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    cinfo->err->format_message(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-void on_message(j_common_ptr, int) {} // corrupt-data warnings: decode what we can, quietly
-
 struct Decoder {
     jpeg_decompress_struct cinfo;
-    ErrorManager err;
+    codec::JpegErrors err; // corrupt-data warnings are dropped: decode what we can, quietly
 
     Decoder() {
-        cinfo.err = jpeg_std_error(&err.base);
-        err.base.error_exit = on_error;
-        err.base.emit_message = on_message;
-        err.message[0] = 0;
+        cinfo.err = codec::use_jpeg_errors(err);
         jpeg_create_decompress(&cinfo);
+        codec::limit_jpeg_scans(cinfo, err);
     }
     ~Decoder() { jpeg_destroy_decompress(&cinfo); }
     Decoder(const Decoder&) = delete;
@@ -122,8 +107,13 @@ Image decode_jpeg(std::span<const std::uint8_t> data, std::span<const std::uint8
     Decoder d;
     if (!table_stream.empty() && !read_tables(d, table_stream.data(), table_stream.size()))
         throw ImageError(std::string("JPEG tables: ") + d.err.message);
-    if (!read_header(d, stream.data(), stream.size())) throw ImageError(std::string("JPEG: ") + d.err.message);
-    check_dimensions(d.cinfo.image_width, d.cinfo.image_height, limits);
+    if (!read_header(d, stream.data(), stream.size()))
+        throw ImageError(std::string("JPEG: ") + d.err.message);
+    // A movie's own limits apply, and never more than any reader of JPEG data accepts.
+    const ImageLimits jpeg_limits{
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(limits.max_pixels, codec::max_jpeg_pixels)),
+        std::min(limits.max_side, codec::max_jpeg_side)};
+    check_dimensions(d.cinfo.image_width, d.cinfo.image_height, jpeg_limits);
     d.cinfo.scale_num = d.cinfo.scale_denom = 1;
 
     Image image;

@@ -26,16 +26,13 @@ class TJPEGImage : public TGraphic {
     void LoadFromStream(TStream& Stream) override;
     // Writes the JPEG file exactly as it was loaded.
     void SaveToStream(TStream& Stream) const;
-    // Decodes JPEG bytes; on failure raises EInvalidGraphic and leaves the image as it was.
+    // Decodes JPEG bytes; on failure raises EInvalidGraphic and leaves the image as it was. Pictures over
+    // the shared JPEG limits (size, number of scans) are refused before any pixel memory is taken.
     void LoadFromBytes(const uint8_t* Data, size_t Size);
     // The decoded picture (nullptr while empty).
     TBitmap* GetBitmap() const { return FBitmap.get(); }
 
-    // Larger pictures are refused before any pixel memory is taken.
-    static constexpr int MaxSide = 16384;
-    static constexpr int64_t MaxPixels = int64_t(1) << 24;
-
-private:
+  private:
     int FCompressionQuality = 90;
     std::vector<uint8_t> FData; // the file as loaded, kept for saving
     std::unique_ptr<TBitmap> FBitmap;

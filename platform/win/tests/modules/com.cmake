@@ -7,6 +7,6 @@ add_library(mvtest_comserver_noexport SHARED com_test_server_noexport.cpp)
 set_target_properties(mvtest_comserver_noexport PROPERTIES PREFIX "" OUTPUT_NAME "mvtest_comserver_noexport"
                                                            SUFFIX ".dll")
 
-if(TARGET mvwin_tests)
+if(MV_TESTS)
   add_dependencies(mvwin_tests mvtest_comserver mvtest_comserver_noexport)
 endif()

@@ -1,0 +1,16 @@
+// JPEG files made in memory for the tests of JPEG readers: plain pictures and progressive files with
+// more scans than a reader accepts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace mv::codec::test_files {
+
+// A grey baseline JPEG of the given size, all pixels Level.
+std::vector<std::uint8_t> grey_jpeg(std::uint32_t Width, std::uint32_t Height, std::uint8_t Level = 128);
+// A small grey progressive JPEG whose scan script has Scans scans (at least 64 and at most 64 + 63 x 13):
+// the DC scan, one first scan of each AC coefficient, then refinement scans.
+std::vector<std::uint8_t> progressive_jpeg(int Scans);
+
+} // namespace mv::codec::test_files
