@@ -43,8 +43,18 @@ TEST(TypeLibrary, MethodsSitAtTheirVtableIndices) {
         {"CallFunction", MvVtableSlot(&ImvFlashPlayer::CallFunction), 93},
         {"SetReturnValue", MvVtableSlot(&ImvFlashPlayer::SetReturnValue), 94},
         {"DisableLocalSecurity", MvVtableSlot(&ImvFlashPlayer::DisableLocalSecurity), 95},
+        {"get_ReadyState", MvVtableSlot(&ImvFlashPlayer::get_ReadyState), 7},
+        {"GotoFrame", MvVtableSlot(&ImvFlashPlayer::GotoFrame), 34},
+        {"put_WMode", MvVtableSlot(&ImvFlashPlayer::put_WMode), 41},
+        {"TGotoFrame", MvVtableSlot(&ImvFlashPlayer::TGotoFrame), 59},
+        {"TGetPropertyAsNumber", MvVtableSlot(&ImvFlashPlayer::TGetPropertyAsNumber), 73},
+        {"put_InlineData", MvVtableSlot(&ImvFlashPlayer::put_InlineData), 83},
+        {"EnforceLocalSecurity", MvVtableSlot(&ImvFlashPlayer::EnforceLocalSecurity), 86},
+        {"put_ProfilePort", MvVtableSlot(&ImvFlashPlayer::put_ProfilePort), 92},
+        {"get_AllowNetworking", MvVtableSlot(&ImvFlashPlayer::get_AllowNetworking), 96},
         // The last slot: 93 methods after IDispatch's seven.
-        {"Reserved99", MvVtableSlot(&ImvFlashPlayer::Reserved99), 7 + MV_FLASHPLAYER_METHOD_COUNT - 1},
+        {"put_AllowFullScreen", MvVtableSlot(&ImvFlashPlayer::put_AllowFullScreen),
+         7 + MV_FLASHPLAYER_METHOD_COUNT - 1},
     };
     for (const Slot& s : slots)
         EXPECT_EQ(s.actual, s.expected) << s.name;

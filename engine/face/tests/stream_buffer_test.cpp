@@ -1,0 +1,46 @@
+// The bytes of an arriving stream: order, the announced total as a percentage, the size limit.
+#include "mv/face/stream_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace mv::face {
+namespace {
+
+TEST(StreamBuffer, KeepsChunksInOrderAndHandsThemOver) {
+    StreamBuffer buffer;
+    std::vector<uint8_t> a{1, 2, 3}, b{4, 5};
+    EXPECT_TRUE(buffer.append(a));
+    EXPECT_TRUE(buffer.append(b));
+    EXPECT_TRUE(buffer.append({}));
+    EXPECT_EQ(buffer.take(), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(buffer.size(), 0u);
+}
+
+TEST(StreamBuffer, PercentFollowsTheAnnouncedTotalAndReaches100OnlyWhenComplete) {
+    StreamBuffer buffer;
+    EXPECT_EQ(buffer.percent(), std::nullopt);
+    buffer.set_expected_size(200);
+    std::vector<uint8_t> half(100);
+    buffer.append(half);
+    EXPECT_EQ(buffer.percent(), 50);
+    buffer.append(half);
+    buffer.append(half); // more than announced
+    EXPECT_EQ(buffer.percent(), 99);
+    buffer.mark_complete();
+    EXPECT_EQ(buffer.percent(), 100);
+}
+
+TEST(StreamBuffer, RefusesBytesPastItsLimit) {
+    StreamBuffer buffer(4);
+    std::vector<uint8_t> three(3), two(2), one(1);
+    EXPECT_TRUE(buffer.append(three));
+    EXPECT_FALSE(buffer.append(two));
+    EXPECT_EQ(buffer.size(), 3u);
+    EXPECT_TRUE(buffer.append(one));
+    EXPECT_EQ(buffer.size(), 4u);
+}
+
+} // namespace
+} // namespace mv::face
