@@ -98,11 +98,12 @@ TEST_F(Loading, AMalformedMovieOrARefusedBindLeavesNothingLoaded) {
         std::vector<uint8_t> bytes;
         Delivery delivery;
     };
-    std::vector<uint8_t> truncated(movie.begin(), movie.begin() + movie.size() / 2);
+    // Cut inside the header: a movie cut later still shows the frames it holds.
+    std::vector<uint8_t> truncated(movie.begin(), movie.begin() + 12);
     const Case cases[] = {
         {"not a movie", {'h', 'e', 'l', 'l', 'o'}, Delivery::in_bind},
         {"empty", {}, Delivery::in_bind},
-        {"truncated", truncated, Delivery::in_bind},
+        {"truncated header", truncated, Delivery::in_bind},
         {"refused", movie, Delivery::refuse},
     };
     for (const Case& c : cases) {
