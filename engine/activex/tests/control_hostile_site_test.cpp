@@ -26,8 +26,9 @@ TEST_F(HostileSiteTest, TheControlSurvivesASiteThatGivesNothing) {
         MvComPtr<IOleInPlaceObjectWindowless> windowless = control.as<IOleInPlaceObjectWindowless>();
         windowless->SetObjectRects(&rect, &rect);
         MvComPtr<ImvFlashPlayer> flash = control.as<ImvFlashPlayer>();
-        EXPECT_EQ(flash->LoadMovie(0, Bstr(u"http://mirvane.test/movie.swf")), S_OK);
+        // URLs the control would not fetch itself, so nothing is left running in the platform's downloader.
         EXPECT_EQ(flash->LoadMovie(0, Bstr(u"movie.swf")), S_OK);
+        EXPECT_EQ(flash->LoadMovie(0, Bstr(u"C:\\movies\\movie.swf")), S_OK);
         LRESULT result = 0;
         for (UINT msg : {WM_SETCURSOR, WM_RBUTTONDOWN, WM_LBUTTONDOWN, WM_MOUSEMOVE})
             windowless->OnWindowMessage(msg, 0, 0, &result);
