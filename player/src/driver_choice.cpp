@@ -1,13 +1,17 @@
 // The driver choice: which driver class a plug-in setting gets, and building the driver.
 #include "mv_flashplayer.h"
 
+#include "driver_watch.h"
+
 TmvFlashDriverClassRef DefaultDriverClass = nullptr;
 TmvFlashDriverClassRef ActiveXDriverClass = nullptr;
 TmvFlashDriverClassRef NetscapeDriverClass = nullptr;
 void (*ProbeFlashActiveXProc)() = nullptr;
 
 namespace {
-bool Available(TmvFlashDriverClassRef Class) { return Class && Class->IsAvailable(); }
+bool Available(TmvFlashDriverClassRef Class) {
+    return Class && Class->IsAvailable();
+}
 } // namespace
 
 void RunFlashActiveXProbe() {
@@ -41,8 +45,12 @@ void CreateDriver(TmvFlashDriver*& ADriver, TmvPlugin APlugin, const WideString&
     driver->FOnFSCommand = AOnFSCommand;
     driver->FOnFlashCall = AOnFlashCall;
 
-    // The constructor built the surface before the callbacks were known: paint its background now.
+    // The constructor built the surface before the callbacks were known: paint its background now. A
+    // callback may replace the driver meanwhile (its successor then did the rest), so each step checks.
+    TDriverWatch watch(driver);
     if (AOnPaintBackground) AOnPaintBackground(driver, TRect{0, 0, AWidth, AHeight});
+    if (!watch.Alive() || ADriver != driver) return;
     driver->LoadMovie(AMovie);
+    if (!watch.Alive() || ADriver != driver) return;
     if (AControl) AControl->Invalidate();
 }

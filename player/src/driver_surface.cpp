@@ -2,12 +2,17 @@
 // background, the alpha surface that the drivers render into a second time to recover the alpha.
 #include "mv_flashplayer.h"
 
+#include "driver_watch.h"
+
 namespace {
 
 void CreateDIBSurface(const BITMAPINFO& Info, HDC& DC, HBITMAP& Bitmap, uint32_t*& Bits) {
     void* bits = nullptr;
     Bitmap = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &bits, nullptr, 0);
     Bits = static_cast<uint32_t*>(bits);
+    // Without a bitmap there is no surface, and no DC either: nothing would ever free it.
+    DC = nullptr;
+    if (!Bitmap) return;
     DC = CreateCompatibleDC(nullptr);
     SelectObject(DC, Bitmap);
 }
@@ -39,9 +44,9 @@ void TmvFlashDriver::CreateSurface() {
 }
 
 void TmvFlashDriver::DestroySurface() {
-    if (!FBitmap) return;
+    if (!FBitmap && !FAlphaBitmap) return;
     DeleteDIBSurface(FDC, FBitmap);
-    if (FAlphaBits) DeleteDIBSurface(FAlphaDC, FAlphaBitmap);
+    DeleteDIBSurface(FAlphaDC, FAlphaBitmap);
     FBits = nullptr;
     FAlphaBits = nullptr;
 }
@@ -54,8 +59,10 @@ void TmvFlashDriver::SetSize(int32_t AWidth, int32_t AHeight) {
     DestroySurface();
     FWidth = AWidth > 0 ? AWidth : 1;
     FHeight = AHeight > 0 ? AHeight : 1;
+    // The background callback inside CreateSurface may free this driver.
+    TDriverWatch watch(this);
     CreateSurface();
-    SurfaceChanged();
+    if (watch.Alive()) SurfaceChanged();
 }
 
 void TmvFlashDriver::SetBackColor(uint32_t AColor) {

@@ -3,22 +3,22 @@
 
 using namespace ControlProps;
 
-MV_CLASS_IMPL(TmvFlashPlayer, TGraphicControl, Align(), Anchors(), DragCursor(), DragMode(), Color(),
-              ParentColor(), ParentShowHint(), PopupMenu(), ShowHint(), Visible(), OnDragDrop(), OnDragOver(),
-              OnEndDrag(), OnStartDrag(), OnClick(),
-              Prop("DisableFlashCursor", &TmvFlashPlayer::GetDisableFlashCursor,
-                   &TmvFlashPlayer::SetDisableFlashCursor)
-                  .Default(false),
-              Prop("DisableFlashMenu", &TmvFlashPlayer::GetDisableFlashMenu, &TmvFlashPlayer::SetDisableFlashMenu)
-                  .Default(true),
-              Prop("Plugin", &TmvFlashPlayer::GetPlugin, &TmvFlashPlayer::SetPlugin).Default(mvDefault),
-              Prop("Movie", &TmvFlashPlayer::GetMovie, &TmvFlashPlayer::SetMovie),
-              Prop("Skin", &TmvFlashPlayer::GetSkin, &TmvFlashPlayer::SetSkin),
-              Prop("Pause", &TmvFlashPlayer::GetPause, &TmvFlashPlayer::SetPause),
-              Prop("Volume", &TmvFlashPlayer::GetVolume, &TmvFlashPlayer::SetVolume),
-              Prop("OnFSCommand", &TmvFlashPlayer::GetOnFSCommand, &TmvFlashPlayer::SetOnFSCommand),
-              Prop("OnFlashCall", &TmvFlashPlayer::GetOnFlashCall, &TmvFlashPlayer::SetOnFlashCall),
-              Prop("Transparent", &TmvFlashPlayer::GetTransparent, &TmvFlashPlayer::SetTransparent).Default(true))
+MV_CLASS_IMPL(
+    TmvFlashPlayer, TGraphicControl, Align(), Anchors(), DragCursor(), DragMode(), Color(), ParentColor(),
+    ParentShowHint(), PopupMenu(), ShowHint(), Visible(), OnDragDrop(), OnDragOver(), OnEndDrag(),
+    OnStartDrag(), OnClick(),
+    Prop("DisableFlashCursor", &TmvFlashPlayer::GetDisableFlashCursor, &TmvFlashPlayer::SetDisableFlashCursor)
+        .Default(false),
+    Prop("DisableFlashMenu", &TmvFlashPlayer::GetDisableFlashMenu, &TmvFlashPlayer::SetDisableFlashMenu)
+        .Default(true),
+    Prop("Plugin", &TmvFlashPlayer::GetPlugin, &TmvFlashPlayer::SetPlugin).Default(mvDefault),
+    Prop("Movie", &TmvFlashPlayer::GetMovie, &TmvFlashPlayer::SetMovie),
+    Prop("Skin", &TmvFlashPlayer::GetSkin, &TmvFlashPlayer::SetSkin),
+    Prop("Pause", &TmvFlashPlayer::GetPause, &TmvFlashPlayer::SetPause),
+    Prop("Volume", &TmvFlashPlayer::GetVolume, &TmvFlashPlayer::SetVolume),
+    Prop("OnFSCommand", &TmvFlashPlayer::GetOnFSCommand, &TmvFlashPlayer::SetOnFSCommand),
+    Prop("OnFlashCall", &TmvFlashPlayer::GetOnFlashCall, &TmvFlashPlayer::SetOnFlashCall),
+    Prop("Transparent", &TmvFlashPlayer::GetTransparent, &TmvFlashPlayer::SetTransparent).Default(true))
 
 TmvFlashPlayer::TmvFlashPlayer(TComponent* AOwner) : TGraphicControl(AOwner) {
     RunFlashActiveXProbe();
@@ -46,13 +46,23 @@ HRESULT TmvFlashPlayer::QueryInterface(REFIID riid, void** ppvObject) {
 }
 
 // The interface never governs the control's lifetime: its owner frees it.
-ULONG TmvFlashPlayer::AddRef() { return static_cast<ULONG>(-1); }
-ULONG TmvFlashPlayer::Release() { return static_cast<ULONG>(-1); }
+ULONG TmvFlashPlayer::AddRef() {
+    return static_cast<ULONG>(-1);
+}
+ULONG TmvFlashPlayer::Release() {
+    return static_cast<ULONG>(-1);
+}
 
-TmvRectEvent TmvFlashPlayer::UpdateHandler() { return TmvRectEvent(this, &TmvFlashPlayer::UpdateRect); }
-TmvRectEvent TmvFlashPlayer::BackgroundHandler() { return TmvRectEvent(this, &TmvFlashPlayer::PaintBackground); }
+TmvRectEvent TmvFlashPlayer::UpdateHandler() {
+    return TmvRectEvent(this, &TmvFlashPlayer::UpdateRect);
+}
+TmvRectEvent TmvFlashPlayer::BackgroundHandler() {
+    return TmvRectEvent(this, &TmvFlashPlayer::PaintBackground);
+}
 
-uint32_t TmvFlashPlayer::BackPixel() const { return ColorToPixel(ColorToRGB(GetColor())); }
+uint32_t TmvFlashPlayer::BackPixel() const {
+    return ColorToPixel(ColorToRGB(GetColor()));
+}
 
 void TmvFlashPlayer::BuildDriver() {
     CreateDriver(FDriver, FPlugin, FMovie, GetWidth(), GetHeight(), BackPixel(), this, UpdateHandler(),
@@ -74,15 +84,15 @@ void TmvFlashPlayer::LoadMovie(const WideString& Name) {
     FMovie = Name;
     if (!FDriver) return;
     if (!ComponentState().Contains(csLoading)) FDriver->LoadMovie(FMovie);
-    // A movie shown in the form designer stands still.
-    if (Designing()) FDriver->SetPause(true);
+    // A movie shown in the form designer stands still (an event handler may have replaced the driver).
+    if (Designing() && FDriver) FDriver->SetPause(true);
 }
 
 void TmvFlashPlayer::LoadMovieFromStream(TStream* Stream) {
     FMovie.clear();
     if (!FDriver) return;
     if (!ComponentState().Contains(csLoading)) FDriver->LoadMovieFromStream(Stream);
-    if (Designing()) FDriver->SetPause(true);
+    if (Designing() && FDriver) FDriver->SetPause(true);
 }
 
 void TmvFlashPlayer::SetPlugin(TmvPlugin Value) {
@@ -95,28 +105,38 @@ void TmvFlashPlayer::SetUpdateRects(bool Value) {
     if (FDriver) FDriver->FUpdateRects = Value;
 }
 
-bool TmvFlashPlayer::GetDisableFlashCursor() const { return FDriver && FDriver->FDisableFlashCursor; }
+bool TmvFlashPlayer::GetDisableFlashCursor() const {
+    return FDriver && FDriver->FDisableFlashCursor;
+}
 void TmvFlashPlayer::SetDisableFlashCursor(bool Value) {
     if (FDriver) FDriver->FDisableFlashCursor = Value;
 }
 
 // Without a driver the property reads its default.
-bool TmvFlashPlayer::GetDisableFlashMenu() const { return FDriver ? FDriver->FDisableFlashMenu : true; }
+bool TmvFlashPlayer::GetDisableFlashMenu() const {
+    return FDriver ? FDriver->FDisableFlashMenu : true;
+}
 void TmvFlashPlayer::SetDisableFlashMenu(bool Value) {
     if (FDriver) FDriver->FDisableFlashMenu = Value;
 }
 
-AnsiString TmvFlashPlayer::GetSkin() const { return FDriver ? WideToAnsi(FDriver->FSkin) : AnsiString(); }
+AnsiString TmvFlashPlayer::GetSkin() const {
+    return FDriver ? WideToAnsi(FDriver->FSkin) : AnsiString();
+}
 void TmvFlashPlayer::SetSkin(const AnsiString& Value) {
     if (FDriver) FDriver->FSkin = AnsiToWide(Value);
 }
 
-bool TmvFlashPlayer::GetPause() const { return FDriver && FDriver->FPause; }
+bool TmvFlashPlayer::GetPause() const {
+    return FDriver && FDriver->FPause;
+}
 void TmvFlashPlayer::SetPause(bool Value) {
     if (FDriver) FDriver->SetPause(Value);
 }
 
-int32_t TmvFlashPlayer::GetVolume() const { return FDriver ? FDriver->FVolume : 0; }
+int32_t TmvFlashPlayer::GetVolume() const {
+    return FDriver ? FDriver->FVolume : 0;
+}
 void TmvFlashPlayer::SetVolume(int32_t Value) {
     if (FDriver) FDriver->SetVolume(Value);
 }
@@ -150,10 +170,18 @@ void TmvFlashPlayer::Forward() {
 void TmvFlashPlayer::Back() {
     if (FDriver) FDriver->Back();
 }
-bool TmvFlashPlayer::GetLoop() { return FDriver && FDriver->GetLoop(); }
-bool TmvFlashPlayer::IsPlaying() { return FDriver && FDriver->IsPlaying(); }
-int32_t TmvFlashPlayer::CurrentFrame() { return FDriver ? FDriver->CurrentFrame() : 0; }
-int32_t TmvFlashPlayer::TotalFrames() { return FDriver ? FDriver->TotalFrames() : 0; }
+bool TmvFlashPlayer::GetLoop() {
+    return FDriver && FDriver->GetLoop();
+}
+bool TmvFlashPlayer::IsPlaying() {
+    return FDriver && FDriver->IsPlaying();
+}
+int32_t TmvFlashPlayer::CurrentFrame() {
+    return FDriver ? FDriver->CurrentFrame() : 0;
+}
+int32_t TmvFlashPlayer::TotalFrames() {
+    return FDriver ? FDriver->TotalFrames() : 0;
+}
 void TmvFlashPlayer::SetLoop(bool Value) {
     if (FDriver) FDriver->SetLoop(Value);
 }

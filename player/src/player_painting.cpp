@@ -3,6 +3,8 @@
 // colour.
 #include "mv_flashplayer.h"
 
+#include "driver_watch.h"
+
 void TmvFlashPlayer::Paint() {
     if (!FDriver) return;
     // The designer keeps the handlers attached, whatever a driver did to them meanwhile.
@@ -11,6 +13,8 @@ void TmvFlashPlayer::Paint() {
         FDriver->FOnPaintBackground = BackgroundHandler();
     }
     if (FBackgroundPending) PaintPendingBackground();
+    // The pending background's paint may have replaced or dropped the driver.
+    if (!FDriver) return;
     // A plain copy: transparency comes from the background painted into the surface, not from alpha.
     BitBlt(FCanvas->GetHandle(), 0, 0, FDriver->FWidth, FDriver->FHeight, FDriver->FDC, 0, 0, SRCCOPY);
 }
@@ -22,13 +26,21 @@ void TmvFlashPlayer::PaintPendingBackground() {
     FBackgroundPending = false;
     PaintBackground(FDriver, TRect{0, 0, FDriver->FWidth, FDriver->FHeight});
     // Whatever an engine rendered meanwhile lay over nothing; it renders again over the background.
-    FDriver->Redraw();
+    if (FDriver) FDriver->Redraw();
 }
 
 void TmvFlashPlayer::UpdateRect(TObject*, const TRect&) {
     // At run time every rendered rectangle shows at once, as a copy of the whole surface; the designer
     // shows the surface when it repaints the control.
-    if (!Designing()) Paint();
+    if (Designing()) return;
+    // This runs inside the driver's render. A background still missing waits for a paint request of its
+    // own: painting it lets the driver render again, which must not happen inside its render.
+    const bool pending = FBackgroundPending;
+    FBackgroundPending = false;
+    Paint();
+    if (!pending) return;
+    FBackgroundPending = true;
+    Invalidate();
 }
 
 void TmvFlashPlayer::PaintBackground(TObject*, const TRect& R) {
@@ -56,8 +68,10 @@ void TmvFlashPlayer::PaintBackground(TObject*, const TRect& R) {
     HRGN clip = CreateRectRgn(R.left, R.top, R.right, R.bottom);
     SelectClipRgn(dc, clip);
     DeleteObject(clip);
+    // A handler inside the parent's painting may replace the driver, and its DC goes with it.
+    TDriverWatch watch(FDriver);
     parent->PaintTo(dc, -GetLeft(), -GetTop());
-    RestoreDC(dc, saved);
+    if (watch.Alive()) RestoreDC(dc, saved);
 }
 
 void TmvFlashPlayer::CMColorChanged(TMessage& Message) {
@@ -65,7 +79,7 @@ void TmvFlashPlayer::CMColorChanged(TMessage& Message) {
     if (!FDriver) return;
     // Always an opaque colour, so no alpha surface is ever made under this control.
     FDriver->SetBackColor(BackPixel());
-    FDriver->Redraw();
+    if (FDriver) FDriver->Redraw();
 }
 
 void TmvFlashPlayer::SetTransparent(bool Value) {
@@ -73,7 +87,7 @@ void TmvFlashPlayer::SetTransparent(bool Value) {
     FTransparent = Value;
     if (!FDriver) return;
     FDriver->SetBackColor(BackPixel());
-    FDriver->Redraw();
+    if (FDriver) FDriver->Redraw();
 }
 
 void TmvFlashPlayer::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
