@@ -5,7 +5,6 @@
 
 #include "mv/codec/png_encoder.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -15,13 +14,8 @@ std::vector<uint32_t> BackBuffer(TCustomForm* Form, int Width, int Height) {
     const MvDCPixels* back = Form->BackBufferPixels();
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
-            uint32_t v = 0;
-            if (back && x < back->width && y < back->height)
-                std::memcpy(&v,
-                            back->bits + static_cast<size_t>(y) * static_cast<size_t>(back->stride) +
-                                static_cast<size_t>(x) * 4,
-                            4);
-            pixels.push_back(v & 0xFFFFFF);
+            const bool inside = back && x < back->width && y < back->height;
+            pixels.push_back(inside ? back->at(x, y) & 0xFFFFFF : 0);
         }
     return pixels;
 }

@@ -76,4 +76,22 @@ std::vector<std::uint8_t> progressive_jpeg(int Scans) {
     return encode(16, 16, 100, &script);
 }
 
+std::vector<std::uint8_t> with_declared_size(std::vector<std::uint8_t> Jpeg, std::uint16_t Width,
+                                             std::uint16_t Height) {
+    // Segments from the start-of-image marker on: FF, marker, 2-byte length; a frame header (SOF0 to
+    // SOF2) holds the precision, then the height and the width.
+    for (std::size_t i = 2; i + 9 <= Jpeg.size() && Jpeg[i] == 0xFF;) {
+        const std::uint8_t marker = Jpeg[i + 1];
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            Jpeg[i + 5] = static_cast<std::uint8_t>(Height >> 8);
+            Jpeg[i + 6] = static_cast<std::uint8_t>(Height);
+            Jpeg[i + 7] = static_cast<std::uint8_t>(Width >> 8);
+            Jpeg[i + 8] = static_cast<std::uint8_t>(Width);
+            return Jpeg;
+        }
+        i += 2 + ((std::size_t{Jpeg[i + 2]} << 8) | Jpeg[i + 3]);
+    }
+    throw std::invalid_argument("no frame header");
+}
+
 } // namespace mv::codec::test_files

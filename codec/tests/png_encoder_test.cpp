@@ -84,10 +84,7 @@ TEST(PngEncoder, RefusesAPixelCountThatDoesNotMatch) {
 }
 
 TEST(PngEncoder, WritesTheFileOrSaysWhyNot) {
-    const std::filesystem::path folder =
-        std::filesystem::path(std::getenv("MV_TEST_TMP") ? std::getenv("MV_TEST_TMP")
-                                                         : ::testing::TempDir()) /
-        "png_encoder";
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "png_encoder";
     std::filesystem::create_directories(folder);
     const std::vector<std::uint32_t> in = {0xFF112233};
     const std::string path = (folder / "one.png").string();

@@ -13,10 +13,7 @@ namespace {
 namespace unit = ActiveXDriverUnit;
 
 void Initialization() {
-    unit::UrlMonModule = LoadLibraryA("urlmon.dll");
-    if (unit::UrlMonModule)
-        unit::URLOpenPullStreamW =
-            MvGetProc<MvURLOpenPullStreamWProc>(unit::UrlMonModule, "URLOpenPullStreamW");
+    MvLoadUrlMon(unit::UrlMonModule, unit::URLOpenPullStreamW);
     ActiveXDriverClass = TmvFlashDriverActiveX::DriverClass();
     ProbeFlashActiveXProc = ProbeFlashActiveX;
 }
@@ -29,9 +26,7 @@ void Finalization() {
     // A restarted unit probes again.
     unit::FlashProbed = false;
     unit::FlashAvailable = false;
-    unit::URLOpenPullStreamW = nullptr;
-    if (unit::UrlMonModule) FreeLibrary(unit::UrlMonModule);
-    unit::UrlMonModule = nullptr;
+    MvFreeUrlMon(unit::UrlMonModule, unit::URLOpenPullStreamW);
 }
 
 } // namespace

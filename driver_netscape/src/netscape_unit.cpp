@@ -48,10 +48,7 @@ AnsiString ExecutableFolder() {
 }
 
 void Initialization() {
-    UrlMonModule = LoadLibraryA("urlmon.dll");
-    if (UrlMonModule)
-        NetscapeDriverUnit::URLOpenPullStreamW =
-            MvGetProc<MvURLOpenPullStreamWProc>(UrlMonModule, "URLOpenPullStreamW");
+    MvLoadUrlMon(UrlMonModule, NetscapeDriverUnit::URLOpenPullStreamW);
 
     PluginPath = DefaultPluginPath;
     ReadRegisteredPath(PluginPath);
@@ -73,9 +70,7 @@ void Finalization() {
     }
     PluginModule = nullptr;
     PluginInitialize = PluginShutdown = PluginGetEntryPoints = PluginDisableSecurity = nullptr;
-    NetscapeDriverUnit::URLOpenPullStreamW = nullptr;
-    if (UrlMonModule) FreeLibrary(UrlMonModule);
-    UrlMonModule = nullptr;
+    MvFreeUrlMon(UrlMonModule, NetscapeDriverUnit::URLOpenPullStreamW);
 }
 
 } // namespace

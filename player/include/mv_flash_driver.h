@@ -204,5 +204,5 @@ void FillPixels(uint32_t* Pixels, int32_t Width, int32_t Height, int32_t Left, i
                 int32_t Bottom, uint32_t Value);
 // A COLORREF 0x00BBGGRR (system colours already resolved) as the opaque pixel 0xFFRRGGBB.
 constexpr uint32_t ColorToPixel(COLORREF Color) {
-    return 0xFF000000u | ((Color & 0xFFu) << 16) | (Color & 0xFF00u) | ((Color >> 16) & 0xFFu);
+    return MvPixelFromColor(Color);
 }

@@ -1,8 +1,8 @@
 // The embedded movie list: the "FlashStream" block, form data of a whole list, and the registry by name.
 #include "mv_flashplayer.h"
 
+#include "support/form_text.h"
 #include "vcl/filer.h"
-#include "vcl/formtext.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@ using Bytes = std::vector<uint8_t>;
 
 // Catches the "FlashStream" reader and writer an item declares, so a block can be filed on its own.
 class BlockFiler : public TFiler {
-public:
+  public:
     BlockFiler() : TFiler(FDummy) {}
     void DefineProperty(const AnsiString&, const TReaderProc&, const TWriterProc&, bool) override {}
-    void DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
-                              bool HasData) override {
+    void DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData,
+                              const TStreamProc& WriteData, bool HasData) override {
         if (Name != "FlashStream") return;
         Read = ReadData;
         Write = WriteData;
@@ -29,7 +29,7 @@ public:
     TStreamProc Read, Write;
     bool Declared = false;
 
-private:
+  private:
     TMemoryStream FDummy;
 };
 
@@ -53,7 +53,8 @@ void ReadBlock(TmvFlashStream& Item, const Bytes& Block) {
 }
 
 void Append32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
 }
 
 Bytes Block(uint8_t Tag, const Bytes& NameBytes, uint32_t NameLength, const Bytes& Data) {
@@ -67,7 +68,8 @@ Bytes Block(uint8_t Tag, const Bytes& NameBytes, uint32_t NameLength, const Byte
 
 Bytes Utf16Le(const std::u16string& s) {
     Bytes b;
-    for (char16_t c : s) b.insert(b.end(), {uint8_t(c), uint8_t(c >> 8)});
+    for (char16_t c : s)
+        b.insert(b.end(), {uint8_t(c), uint8_t(c >> 8)});
     return b;
 }
 
@@ -83,7 +85,8 @@ void Fill(TmvFlashStream& Item, const Bytes& Data) {
 
 Bytes Movie(size_t Size) {
     Bytes b(Size);
-    for (size_t i = 0; i < Size; ++i) b[i] = uint8_t(i * 7 + 3);
+    for (size_t i = 0; i < Size; ++i)
+        b[i] = uint8_t(i * 7 + 3);
     return b;
 }
 
@@ -96,12 +99,13 @@ TmvFlashStream* AddItem(TmvFlashList& List, const WideString& Name = u"") {
 std::vector<AnsiString> RegistryNames() {
     std::vector<AnsiString> names;
     if (FlashStreamRegistry)
-        for (const auto& e : *FlashStreamRegistry) names.push_back(e.Name);
+        for (const auto& e : *FlashStreamRegistry)
+            names.push_back(e.Name);
     return names;
 }
 
 class FlashListTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MvStartUnits({&mv_flashplayer});
         // Every test starts and ends without items: the registry spans the whole process.
@@ -161,11 +165,25 @@ TEST_F(FlashListTest, ReadingBlocks) {
         {"unknown tag", Block(3, Utf16Le(u"x.swf"), 5, data), false, u"(empty)", {}},
         {"tag only", {4}, true, u"(empty)", {}},
         {"name cut short", Bytes{4, 8, 0, 0, 0, 'b', 0, 'e', 0}, true, u"(empty)", {}},
-        {"data cut short", [&] { Bytes b = Block(4, Utf16Le(u"a"), 1, data); b.pop_back(); return b; }(), true,
-         u"(empty)", {}},
+        {"data cut short",
+         [&] {
+             Bytes b = Block(4, Utf16Le(u"a"), 1, data);
+             b.pop_back();
+             return b;
+         }(),
+         true,
+         u"(empty)",
+         {}},
         {"huge name count", Bytes{2, 0xFF, 0xFF, 0xFF, 0xFF, 'a'}, true, u"(empty)", {}},
-        {"huge data size", [] { Bytes b{4, 0, 0, 0, 0}; Append32(b, 0xFFFFFFF0u); return b; }(), true,
-         u"(empty)", {}},
+        {"huge data size",
+         [] {
+             Bytes b{4, 0, 0, 0, 0};
+             Append32(b, 0xFFFFFFF0u);
+             return b;
+         }(),
+         true,
+         u"(empty)",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,22 +242,13 @@ TEST_F(FlashListTest, TextFormKeepsTheMovieAsBinaryData) {
         TmvFlashList list(nullptr);
         list.SetName("mvFlashList1");
         Fill(*AddItem(list, u"beer.swf"), movie);
-        TMemoryStream bin, out;
-        bin.WriteComponent(&list);
-        bin.SetPosition(0);
-        ObjectBinaryToText(bin, out);
-        text.assign(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.GetSize()));
+        text = FormTextOf(&list);
     }
     EXPECT_NE(text.find("object mvFlashList1: TmvFlashList"), std::string::npos) << text;
     EXPECT_NE(text.find("FlashStore = 'beer.swf'"), std::string::npos) << text;
     EXPECT_NE(text.find("FlashStream = {"), std::string::npos) << text;
 
-    TMemoryStream in, bin;
-    in.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
-    in.SetPosition(0);
-    ObjectTextToBinary(in, bin);
-    bin.SetPosition(0);
-    std::unique_ptr<TComponent> read(bin.ReadComponent(nullptr));
+    std::unique_ptr<TComponent> read(ReadFormText(text, nullptr));
     auto* item = static_cast<TmvFlashStream*>(dynamic_cast<TmvFlashList&>(*read).GetFlashs()->GetItem(0));
     EXPECT_EQ(item->GetFlashStore(), u"beer.swf");
     EXPECT_EQ(DataOf(*item), movie);

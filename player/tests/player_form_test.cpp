@@ -38,7 +38,7 @@ end
 )";
 
 class PlayerFormTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { StartHeadlessVcl(); }
     void SetUp() override { MvStartUnits({&mv_flashplayer}); }
     void TearDown() override { MvStopUnits(); }
@@ -82,21 +82,18 @@ TEST_F(PlayerFormTest, TransparentPlayerShowsWhatLiesBehindIt) {
     form->PaintInvalid();
     const MvDCPixels* back = form->BackBufferPixels();
     ASSERT_NE(back, nullptr);
-    auto pixel = [&](int x, int y) {
-        return *reinterpret_cast<const uint32_t*>(back->bits + y * back->stride + x * 4);
-    };
     for (int y : {10, 35, 59})
         for (int x : {40, 59, 60, 139}) {
             SCOPED_TRACE(testing::Message() << "form " << x << "," << y);
-            EXPECT_EQ(pixel(x, y) & 0xFFFFFF, Expected(x) & 0xFFFFFF);
+            EXPECT_EQ(back->at(x, y) & 0xFFFFFF, Expected(x) & 0xFFFFFF);
         }
 
     // A rendered rectangle shows on the form at once, without waiting for a paint request.
     FillPixels(d->FBits, d->FWidth, d->FHeight, 5, 5, 15, 15, 0xFF123456);
     d->FOnUpdateRect(d, TRect{5, 5, 15, 15});
-    EXPECT_EQ(pixel(40 + 5, 10 + 5), 0xFF123456u);
-    EXPECT_EQ(pixel(40 + 14, 10 + 14), 0xFF123456u);
-    EXPECT_EQ(pixel(40 + 15, 10 + 15) & 0xFFFFFF, Expected(55) & 0xFFFFFF);
+    EXPECT_EQ(back->at(40 + 5, 10 + 5), 0xFF123456u);
+    EXPECT_EQ(back->at(40 + 14, 10 + 14), 0xFF123456u);
+    EXPECT_EQ(back->at(40 + 15, 10 + 15) & 0xFFFFFF, Expected(55) & 0xFFFFFF);
 }
 
 TEST_F(PlayerFormTest, BackgroundWaitsForTheParentsWindow) {
@@ -116,8 +113,7 @@ TEST_F(PlayerFormTest, BackgroundWaitsForTheParentsWindow) {
     for (int x : {0, 19, 20, 99}) {
         SCOPED_TRACE(x);
         EXPECT_EQ(d->FBits[25 * 100 + x], Expected(40 + x));
-        const uint32_t shown = *reinterpret_cast<const uint32_t*>(back->bits + 35 * back->stride + (40 + x) * 4);
-        EXPECT_EQ(shown & 0xFFFFFF, Expected(40 + x) & 0xFFFFFF);
+        EXPECT_EQ(back->at(40 + x, 35) & 0xFFFFFF, Expected(40 + x) & 0xFFFFFF);
     }
 }
 

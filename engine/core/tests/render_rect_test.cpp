@@ -1,7 +1,7 @@
 // Pixel rectangles and the dirty region's merging rules.
 
 #include "mv/engine/render_rect.h"
-#include "mv/engine/render_stage.h"
+#include "mv/engine/stage_placement.h"
 
 #include <gtest/gtest.h>
 

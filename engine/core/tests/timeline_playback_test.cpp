@@ -1,7 +1,7 @@
 // Timelines: placing, moving, replacing and removing; jumps in both directions; nested clips that
 // keep their own time; looping and stopping.
 
-#include "mv/engine/timeline.h"
+#include "mv/engine/clip.h"
 #include "render_test_support.h"
 
 #include <gtest/gtest.h>

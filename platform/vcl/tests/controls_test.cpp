@@ -1,5 +1,5 @@
+#include "support/form_text.h"
 #include "test_forms.h"
-#include "vcl/formtext.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +7,10 @@
 
 namespace {
 
-std::string FormToTextForTest(TStream& binary) {
-    TMemoryStream out;
-    binary.SetPosition(0);
-    ObjectBinaryToText(binary, out);
-    return std::string(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.GetSize()));
-}
-
 constexpr uint32_t kForm = 0x313131, kPanel = 0x4A4A4A, kLime = 0x00FF00, kRed = 0xFF0000, kBlue = 0x0000FF;
 
 class ControlsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         VclSetHeadless(true);
         VclInitialize();
@@ -32,7 +25,9 @@ protected:
         VclSetHeadless(false);
     }
     void Send(UINT msg, WPARAM wp, int x, int y) {
-        form->WindowMessage(msg, wp, MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y))));
+        form->WindowMessage(
+            msg, wp,
+            MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y))));
     }
 
     TfrmPaint* form = nullptr;
@@ -75,11 +70,11 @@ TEST_F(ControlsTest, PaintToDrawsAtAnOriginWithinTheClip) {
     IntersectClipRect(dc, 0, 0, 150, 200);
     form->PaintTo(dc, 50, 20);
     auto px = [&](int x, int y) { return target.ScanLine(y)[x] & 0xFFFFFF; };
-    EXPECT_EQ(px(10, 10), 0xFFFFFFu);          // before the origin: untouched
-    EXPECT_EQ(px(55, 25), kPanel);             // panel at (0,0) of the form
-    EXPECT_EQ(px(65, 35), kLime);              // graphic child of the panel
-    EXPECT_EQ(px(149, 60), kForm);             // Shape1 starts at form x 100, that is 150: clipped
-    EXPECT_EQ(px(170, 70), 0xFFFFFFu);         // inside Shape1 but outside the clip
+    EXPECT_EQ(px(10, 10), 0xFFFFFFu);  // before the origin: untouched
+    EXPECT_EQ(px(55, 25), kPanel);     // panel at (0,0) of the form
+    EXPECT_EQ(px(65, 35), kLime);      // graphic child of the panel
+    EXPECT_EQ(px(149, 60), kForm);     // Shape1 starts at form x 100, that is 150: clipped
+    EXPECT_EQ(px(170, 70), 0xFFFFFFu); // inside Shape1 but outside the clip
     // The same form painted by a parent-relative call of a control: the panel alone at (-10,-10).
     target.GetCanvas()->FillRect(RECT{0, 0, 300, 200});
     SelectClipRgn(dc, nullptr);
@@ -103,7 +98,7 @@ TEST_F(ControlsTest, AlignmentAndAnchorsFollowTheClientArea) {
     form->SetClientWidth(320);
     form->SetClientHeight(170);
     EXPECT_EQ(form->Shape1()->GetLeft(), 200);
-    EXPECT_EQ(form->Shape1()->GetWidth(), 70);  // stretched with both sides
+    EXPECT_EQ(form->Shape1()->GetWidth(), 70); // stretched with both sides
     EXPECT_EQ(form->Shape1()->GetHeight(), 60);
 
     auto* top = new TPanel(form);
@@ -142,8 +137,9 @@ TEST_F(ControlsTest, MouseGoesToTheControlUnderThePointerAndStaysWithItWhileCapt
     // The wheel goes to the control under the pointer (screen coordinates) and up to its parents until
     // one handles it: the lime square has no handler, its panel does.
     TPoint screen = form->Shape2()->ClientToScreen(TPoint(3, 3));
-    LRESULT handled = form->WindowMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)),
-                                          MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+    LRESULT handled =
+        form->WindowMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)),
+                            MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(form->Log.back(), "wheel Panel1 -120");
 }
@@ -238,10 +234,10 @@ TEST(CanvasTest, TemporaryCanvasOnADCFramesWithoutFillingAndLeavesTheDCUsable) {
         temp.SetHandle(nullptr);
     }
     auto px = [&](int x, int y) { return surface.ScanLine(y)[x] & 0xFFFFFF; };
-    EXPECT_EQ(px(2, 3), 0xFF0000u);   // top-left corner on the rectangle's own border
-    EXPECT_EQ(px(9, 11), 0xFF0000u);  // right and bottom exclusive: the last pixel inside
+    EXPECT_EQ(px(2, 3), 0xFF0000u);  // top-left corner on the rectangle's own border
+    EXPECT_EQ(px(9, 11), 0xFF0000u); // right and bottom exclusive: the last pixel inside
     EXPECT_EQ(px(10, 11), 0xFFFFFFu);
-    EXPECT_EQ(px(5, 6), 0xFFFFFFu);   // not filled
+    EXPECT_EQ(px(5, 6), 0xFFFFFFu); // not filled
     surface.GetCanvas()->GetBrush()->SetColor(clBlue);
     surface.GetCanvas()->FillRect(RECT{0, 0, 1, 1}); // the DC still takes the bitmap's own canvas
     EXPECT_EQ(px(0, 0), 0x0000FFu);
@@ -258,16 +254,17 @@ class TPlayerLike : public TGraphicControl {
     WideString GetMovie() const { return FMovie; }
     void SetMovie(const WideString& v) { FMovie = v; }
 
-private:
+  private:
     WideString FMovie;
 };
 
 } // namespace
 
 using namespace ControlProps;
-MV_CLASS_IMPL(TPlayerLike, TGraphicControl, Align(), Anchors(), DragCursor(), DragMode(), Color(), ParentColor(),
-              ParentShowHint(), PopupMenu(), ShowHint(), Visible(), OnDragDrop(), OnDragOver(), OnEndDrag(),
-              OnStartDrag(), OnClick(), Prop("Movie", &TPlayerLike::GetMovie, &TPlayerLike::SetMovie))
+MV_CLASS_IMPL(TPlayerLike, TGraphicControl, Align(), Anchors(), DragCursor(), DragMode(), Color(),
+              ParentColor(), ParentShowHint(), PopupMenu(), ShowHint(), Visible(), OnDragDrop(), OnDragOver(),
+              OnEndDrag(), OnStartDrag(), OnClick(),
+              Prop("Movie", &TPlayerLike::GetMovie, &TPlayerLike::SetMovie))
 
 namespace {
 
@@ -283,14 +280,15 @@ TEST_F(ControlsTest, RepublishedPropertiesAreStoredAfterTheInheritedOnesAndBefor
     EXPECT_FALSE(p->GetOnClick());
     TMemoryStream bin;
     bin.WriteComponent(form);
-    std::string text = FormToTextForTest(bin);
+    std::string text = FormToText(bin);
     size_t at = text.find("object Player1: TPlayerLike");
     ASSERT_NE(at, std::string::npos) << text;
     std::string body = text.substr(at, text.find("end", at) - at);
-    EXPECT_EQ(body, "object Player1: TPlayerLike\n"
-                    "    Left = 136\n    Top = 14\n    Width = 499\n    Height = 350\n"
-                    "    Anchors = [akLeft, akTop, akRight, akBottom]\n    Color = clRed\n    ParentColor = False\n"
-                    "    Movie = 'beer.swf'\n  ");
+    EXPECT_EQ(body,
+              "object Player1: TPlayerLike\n"
+              "    Left = 136\n    Top = 14\n    Width = 499\n    Height = 350\n"
+              "    Anchors = [akLeft, akTop, akRight, akBottom]\n    Color = clRed\n    ParentColor = False\n"
+              "    Movie = 'beer.swf'\n  ");
 }
 
 } // namespace
@@ -300,7 +298,8 @@ namespace {
 TEST_F(ControlsTest, KeysGoToTheActiveControlOrElseTheForm) {
     std::vector<std::string> keys;
     auto record = [&](const char* who) {
-        return TKeyEvent([&keys, who](TObject*, WORD& key, TShiftState) { keys.push_back(who + std::to_string(key)); });
+        return TKeyEvent(
+            [&keys, who](TObject*, WORD& key, TShiftState) { keys.push_back(who + std::to_string(key)); });
     };
     form->SetOnKeyDown(record("form "));
     form->Panel1()->SetOnKeyDown(record("panel "));

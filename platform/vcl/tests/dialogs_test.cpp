@@ -1,9 +1,10 @@
 // Modal forms and the open-file dialog, headless: input is posted to the dialog's window while its
 // modal loop runs, on a real folder tree in the test's scratch folder.
+#include "support/form_text.h"
+#include "support/scratch_folder.h"
 #include "test_forms.h"
 #include "vcl/buttons.h"
 #include "vcl/dialogs.h"
-#include "vcl/formtext.h"
 #include "vcl/streams.h"
 #include "win/clock.h"
 #include "win/msgloop.h"
@@ -70,11 +71,7 @@ class OpenDialogTest : public ::testing::Test {
     void SetUp() override {
         VclSetHeadless(true);
         VclInitialize();
-        const char* tmp = std::getenv("MV_TEST_TMP");
-        root = (fs::path(tmp ? tmp : "/tmp") / "dialogs" /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())
-                   .string();
-        fs::remove_all(root);
+        root = ScratchFolder().string();
         fs::create_directories(root + "/Movies/deeper");
         fs::create_directories(root + "/beta");
         for (const char* f : {"Movies/intro.swf", "a.swf", "Clip.FLV", "notes.txt", "readme", ".hidden.swf"})
@@ -413,13 +410,8 @@ TEST_F(OpenDialogTest, TheDemosFormDataReadsAndWritesBack) {
                              "  Left = 16\n"
                              "  Top = 216\n"
                              "end\n";
-    TMemoryStream source, binary;
-    source.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
-    source.SetPosition(0);
-    ObjectTextToBinary(source, binary);
-    binary.SetPosition(0);
     TOpenDialog back(nullptr);
-    binary.ReadComponent(&back);
+    ReadFormText(text, &back);
     EXPECT_EQ(back.GetName(), "OpenDialog1");
     EXPECT_EQ(back.GetFilter(), "Flash Files|*.flv;*.swf");
     EXPECT_EQ(back.GetFilterIndex(), 2);
@@ -431,13 +423,7 @@ TEST_F(OpenDialogTest, TheDemosFormDataReadsAndWritesBack) {
     EXPECT_NE(GetClass("TOpenDialog"), nullptr);
 
     // Written back, the text is the same (defaults left out).
-    TMemoryStream rewritten, rewrittenText;
-    rewritten.WriteComponent(&back);
-    rewritten.SetPosition(0);
-    ObjectBinaryToText(rewritten, rewrittenText);
-    EXPECT_EQ(std::string(static_cast<const char*>(rewrittenText.Memory()),
-                          static_cast<size_t>(rewrittenText.GetSize())),
-              text);
+    EXPECT_EQ(FormTextOf(&back), text);
 
     TOpenDialog fresh(nullptr);
     EXPECT_EQ(fresh.GetFilterIndex(), 1);

@@ -1,3 +1,4 @@
+#include "support/scratch_folder.h"
 #include "vcl/streams.h"
 #include "win/paths.h"
 
@@ -10,10 +11,7 @@
 namespace {
 
 std::string TempDir() {
-    const char* base = std::getenv("MV_TEST_TMP");
-    std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "vcl_streams";
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    return ScratchFolder().string();
 }
 
 TEST(MemoryStreamTest, ReadWriteSeekAndSize) {

@@ -1,9 +1,9 @@
 // Small component classes that exercise every kind of published property and form-data feature.
 #pragma once
 
+#include "support/form_text.h"
 #include "vcl/collection.h"
 #include "vcl/filer.h"
-#include "vcl/formtext.h"
 
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ class TTestSub : public TPersistent {
     AnsiString GetFace() const { return FFace; }
     void SetFace(const AnsiString& v) { FFace = v; }
 
-private:
+  private:
     int FSize = 0;
     AnsiString FFace;
 };
@@ -49,10 +49,11 @@ class TTestItem : public TCollectionItem {
                 Blob.assign(static_cast<size_t>(s.GetSize()), '\0');
                 s.ReadBuffer(Blob.data(), static_cast<int32_t>(Blob.size()));
             },
-            [this](TStream& s) { s.WriteBuffer(Blob.data(), static_cast<int32_t>(Blob.size())); }, !Blob.empty());
+            [this](TStream& s) { s.WriteBuffer(Blob.data(), static_cast<int32_t>(Blob.size())); },
+            !Blob.empty());
     }
 
-private:
+  private:
     AnsiString FCaption;
 };
 
@@ -103,12 +104,14 @@ class TTestComp : public TComponent {
             "Lines",
             [this](TReader& r) {
                 r.ReadListBegin();
-                while (!r.EndOfList()) Lines.push_back(r.ReadString());
+                while (!r.EndOfList())
+                    Lines.push_back(r.ReadString());
                 r.ReadListEnd();
             },
             [this](TWriter& w) {
                 w.WriteListBegin();
-                for (auto& l : Lines) w.WriteString(l);
+                for (auto& l : Lines)
+                    w.WriteString(l);
                 w.WriteListEnd();
             },
             !Lines.empty());
@@ -119,7 +122,8 @@ class TTestComp : public TComponent {
         EventLog().push_back("loaded " + GetName());
     }
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
-        for (int i = 0; i < ComponentCount(); ++i) Proc(Components(i));
+        for (int i = 0; i < ComponentCount(); ++i)
+            Proc(Components(i));
     }
     void Notification(TComponent* AComponent, TOperation Operation) override {
         TComponent::Notification(AComponent, Operation);
@@ -128,7 +132,7 @@ class TTestComp : public TComponent {
     void Ping(TObject* Sender) { EventLog().push_back("ping " + GetName()); }
     void Pong(TObject* Sender, int) {}
 
-private:
+  private:
     int FNumber = 7;
     int64_t FBig = 0;
     bool FFlag = false;
@@ -147,20 +151,6 @@ private:
     TNotifyEvent FOnPing;
 };
 
-inline void RegisterTestClasses() { RegisterClasses({TTestComp::StaticClass(), TTestItem::StaticClass()}); }
-
-// Text form -> binary form data in a memory stream (positioned at 0).
-inline void CompileForm(const std::string& text, TMemoryStream& out) {
-    TMemoryStream in;
-    in.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
-    in.SetPosition(0);
-    ObjectTextToBinary(in, out);
-    out.SetPosition(0);
-}
-
-inline std::string FormToText(TStream& binary) {
-    TMemoryStream out;
-    binary.SetPosition(0);
-    ObjectBinaryToText(binary, out);
-    return std::string(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.GetSize()));
+inline void RegisterTestClasses() {
+    RegisterClasses({TTestComp::StaticClass(), TTestItem::StaticClass()});
 }

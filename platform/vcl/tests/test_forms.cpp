@@ -21,7 +21,5 @@ void TfrmPaint::PanelWheel(TObject* Sender, TShiftState, int WheelDelta, TPoint 
 uint32_t PixelRGB(TCustomForm* Form, int X, int Y) {
     const MvDCPixels* px = Form->BackBufferPixels();
     if (!px || X < 0 || Y < 0 || X >= px->width || Y >= px->height) return 0xDEADBEEF;
-    uint32_t v;
-    std::memcpy(&v, px->bits + static_cast<size_t>(Y) * static_cast<size_t>(px->stride) + static_cast<size_t>(X) * 4, 4);
-    return v & 0xFFFFFF;
+    return px->at(X, Y) & 0xFFFFFF;
 }

@@ -31,13 +31,15 @@ constexpr DWORD kRopFlags = NOMIRRORBITMAP | CAPTUREBLT;
 RECT device_rect(const DcObject& d, int x, int y, int width, int height) {
     return to_device(d, x, y, static_cast<long long>(x) + width, static_cast<long long>(y) + height);
 }
-RECT device_rect(const DcObject& d, const RECT& r) { return to_device(d, r.left, r.top, r.right, r.bottom); }
+RECT device_rect(const DcObject& d, const RECT& r) {
+    return to_device(d, r.left, r.top, r.right, r.bottom);
+}
 
 void copy_rows(const BYTE* src, LONG src_stride, BYTE* dst, LONG dst_stride, int src_x, int src_y, int dst_x,
                int dst_y, int width, int height) {
-    const bool done = pixman_blt(reinterpret_cast<uint32_t*>(const_cast<BYTE*>(src)),
-                                 reinterpret_cast<uint32_t*>(dst), src_stride / 4, dst_stride / 4, 32, 32, src_x,
-                                 src_y, dst_x, dst_y, width, height);
+    const bool done =
+        pixman_blt(reinterpret_cast<uint32_t*>(const_cast<BYTE*>(src)), reinterpret_cast<uint32_t*>(dst),
+                   src_stride / 4, dst_stride / 4, 32, 32, src_x, src_y, dst_x, dst_y, width, height);
     if (done) return;
     for (int row = 0; row < height; ++row) {
         std::memmove(dst + static_cast<ptrdiff_t>(dst_y + row) * dst_stride + dst_x * 4,
@@ -55,7 +57,8 @@ struct Snapshot {
         const int w = r.right - r.left;
         pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(r.bottom - r.top));
         for (int y = r.top; y < r.bottom; ++y) {
-            std::memcpy(&pixels[static_cast<size_t>(y - r.top) * w], b.bits + static_cast<ptrdiff_t>(y) * b.stride + r.left * 4,
+            std::memcpy(&pixels[static_cast<size_t>(y - r.top) * w],
+                        b.bits + static_cast<ptrdiff_t>(y) * b.stride + r.left * 4,
                         static_cast<size_t>(w) * 4);
         }
     }
@@ -65,10 +68,15 @@ struct Snapshot {
 BOOL fill_rop(DcObject& d, const RECT& area, DWORD rop) {
     switch (rop) {
     case PATCOPY:
-        if (d.state.brush->visible()) fill_device_rect(d, area, pixel_from_color(d.state.brush->brush.lbColor));
+        if (d.state.brush->visible())
+            fill_device_rect(d, area, MvPixelFromColor(d.state.brush->brush.lbColor));
         return TRUE;
-    case BLACKNESS: fill_device_rect(d, area, 0xFF000000u); return TRUE;
-    case WHITENESS: fill_device_rect(d, area, 0xFFFFFFFFu); return TRUE;
+    case BLACKNESS:
+        fill_device_rect(d, area, 0xFF000000u);
+        return TRUE;
+    case WHITENESS:
+        fill_device_rect(d, area, 0xFFFFFFFFu);
+        return TRUE;
     case DSTINVERT: {
         if (!d.has_pixels()) return TRUE;
         Region r = d.visible_region();
@@ -77,12 +85,14 @@ BOOL fill_rop(DcObject& d, const RECT& area, DWORD rop) {
         for (const RECT& part : r.rects()) {
             for (int y = part.top; y < part.bottom; ++y) {
                 uint32_t* row = b.pixel_row(y);
-                for (int x = part.left; x < part.right; ++x) row[x] ^= 0x00FFFFFFu;
+                for (int x = part.left; x < part.right; ++x)
+                    row[x] ^= 0x00FFFFFFu;
             }
         }
         return TRUE;
     }
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -163,7 +173,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_
             const long long sy = from.top + ((2LL * (py - to.top) + 1) * src_height) / (2LL * height);
             if (sy < 0 || sy >= sb.height) continue;
             uint32_t* out = db.pixel_row(py);
-            const auto* in = reinterpret_cast<const uint32_t*>(src_bits + static_cast<ptrdiff_t>(sy) * src_stride);
+            const auto* in =
+                reinterpret_cast<const uint32_t*>(src_bits + static_cast<ptrdiff_t>(sy) * src_stride);
             for (int px = r.left; px < r.right; ++px) {
                 const long long sx = from.left + ((2LL * (px - to.left) + 1) * src_width) / (2LL * width);
                 if (sx >= 0 && sx < sb.width) out[px] = in[sx];
@@ -178,7 +189,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     auto b = resolve_brush(brush);
     if (!d || !rect || !b) return 0;
     if (b->visible() && rect->right > rect->left && rect->bottom > rect->top) {
-        fill_device_rect(*d, device_rect(*d, *rect), pixel_from_color(b->brush.lbColor));
+        fill_device_rect(*d, device_rect(*d, *rect), MvPixelFromColor(b->brush.lbColor));
     }
     return 1;
 }
@@ -189,7 +200,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!d || !rect || !b) return 0;
     if (!b->visible() || rect->right <= rect->left || rect->bottom <= rect->top) return 1;
     const RECT outer = device_rect(*d, *rect);
-    const uint32_t pixel = pixel_from_color(b->brush.lbColor);
+    const uint32_t pixel = MvPixelFromColor(b->brush.lbColor);
     fill_device_rect(*d, {outer.left, outer.top, outer.right, outer.top + 1}, pixel);
     fill_device_rect(*d, {outer.left, outer.bottom - 1, outer.right, outer.bottom}, pixel);
     fill_device_rect(*d, {outer.left, outer.top, outer.left + 1, outer.bottom}, pixel);

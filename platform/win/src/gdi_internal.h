@@ -2,6 +2,7 @@
 // region wrapper. Not part of the public interface.
 #pragma once
 
+#include "rects.h"
 #include "win/gdi.h"
 
 #include <pixman.h>
@@ -15,7 +16,7 @@ namespace mv::gdi {
 
 // A pixman region with value semantics. Coordinates are device pixels.
 class Region {
-public:
+  public:
     Region() { pixman_region32_init(&m_region); }
     explicit Region(const RECT& r);
     Region(const Region& other);
@@ -40,14 +41,14 @@ public:
     pixman_region32_t* raw() { return &m_region; }
     const pixman_region32_t* raw() const { return &m_region; }
 
-private:
+  private:
     pixman_region32_t m_region;
 };
 
 // A rectangle with left <= right and top <= bottom; coordinates past the pixman range are clamped.
 RECT normalized(int left, int top, int right, int bottom);
-bool rect_empty(const RECT& r);
-RECT intersect_rects(const RECT& a, const RECT& b);
+using mvwin::intersect_rects;
+using mvwin::rect_empty;
 
 enum class Kind { Bitmap, Pen, Brush, Font, Region, DC };
 
@@ -69,7 +70,9 @@ struct BitmapObject : Object {
     BITMAPINFOHEADER header = {};
     bool dib = false;
     uintptr_t selected_in = 0; // the DC that holds it; a bitmap lives in one DC at a time
-    uint32_t* pixel_row(LONG y) { return reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(y) * stride); }
+    uint32_t* pixel_row(LONG y) {
+        return reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(y) * stride);
+    }
 };
 
 struct PenObject : Object {
@@ -125,7 +128,7 @@ struct DcObject : Object {
     DcState state;
     std::vector<DcState> saved;
 
-    POINT offset() const; // logical -> device: viewport origin minus window origin
+    POINT offset() const;          // logical -> device: viewport origin minus window origin
     RECT bounds() const;           // the device area: the bitmap, or the screen for a display DC
     Region visible_region() const; // bounds, intersected with the clip region
     bool has_pixels() const { return state.bitmap && state.bitmap->bits; }
@@ -146,17 +149,16 @@ template <class T> std::shared_ptr<T> find_as(const void* handle, Kind kind) {
     if (!object || object->kind != kind) return nullptr;
     return std::static_pointer_cast<T>(object);
 }
-inline std::shared_ptr<DcObject> find_dc(HDC dc) { return find_as<DcObject>(dc, Kind::DC); }
+inline std::shared_ptr<DcObject> find_dc(HDC dc) {
+    return find_as<DcObject>(dc, Kind::DC);
+}
 
 std::shared_ptr<Object> stock_object(int index);
 std::shared_ptr<BitmapObject> default_bitmap();
 std::shared_ptr<FontObject> make_font(const LOGFONTW& logfont); // gdi_font.cpp
 
 // ---- Colours and pixels -----------------------------------------------------------------------------
-// COLORREF 0x00BBGGRR -> opaque pixel 0xFFRRGGBB.
-constexpr uint32_t pixel_from_color(COLORREF c) {
-    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
+// Opaque pixel -> COLORREF (the inverse of MvPixelFromColor).
 constexpr COLORREF color_from_pixel(uint32_t p) {
     return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
 }
@@ -166,6 +168,8 @@ void fill_device_rect(DcObject& dc, const RECT& r, uint32_t pixel);
 // Resolves a brush argument: a brush handle, or a system colour index + 1. Null when invalid.
 std::shared_ptr<BrushObject> resolve_brush(HBRUSH brush);
 
-inline HGDIOBJ to_handle(uintptr_t h) { return reinterpret_cast<HGDIOBJ>(h); }
+inline HGDIOBJ to_handle(uintptr_t h) {
+    return reinterpret_cast<HGDIOBJ>(h);
+}
 
 } // namespace mv::gdi

@@ -8,21 +8,14 @@ namespace mv::gdi {
 namespace {
 // Far inside int32, so widths and translations never overflow.
 constexpr LONG kCoordLimit = 1 << 28;
-LONG clamp_region_coord(int v) { return std::clamp<LONG>(v, -kCoordLimit, kCoordLimit); }
+LONG clamp_region_coord(int v) {
+    return std::clamp<LONG>(v, -kCoordLimit, kCoordLimit);
+}
 } // namespace
 
 RECT normalized(int left, int top, int right, int bottom) {
     RECT r = {clamp_region_coord(std::min(left, right)), clamp_region_coord(std::min(top, bottom)),
               clamp_region_coord(std::max(left, right)), clamp_region_coord(std::max(top, bottom))};
-    return r;
-}
-
-bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT intersect_rects(const RECT& a, const RECT& b) {
-    RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-    if (rect_empty(r)) r = {0, 0, 0, 0};
     return r;
 }
 
@@ -51,9 +44,15 @@ void Region::set_rect(const RECT& r) {
     pixman_region32_init_with_extents(&m_region, &box);
 }
 
-void Region::intersect(const Region& other) { pixman_region32_intersect(&m_region, &m_region, &other.m_region); }
-void Region::unite(const Region& other) { pixman_region32_union(&m_region, &m_region, &other.m_region); }
-void Region::subtract(const Region& other) { pixman_region32_subtract(&m_region, &m_region, &other.m_region); }
+void Region::intersect(const Region& other) {
+    pixman_region32_intersect(&m_region, &m_region, &other.m_region);
+}
+void Region::unite(const Region& other) {
+    pixman_region32_union(&m_region, &m_region, &other.m_region);
+}
+void Region::subtract(const Region& other) {
+    pixman_region32_subtract(&m_region, &m_region, &other.m_region);
+}
 
 void Region::translate(int dx, int dy) {
     // Regions stay within +-2^28; a move that would carry them past +-2^29 empties them instead.
@@ -78,12 +77,22 @@ void Region::exclusive_or(const Region& other) {
 bool Region::combine(const Region& a, const Region& b, int mode) {
     Region result = a; // a or b may be *this
     switch (mode) {
-    case RGN_AND: result.intersect(b); break;
-    case RGN_OR: result.unite(b); break;
-    case RGN_XOR: result.exclusive_or(b); break;
-    case RGN_DIFF: result.subtract(b); break;
-    case RGN_COPY: break;
-    default: return false;
+    case RGN_AND:
+        result.intersect(b);
+        break;
+    case RGN_OR:
+        result.unite(b);
+        break;
+    case RGN_XOR:
+        result.exclusive_or(b);
+        break;
+    case RGN_DIFF:
+        result.subtract(b);
+        break;
+    case RGN_COPY:
+        break;
+    default:
+        return false;
     }
     *this = result;
     return true;
@@ -105,7 +114,8 @@ std::vector<RECT> Region::rects() const {
     const pixman_box32_t* boxes = pixman_region32_rectangles(&m_region, &n);
     std::vector<RECT> out;
     out.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) out.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+    for (int i = 0; i < n; ++i)
+        out.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
     return out;
 }
 
@@ -122,7 +132,9 @@ bool Region::equals(const Region& other) const {
 using namespace mv::gdi;
 
 namespace {
-std::shared_ptr<RegionObject> find_region(HRGN h) { return find_as<RegionObject>(h, Kind::Region); }
+std::shared_ptr<RegionObject> find_region(HRGN h) {
+    return find_as<RegionObject>(h, Kind::Region);
+}
 } // namespace
 
 extern "C" {

@@ -16,10 +16,11 @@ namespace {
 // Cairo drawing on a DC's pixels: device clip applied, user space = logical coordinates, aliased,
 // opaque colours replace what is there.
 class CairoCanvas {
-public:
+  public:
     explicit CairoCanvas(DcObject& d) {
         BitmapObject& b = *d.state.bitmap;
-        m_surface = cairo_image_surface_create_for_data(b.bits, CAIRO_FORMAT_ARGB32, b.width, b.height, b.stride);
+        m_surface =
+            cairo_image_surface_create_for_data(b.bits, CAIRO_FORMAT_ARGB32, b.width, b.height, b.stride);
         m_cr = cairo_create(m_surface);
         for (const RECT& r : d.visible_region().rects()) {
             cairo_rectangle(m_cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -52,7 +53,7 @@ public:
         cairo_stroke_preserve(m_cr);
     }
 
-private:
+  private:
     cairo_surface_t* m_surface;
     cairo_t* m_cr;
 };
@@ -143,18 +144,21 @@ void stroke_path(DcObject& d, const POINT* points, int count, bool closed) {
         CairoCanvas canvas(d);
         cairo_t* cr = canvas.cr();
         cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
-        for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
+        for (int i = 1; i < count; ++i)
+            cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
         if (closed) cairo_close_path(cr);
         canvas.stroke(pen.pen.lopnColor, pen.width());
         return;
     }
     const Region visible = d.visible_region();
     const POINT o = d.offset();
-    const uint32_t pixel = pixel_from_color(pen.pen.lopnColor);
+    const uint32_t pixel = MvPixelFromColor(pen.pen.lopnColor);
     auto dev = [&](const POINT& p) {
-        return POINT{clamp_coord(static_cast<long long>(p.x) + o.x), clamp_coord(static_cast<long long>(p.y) + o.y)};
+        return POINT{clamp_coord(static_cast<long long>(p.x) + o.x),
+                     clamp_coord(static_cast<long long>(p.y) + o.y)};
     };
-    for (int i = 1; i < count; ++i) plot_line(d, visible, dev(points[i - 1]), dev(points[i]), pixel);
+    for (int i = 1; i < count; ++i)
+        plot_line(d, visible, dev(points[i - 1]), dev(points[i]), pixel);
     if (closed) plot_line(d, visible, dev(points[count - 1]), dev(points[0]), pixel);
 }
 
@@ -172,7 +176,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (!pen.visible()) {
         // Without an outline the platform fills one pixel less on the right and at the bottom.
         if (brush.visible()) {
-            fill_device_rect(*d, {r.left, r.top, r.right - 1, r.bottom - 1}, pixel_from_color(brush.brush.lbColor));
+            fill_device_rect(*d, {r.left, r.top, r.right - 1, r.bottom - 1},
+                             MvPixelFromColor(brush.brush.lbColor));
         }
         return TRUE;
     }
@@ -184,11 +189,13 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     const int in = inside ? w : w / 2 + 1;
     const RECT outer = {r.left - out, r.top - out, r.right + out, r.bottom + out};
     const RECT inner = {r.left + in, r.top + in, r.right - in, r.bottom - in};
-    if (brush.visible() && !rect_empty(inner)) fill_device_rect(*d, inner, pixel_from_color(brush.brush.lbColor));
+    if (brush.visible() && !rect_empty(inner))
+        fill_device_rect(*d, inner, MvPixelFromColor(brush.brush.lbColor));
     Region frame(outer);
     if (!rect_empty(inner)) frame.subtract(Region(inner));
-    const uint32_t pixel = pixel_from_color(pen.pen.lopnColor);
-    for (const RECT& part : frame.rects()) fill_device_rect(*d, part, pixel);
+    const uint32_t pixel = MvPixelFromColor(pen.pen.lopnColor);
+    for (const RECT& part : frame.rects())
+        fill_device_rect(*d, part, pixel);
     return TRUE;
 }
 
@@ -225,7 +232,8 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
         cairo_t* cr = canvas.cr();
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_move_to(cr, points[0].x, points[0].y);
-        for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x, points[i].y);
+        for (int i = 1; i < count; ++i)
+            cairo_line_to(cr, points[i].x, points[i].y);
         cairo_close_path(cr);
         canvas.fill(brush.brush.lbColor);
     }
@@ -269,7 +277,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     if (!d || !d->has_pixels()) return CLR_INVALID;
     const RECT p = to_device(*d, x, y, static_cast<long long>(x) + 1, static_cast<long long>(y) + 1);
     if (!d->visible_region().contains(p.left, p.top)) return CLR_INVALID;
-    d->state.bitmap->pixel_row(p.top)[p.left] = pixel_from_color(color);
+    d->state.bitmap->pixel_row(p.top)[p.left] = MvPixelFromColor(color);
     return color & 0xFFFFFF;
 }
 

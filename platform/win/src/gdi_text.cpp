@@ -27,15 +27,16 @@ void blend_mask(BitmapObject& b, const Region& area, cairo_surface_t* mask, POIN
                 if (!a) continue;
                 const uint32_t p = row[x];
                 auto mix = [a](uint32_t fg, uint32_t bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
-                row[x] = 0xFF000000u | (mix(red, (p >> 16) & 0xFF) << 16) | (mix(green, (p >> 8) & 0xFF) << 8) |
-                         mix(blue, p & 0xFF);
+                row[x] = 0xFF000000u | (mix(red, (p >> 16) & 0xFF) << 16) |
+                         (mix(green, (p >> 8) & 0xFF) << 8) | mix(blue, p & 0xFF);
             }
         }
     }
 }
 
 void fill_area(DcObject& d, const Region& area, COLORREF c) {
-    for (const RECT& r : area.rects()) fill_device_rect(d, r, pixel_from_color(c));
+    for (const RECT& r : area.rects())
+        fill_device_rect(d, r, MvPixelFromColor(c));
 }
 
 // Draws one laid-out line whose cell has its top-left at the device point (x, top).
@@ -50,12 +51,15 @@ void draw_run(DcObject& d, FontObject& font, const TextRun& run, int x, int top,
     }
     // Mask bounds: the ink, plus the underline and strike-out bars.
     cairo_text_extents_t ink;
-    cairo_scaled_font_glyph_extents(face.scaled, run.glyphs.data(), static_cast<int>(run.glyphs.size()), &ink);
+    cairo_scaled_font_glyph_extents(face.scaled, run.glyphs.data(), static_cast<int>(run.glyphs.size()),
+                                    &ink);
     const int bar = std::max(1, static_cast<int>(std::lround(m.em / 14.0)));
-    RECT box = {x + static_cast<int>(std::floor(ink.x_bearing)) - 1, baseline + static_cast<int>(std::floor(ink.y_bearing)) - 1,
+    RECT box = {x + static_cast<int>(std::floor(ink.x_bearing)) - 1,
+                baseline + static_cast<int>(std::floor(ink.y_bearing)) - 1,
                 x + static_cast<int>(std::ceil(ink.x_bearing + ink.width)) + 1,
                 baseline + static_cast<int>(std::ceil(ink.y_bearing + ink.height)) + 1};
-    const RECT underline = {x, baseline + std::max(1, m.descent / 2), x + run.width, baseline + std::max(1, m.descent / 2) + bar};
+    const RECT underline = {x, baseline + std::max(1, m.descent / 2), x + run.width,
+                            baseline + std::max(1, m.descent / 2) + bar};
     const RECT strike = {x, baseline - m.ascent / 3, x + run.width, baseline - m.ascent / 3 + bar};
     auto include = [&box](const RECT& r) {
         box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
@@ -97,7 +101,8 @@ std::u16string_view text_view(LPCWSTR text, int length) {
     if (!text) return {};
     if (length < 0) {
         size_t n = 0;
-        while (n < kMaxTextLength && text[n]) ++n;
+        while (n < kMaxTextLength && text[n])
+            ++n;
         return {text, n};
     }
     return {text, static_cast<size_t>(length)};
@@ -108,9 +113,10 @@ std::u16string strip_prefixes(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'&') out += text[i];
-        else if (++i < text.size()) out += text[i]; // the marked character itself stays
-
+        if (text[i] != u'&')
+            out += text[i];
+        else if (++i < text.size())
+            out += text[i]; // the marked character itself stays
     }
     return out;
 }
@@ -118,8 +124,10 @@ std::u16string strip_prefixes(std::u16string_view text) {
 std::u16string expand_tabs(std::u16string_view text) {
     std::u16string out;
     for (char16_t c : text) {
-        if (c == u'\t') out.append(8 - out.size() % 8, u' ');
-        else out += c;
+        if (c == u'\t')
+            out.append(8 - out.size() % 8, u' ');
+        else
+            out += c;
     }
     return out;
 }
@@ -195,7 +203,8 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int length) {
     return ExtTextOutW(dc, x, y, 0, nullptr, text, static_cast<UINT>(length), nullptr);
 }
 
-BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT length, const INT* dx) {
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT length,
+                 const INT* dx) {
     auto d = find_dc(dc);
     if (!d || (length && !text) || length > kMaxTextLength) return FALSE;
     FontObject& font = *d->state.font;
@@ -207,13 +216,18 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
         y = d->state.position.y;
     }
     long long left = x;
-    if ((align & TA_CENTER) == TA_CENTER) left -= run.width / 2;
-    else if (align & TA_RIGHT) left -= run.width;
+    if ((align & TA_CENTER) == TA_CENTER)
+        left -= run.width / 2;
+    else if (align & TA_RIGHT)
+        left -= run.width;
     long long top = y;
-    if ((align & TA_BASELINE) == TA_BASELINE) top -= face.metrics.ascent;
-    else if (align & TA_BOTTOM) top -= face.metrics.height;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        top -= face.metrics.ascent;
+    else if (align & TA_BOTTOM)
+        top -= face.metrics.height;
     if (align & TA_UPDATECP) {
-        if ((align & TA_CENTER) != TA_CENTER) d->state.position.x = (align & TA_RIGHT) ? x - run.width : x + run.width;
+        if ((align & TA_CENTER) != TA_CENTER)
+            d->state.position.x = (align & TA_RIGHT) ? x - run.width : x + run.width;
     }
     if (!d->has_pixels()) return TRUE;
 
@@ -239,7 +253,8 @@ int DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format) {
 
     FontObject& font = *d->state.font;
     FontFace& face = face_of(font);
-    const int line_height = face.metrics.height + ((format & DT_EXTERNALLEADING) ? face.metrics.external_leading : 0);
+    const int line_height =
+        face.metrics.height + ((format & DT_EXTERNALLEADING) ? face.metrics.external_leading : 0);
     const int box_width = rect->right - rect->left;
     const auto lines = split_lines(face, shown, format, box_width);
     std::vector<TextRun> runs;
@@ -258,27 +273,33 @@ int DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format) {
 
     int top = rect->top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) top = rect->top + (rect->bottom - rect->top - line_height) / 2;
-        else if (format & DT_BOTTOM) top = rect->bottom - line_height;
+        if (format & DT_VCENTER)
+            top = rect->top + (rect->bottom - rect->top - line_height) / 2;
+        else if (format & DT_BOTTOM)
+            top = rect->bottom - line_height;
     }
     if (d->has_pixels()) {
         const Region clip = text_clip(*d, (format & DT_NOCLIP) ? nullptr : rect);
         int line_top = top;
         for (const TextRun& run : runs) {
             int left = rect->left;
-            if (format & DT_CENTER) left = rect->left + (box_width - run.width) / 2;
-            else if (format & DT_RIGHT) left = rect->right - run.width;
+            if (format & DT_CENTER)
+                left = rect->left + (box_width - run.width) / 2;
+            else if (format & DT_RIGHT)
+                left = rect->right - run.width;
             const RECT origin = to_device(*d, left, line_top, left, line_top);
             if (!run.glyphs.empty()) draw_run(*d, font, run, origin.left, origin.top, clip);
             line_top += line_height;
         }
     }
-    return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? top - rect->top + line_height : total;
+    return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? top - rect->top + line_height
+                                                                           : total;
 }
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, LPSIZE size) {
     auto d = find_dc(dc);
-    if (!d || !size || length < 0 || (length && !text) || static_cast<size_t>(length) > kMaxTextLength) return FALSE;
+    if (!d || !size || length < 0 || (length && !text) || static_cast<size_t>(length) > kMaxTextLength)
+        return FALSE;
     FontFace& face = face_of(*d->state.font);
     size->cx = layout_text(face, std::u16string_view(text ? text : u"", static_cast<size_t>(length))).width;
     size->cy = face.metrics.height;

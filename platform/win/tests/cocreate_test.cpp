@@ -1,3 +1,4 @@
+#include "support/scratch_folder.h"
 #include "win/comptr.h"
 #include "win/modules.h"
 #include "win/objidl.h"
@@ -28,15 +29,7 @@ constexpr CLSID kNoServerKeyClass = {
 class CoCreate : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* tmp = std::getenv("MV_TEST_TMP");
-        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp");
-        ::mkdir(folder.c_str(), 0755);
-        folder += "/cocreate_test";
-        ::mkdir(folder.c_str(), 0755);
-        std::string file =
-            folder + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".reg";
-        std::remove(file.c_str());
-        MvSetRegistryFile(file);
+        MvSetRegistryFile((ScratchFolder() / "registry.reg").string());
 
         // Full paths beside the test executable, the way servers register themselves.
         WCHAR exe[1024];

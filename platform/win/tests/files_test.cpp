@@ -1,3 +1,4 @@
+#include "support/scratch_folder.h"
 #include "win/files.h"
 #include "win/strings.h"
 
@@ -15,11 +16,7 @@ namespace {
 class Files : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* tmp = std::getenv("MV_TEST_TMP");
-        m_root = std::string(tmp && *tmp ? tmp : "/tmp") + "/files_test/" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
+        m_root = ScratchFolder().string();
         char cwd[PATH_MAX];
         ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
         m_cwd = cwd;

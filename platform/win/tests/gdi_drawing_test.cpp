@@ -1,4 +1,5 @@
 // GDI drawing into DIB sections: blits, fills, rectangles, lines, pixels, text and pixel access.
+#include "support/dib_surface.h"
 #include "win/gdi.h"
 
 #include <gtest/gtest.h>
@@ -13,55 +14,13 @@ constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kBlank = 0x00000000u;
 
-// A memory DC with a top-down 32-bit DIB selected, its pixels readable directly.
-struct Surface {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ original = nullptr;
-    uint32_t* px = nullptr;
-    int width, height;
-    Surface(int w, int h, uint32_t fill = kBlank) : width(w), height(h) {
-        BITMAPINFO info = {};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        px = static_cast<uint32_t*>(bits);
-        original = SelectObject(dc, bitmap);
-        for (int i = 0; i < w * h; ++i) px[i] = fill;
-    }
-    ~Surface() {
-        SelectObject(dc, original);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    uint32_t at(int x, int y) const { return px[y * width + x]; }
-    // One string per row; each pixel shown by the legend's letter, '?' when not in it.
-    std::vector<std::string> picture(const std::map<uint32_t, char>& legend) const {
-        std::vector<std::string> rows;
-        for (int y = 0; y < height; ++y) {
-            std::string row;
-            for (int x = 0; x < width; ++x) {
-                auto it = legend.find(at(x, y));
-                row += it == legend.end() ? '?' : it->second;
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    }
-    int count_not(uint32_t value) const {
-        int n = 0;
-        for (int i = 0; i < width * height; ++i) n += px[i] != value;
-        return n;
-    }
-};
-
-const std::map<uint32_t, char> kLegend = {{kBlank, '.'}, {kRed, 'R'}, {kBlue, 'B'}, {0xFF000000u, 'K'},
-                                          {0xFFFFFFFFu, 'W'}};
+const std::map<uint32_t, char> kLegend = {
+    {kBlank, '.'}, {kRed, 'R'}, {kBlue, 'B'}, {0xFF000000u, 'K'}, {0xFFFFFFFFu, 'W'}};
 
 } // namespace
 
 TEST(GdiFill, FillsAreOpaqueAndClipped) {
-    Surface s(6, 4);
+    DibSurface s(6, 4);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     IntersectClipRect(s.dc, 1, 1, 4, 3);
     const RECT all = {0, 0, 6, 4};
@@ -79,7 +38,7 @@ TEST(GdiFill, FillsAreOpaqueAndClipped) {
 }
 
 TEST(GdiFill, PatBltUsesTheBrushAndRefusesUnsupportedOperations) {
-    Surface s(4, 2);
+    DibSurface s(4, 2);
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     SelectObject(s.dc, blue);
     EXPECT_TRUE(PatBlt(s.dc, 3, 2, -2, -2, PATCOPY)); // negative extents count back from the corner
@@ -107,7 +66,7 @@ TEST(GdiRectangle, OutlineOnTheBorderPixelsWithBrushInside) {
         {"null pen, hollow brush", NULL_PEN, HOLLOW_BRUSH, {"......", "......", "......", "......"}},
     };
     for (const Case& c : cases) {
-        Surface s(6, 4);
+        DibSurface s(6, 4);
         HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
         HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
         SelectObject(s.dc, c.pen < 0 ? red : GetStockObject(c.pen));
@@ -122,21 +81,22 @@ TEST(GdiRectangle, OutlineOnTheBorderPixelsWithBrushInside) {
 }
 
 TEST(GdiRectangle, FollowsTheOriginAndTheClip) {
-    Surface s(6, 5);
+    DibSurface s(6, 5);
     HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     SelectObject(s.dc, red);
     SelectObject(s.dc, GetStockObject(NULL_BRUSH));
     SetViewportOrgEx(s.dc, 2, 1, nullptr);
-    IntersectClipRect(s.dc, -2, -1, 2, 10); // device columns 0..3
+    IntersectClipRect(s.dc, -2, -1, 2, 10);    // device columns 0..3
     EXPECT_TRUE(Rectangle(s.dc, 3, 3, -1, 0)); // corners in any order
-    EXPECT_EQ(s.picture(kLegend), (std::vector<std::string>{"......", ".RRR..", ".R....", ".RRR..", "......"}));
+    EXPECT_EQ(s.picture(kLegend),
+              (std::vector<std::string>{"......", ".RRR..", ".R....", ".RRR..", "......"}));
     SelectObject(s.dc, GetStockObject(BLACK_PEN));
     DeleteObject(red);
 }
 
 TEST(GdiBitBlt, CopiesAllFourBytesUnchanged) {
-    Surface src(2, 1);
-    Surface dst(2, 1, 0xFFFFFFFFu);
+    DibSurface src(2, 1);
+    DibSurface dst(2, 1, 0xFFFFFFFFu);
     src.px[0] = 0x80402010u; // a premultiplied, half-transparent pixel
     src.px[1] = 0x00000000u;
     EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, SRCCOPY | NOMIRRORBITMAP));
@@ -145,9 +105,10 @@ TEST(GdiBitBlt, CopiesAllFourBytesUnchanged) {
 }
 
 TEST(GdiBitBlt, HonoursDestinationClipBothOriginsAndSourceBounds) {
-    Surface src(4, 4);
-    for (int i = 0; i < 16; ++i) src.px[i] = 0xFF000000u | static_cast<uint32_t>(i + 1);
-    Surface dst(8, 6, 0xFFFFFFFFu);
+    DibSurface src(4, 4);
+    for (int i = 0; i < 16; ++i)
+        src.px[i] = 0xFF000000u | static_cast<uint32_t>(i + 1);
+    DibSurface dst(8, 6, 0xFFFFFFFFu);
     SetViewportOrgEx(dst.dc, 1, 1, nullptr); // logical (0,0) is device (1,1)
     SetWindowOrgEx(src.dc, -2, 0, nullptr);  // logical (0,0) is source device (2,0)
     IntersectClipRect(dst.dc, 0, 0, 6, 3);   // device (1,1)-(7,4)
@@ -167,8 +128,9 @@ TEST(GdiBitBlt, HonoursDestinationClipBothOriginsAndSourceBounds) {
 
 TEST(GdiBitBlt, OverlappingCopiesWithinOneBitmap) {
     for (int direction : {+1, -1}) {
-        Surface s(6, 6);
-        for (int i = 0; i < 36; ++i) s.px[i] = static_cast<uint32_t>(i);
+        DibSurface s(6, 6);
+        for (int i = 0; i < 36; ++i)
+            s.px[i] = static_cast<uint32_t>(i);
         std::vector<uint32_t> before(s.px, s.px + 36);
         // Shift a 4x4 block by one pixel diagonally, onto itself.
         const int from = direction > 0 ? 0 : 1;
@@ -176,14 +138,15 @@ TEST(GdiBitBlt, OverlappingCopiesWithinOneBitmap) {
         EXPECT_TRUE(BitBlt(s.dc, to, to, 4, 4, s.dc, from, from, SRCCOPY));
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 4; ++x) {
-                EXPECT_EQ(s.at(to + x, to + y), before[(from + y) * 6 + from + x]) << direction << ":" << x << "," << y;
+                EXPECT_EQ(s.at(to + x, to + y), before[(from + y) * 6 + from + x])
+                    << direction << ":" << x << "," << y;
             }
         }
     }
 }
 
 TEST(GdiBitBlt, MissingPixelsOnEitherSideDrawNothing) {
-    Surface dst(2, 2, kRed);
+    DibSurface dst(2, 2, kRed);
     HDC empty = CreateCompatibleDC(nullptr); // only the 1x1 default bitmap
     EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 2, 2, empty, 0, 0, SRCCOPY));
     EXPECT_TRUE(BitBlt(empty, 0, 0, 2, 2, dst.dc, 0, 0, SRCCOPY));
@@ -197,10 +160,10 @@ TEST(GdiBitBlt, MissingPixelsOnEitherSideDrawNothing) {
 }
 
 TEST(GdiStretchBlt, NearestNeighbourScaling) {
-    Surface src(2, 1);
+    DibSurface src(2, 1);
     src.px[0] = kRed;
     src.px[1] = kBlue;
-    Surface dst(4, 2);
+    DibSurface dst(4, 2);
     EXPECT_TRUE(StretchBlt(dst.dc, 0, 0, 4, 2, src.dc, 0, 0, 2, 1, SRCCOPY));
     EXPECT_EQ(dst.picture(kLegend), (std::vector<std::string>{"RRBB", "RRBB"}));
     // Shrinking samples source pixels 1 and 3; pixel 3 lies outside the source and leaves red in place.
@@ -209,7 +172,7 @@ TEST(GdiStretchBlt, NearestNeighbourScaling) {
 }
 
 TEST(GdiLines, OnePixelLinesLeaveOutTheirLastPixel) {
-    Surface s(5, 5);
+    DibSurface s(5, 5);
     HPEN red = CreatePen(PS_SOLID, 0, RGB(255, 0, 0));
     SelectObject(s.dc, red);
     POINT previous = {-1, -1};
@@ -231,7 +194,7 @@ TEST(GdiLines, OnePixelLinesLeaveOutTheirLastPixel) {
 }
 
 TEST(GdiLines, PolylineAndPolygonOutline) {
-    Surface s(5, 4);
+    DibSurface s(5, 4);
     HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     SelectObject(s.dc, red);
     SelectObject(s.dc, GetStockObject(NULL_BRUSH));
@@ -245,7 +208,7 @@ TEST(GdiLines, PolylineAndPolygonOutline) {
 }
 
 TEST(GdiShapes, EllipseStaysInsideItsBox) {
-    Surface s(12, 10);
+    DibSurface s(12, 10);
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     SelectObject(s.dc, blue);
     EXPECT_TRUE(Ellipse(s.dc, 1, 1, 11, 9));
@@ -256,15 +219,15 @@ TEST(GdiShapes, EllipseStaysInsideItsBox) {
             }
         }
     }
-    EXPECT_EQ(s.at(6, 5), kBlue);      // the middle is filled
-    EXPECT_EQ(s.at(1, 1), kBlank);     // corners of the box stay clear
+    EXPECT_EQ(s.at(6, 5), kBlue);       // the middle is filled
+    EXPECT_EQ(s.at(1, 1), kBlank);      // corners of the box stay clear
     EXPECT_EQ(s.at(1, 5), 0xFF000000u); // the black outline touches the box's left edge
     SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(blue);
 }
 
 TEST(GdiPixels, SetAndGetFollowOriginAndClip) {
-    Surface s(4, 4);
+    DibSurface s(4, 4);
     SetViewportOrgEx(s.dc, 1, 1, nullptr);
     IntersectClipRect(s.dc, 0, 0, 2, 2);
     EXPECT_EQ(SetPixel(s.dc, 1, 0, RGB(255, 0, 0)), RGB(255, 0, 0));
@@ -277,7 +240,7 @@ TEST(GdiPixels, SetAndGetFollowOriginAndClip) {
 }
 
 TEST(GdiPixelAccess, ReportsBitsClipAndOrigin) {
-    Surface s(10, 8);
+    DibSurface s(10, 8);
     MvDCPixels p;
     ASSERT_TRUE(MvGetDCPixels(s.dc, &p));
     EXPECT_EQ(p.bits, reinterpret_cast<BYTE*>(s.px));
@@ -308,7 +271,7 @@ TEST(GdiPixelAccess, ReportsBitsClipAndOrigin) {
 }
 
 TEST(GdiRobustness, ExtremeCoordinatesAreHarmless) {
-    Surface s(8, 8);
+    DibSurface s(8, 8);
     HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     HPEN wide = CreatePen(PS_SOLID, 0x7FFFFFFF, RGB(0, 0, 255));
     SelectObject(s.dc, red);
@@ -319,7 +282,8 @@ TEST(GdiRobustness, ExtremeCoordinatesAreHarmless) {
     EXPECT_TRUE(MoveToEx(s.dc, -1000000, -1000000, nullptr));
     EXPECT_TRUE(LineTo(s.dc, 1000000, 1000000));
     for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(s.at(x, y), (y == 3 || x == y) ? kRed : kBlank) << x << "," << y;
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(s.at(x, y), (y == 3 || x == y) ? kRed : kBlank) << x << "," << y;
     }
 
     // Nothing below may crash or overflow (the sanitizer build watches); each call answers as usual.
@@ -370,7 +334,7 @@ HFONT sans(int height, LONG weight = FW_NORMAL) {
 } // namespace
 
 TEST(GdiText, DrawsInTheTextColourInsideTheClipOnly) {
-    Surface s(80, 30, 0xFFFFFFFFu);
+    DibSurface s(80, 30, 0xFFFFFFFFu);
     HFONT font = sans(-16);
     SelectObject(s.dc, font);
     SetTextColor(s.dc, RGB(255, 0, 0));
@@ -383,8 +347,8 @@ TEST(GdiText, DrawsInTheTextColourInsideTheClipOnly) {
             const uint32_t p = s.at(x, y);
             if (p == 0xFFFFFFFFu) continue;
             EXPECT_LT(x, 20) << "drawn outside the clip at " << x << "," << y;
-            EXPECT_EQ(p >> 24, 0xFFu);           // opaque
-            EXPECT_EQ((p >> 16) & 0xFF, 0xFFu);  // red stays full: only green and blue drop toward red
+            EXPECT_EQ(p >> 24, 0xFFu);          // opaque
+            EXPECT_EQ((p >> 16) & 0xFF, 0xFFu); // red stays full: only green and blue drop toward red
             ++inside;
         }
     }
@@ -394,7 +358,7 @@ TEST(GdiText, DrawsInTheTextColourInsideTheClipOnly) {
 }
 
 TEST(GdiText, OpaqueBackgroundsAndExtTextOutOptions) {
-    Surface s(60, 30);
+    DibSurface s(60, 30);
     HFONT font = sans(-12);
     SelectObject(s.dc, font);
     SetBkColor(s.dc, RGB(0, 0, 255));
@@ -455,11 +419,12 @@ TEST(GdiText, MetricsAndExtentsFollowTheFontSize) {
 
     SelectObject(screen, original);
     ReleaseDC(nullptr, screen);
-    for (HFONT f : {small, large, cell}) DeleteObject(f);
+    for (HFONT f : {small, large, cell})
+        DeleteObject(f);
 }
 
 TEST(GdiText, DrawTextCalcRectMeasuresAndAligns) {
-    Surface s(120, 60);
+    DibSurface s(120, 60);
     HFONT font = sans(-12);
     SelectObject(s.dc, font);
     TEXTMETRICW tm = {};
@@ -496,4 +461,6 @@ TEST(GdiText, DrawTextCalcRectMeasuresAndAligns) {
 
 // fontconfig 2.14 loses a few bytes while parsing its configuration files at first use; that is the
 // library's, not ours, and would hide real leaks behind it in sanitizer runs.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

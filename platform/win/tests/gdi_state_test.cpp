@@ -1,4 +1,5 @@
 // GDI object and DC state: layouts, handles, selection, regions, clipping, SaveDC/RestoreDC, origins.
+#include "support/dib_surface.h"
 #include "win/gdi.h"
 
 #include <gtest/gtest.h>
@@ -26,24 +27,6 @@ BITMAPINFO dib_info(LONG width, LONG height, WORD bits = 32, DWORD compression =
     info.bmiHeader.biCompression = compression;
     return info;
 }
-
-// A memory DC with a top-down DIB of the given size selected.
-struct Surface {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ original = nullptr;
-    Surface(int width, int height) {
-        const BITMAPINFO info = dib_info(width, height * -1);
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        original = SelectObject(dc, bitmap);
-    }
-    ~Surface() {
-        SelectObject(dc, original);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-};
 
 RECT box_of(HRGN region, int* type = nullptr) {
     RECT r = {-1, -1, -1, -1};
@@ -80,7 +63,8 @@ TEST(GdiDibSection, TopDownSectionIsZeroedAndDescribed) {
     ASSERT_NE(bitmap, nullptr);
     ASSERT_NE(bits, nullptr);
     const auto* px = static_cast<const uint32_t*>(bits);
-    for (int i = 0; i < 21; ++i) EXPECT_EQ(px[i], 0u);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(px[i], 0u);
 
     DIBSECTION ds = {};
     EXPECT_EQ(GetObjectW(bitmap, sizeof(ds), &ds), static_cast<int>(sizeof(DIBSECTION)));
@@ -186,7 +170,7 @@ TEST(GdiObjects, FreshDcHoldsStockObjectsAndSelectReturnsThePrevious) {
 }
 
 TEST(GdiObjects, ABitmapLivesInOneDcAtATime) {
-    Surface a(2, 2);
+    DibSurface a(2, 2);
     HDC other = CreateCompatibleDC(nullptr);
     EXPECT_EQ(SelectObject(other, a.bitmap), nullptr);
     // Once the first DC lets go, the second may take it.
@@ -273,8 +257,8 @@ TEST(GdiRegions, CombineAnswersTheResultingComplexity) {
         RECT box;
     };
     const Case cases[] = {
-        {b, RGN_AND, SIMPLEREGION, {5, 5, 10, 10}},     {b, RGN_OR, COMPLEXREGION, {0, 0, 15, 15}},
-        {b, RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}},    {b, RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}},
+        {b, RGN_AND, SIMPLEREGION, {5, 5, 10, 10}},    {b, RGN_OR, COMPLEXREGION, {0, 0, 15, 15}},
+        {b, RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}},   {b, RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}},
         {far_away, RGN_AND, NULLREGION, {0, 0, 0, 0}}, {nullptr, RGN_COPY, SIMPLEREGION, {0, 0, 10, 10}},
         {a, RGN_DIFF, NULLREGION, {0, 0, 0, 0}},
     };
@@ -293,7 +277,8 @@ TEST(GdiRegions, CombineAnswersTheResultingComplexity) {
     CombineRgn(out, out, b, RGN_XOR);
     EXPECT_FALSE(PtInRegion(out, 7, 7));
     EXPECT_TRUE(PtInRegion(out, 25, 25));
-    for (HRGN r : {a, b, far_away, out}) DeleteObject(r);
+    for (HRGN r : {a, b, far_away, out})
+        DeleteObject(r);
 }
 
 TEST(GdiRegions, RectanglesAreNormalisedAndHalfOpen) {
@@ -315,7 +300,7 @@ TEST(GdiRegions, RectanglesAreNormalisedAndHalfOpen) {
 }
 
 TEST(GdiClip, SelectClipRgnTakesACopyAndNullRemovesIt) {
-    Surface s(20, 10);
+    DibSurface s(20, 10);
     int type = 0;
     EXPECT_EQ(clip_box(s.dc, &type), (RECT{0, 0, 20, 10}));
     EXPECT_EQ(type, SIMPLEREGION);
@@ -342,7 +327,7 @@ TEST(GdiClip, SelectClipRgnTakesACopyAndNullRemovesIt) {
 }
 
 TEST(GdiClip, ClipCallsCombineAndReportTypes) {
-    Surface s(20, 10);
+    DibSurface s(20, 10);
     EXPECT_EQ(IntersectClipRect(s.dc, 2, 2, 12, 8), SIMPLEREGION);
     EXPECT_EQ(ExcludeClipRect(s.dc, 5, 0, 7, 20), COMPLEXREGION);
     int type = 0;
@@ -369,7 +354,7 @@ TEST(GdiClip, ClipCallsCombineAndReportTypes) {
 }
 
 TEST(GdiClip, ClipRectsAreLogicalAndTheRegionIsDevice) {
-    Surface s(40, 40);
+    DibSurface s(40, 40);
     POINT previous = {-1, -1};
     EXPECT_TRUE(SetViewportOrgEx(s.dc, 10, 5, &previous));
     EXPECT_EQ(previous, (POINT{0, 0}));
@@ -397,7 +382,7 @@ TEST(GdiClip, ClipRectsAreLogicalAndTheRegionIsDevice) {
 }
 
 TEST(GdiSaveRestore, LevelsNestAndRestoreEverything) {
-    Surface s(20, 20);
+    DibSurface s(20, 20);
     HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     EXPECT_EQ(SaveDC(s.dc), 1); // level 1: no clip, origin 0, black pen
     SelectObject(s.dc, red);
@@ -439,7 +424,7 @@ TEST(GdiSaveRestore, LevelsNestAndRestoreEverything) {
 }
 
 TEST(GdiSaveRestore, RestoredClipIsACopyNotAlias) {
-    Surface s(10, 10);
+    DibSurface s(10, 10);
     IntersectClipRect(s.dc, 0, 0, 6, 6);
     const int level = SaveDC(s.dc);
     IntersectClipRect(s.dc, 0, 0, 2, 2);
@@ -458,7 +443,7 @@ TEST(GdiDevice, CapsDescribeTheScreenAndCanBeChanged) {
     EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
     EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(screen)), OBJ_DC);
     // A memory DC with a small DIB still reports the screen.
-    Surface s(3, 3);
+    DibSurface s(3, 3);
     EXPECT_EQ(GetDeviceCaps(s.dc, HORZRES), 1280);
 
     MvSetScreenPixelsPerInch(120);

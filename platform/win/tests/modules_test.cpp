@@ -1,8 +1,10 @@
+#include "support/scratch_folder.h"
 #include "win/kernel.h"
 #include "win/layered.h"
 #include "win/modules.h"
 #include "win/paths.h"
 #include "win/strings.h"
+#include "win/urlmon.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +25,6 @@ std::string executable_host_path() {
 std::string executable_host_folder() {
     std::string path = executable_host_path();
     return path.substr(0, path.rfind('/'));
-}
-
-std::string scratch_folder() {
-    const char* tmp = std::getenv("MV_TEST_TMP");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/modules_test";
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 // Shows a hidden built-in module again even when an assertion ends the test early.
@@ -89,7 +84,7 @@ TEST(Modules, PathsGoThroughDriveMappingAndCaseInsensitiveLookup) {
 }
 
 TEST(Modules, MissingFilesAndBadImagesFailCleanly) {
-    std::string folder = scratch_folder();
+    const std::string folder = ScratchFolder().string();
     std::ofstream(folder + "/notamodule.dll") << "plain text";
     std::ofstream(folder + "/truncated.dll") << "\x7F"
                                                 "ELF\x02\x01";
@@ -158,6 +153,25 @@ TEST(Modules, HiddenBuiltinModuleIsAbsent) {
     ASSERT_NE(urlmon, nullptr);
     EXPECT_NE(GetProcAddress(urlmon, "URLOpenPullStreamW"), nullptr); // the downloader the drivers look up
     FreeLibrary(urlmon);
+}
+
+TEST(Modules, UrlMonLoadsWithItsDownloaderAndFreesAgain) {
+    HMODULE module = nullptr;
+    MvURLOpenPullStreamWProc open = nullptr;
+    MvLoadUrlMon(module, open);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(open, &URLOpenPullStreamW);
+    EXPECT_EQ(GetModuleHandleA("urlmon.dll"), module);
+    MvFreeUrlMon(module, open);
+    EXPECT_EQ(module, nullptr);
+    EXPECT_EQ(open, nullptr);
+    MvFreeUrlMon(module, open); // nothing loaded: nothing happens
+
+    HiddenModule hidden("urlmon.dll");
+    open = &URLOpenPullStreamW;
+    MvLoadUrlMon(module, open);
+    EXPECT_EQ(module, nullptr);
+    EXPECT_EQ(open, nullptr);
 }
 
 TEST(Modules, ModuleFileNameOfTheExecutable) {

@@ -1,3 +1,4 @@
+#include "support/scratch_folder.h"
 #include "win/paths.h"
 #include "win/registry.h"
 #include "win/strings.h"
@@ -11,15 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string scratch_file(const std::string& name) {
-    const char* tmp = std::getenv("MV_TEST_TMP");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/registry_test";
-    std::filesystem::create_directories(folder);
-    std::string path = folder + "/" + name;
-    std::remove(path.c_str());
-    return path;
-}
 
 bool file_exists(const std::string& path) {
     struct stat st;
@@ -37,8 +29,7 @@ constexpr char16_t k_plugin_path[] = u"C:\\Windows\\system32\\Macromed\\Flash\\N
 class Registry : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_file = scratch_file(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                              ".reg");
+        m_file = (ScratchFolder() / "registry.reg").string();
         MvSetRegistryFile(m_file);
     }
     void TearDown() override { MvSetACP(0); }

@@ -1,6 +1,6 @@
 #include "mv/engine/display_changes.h"
 #include "mv/engine/display_geometry.h"
-#include "mv/engine/timeline.h"
+#include "mv/engine/clip.h"
 
 namespace mv::engine {
 

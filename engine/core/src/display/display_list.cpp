@@ -1,5 +1,5 @@
-#include "mv/engine/display.h"
-#include "mv/engine/timeline.h"
+#include "mv/engine/display_list.h"
+#include "mv/engine/clip.h"
 
 namespace mv::engine {
 

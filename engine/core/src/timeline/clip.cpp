@@ -1,4 +1,4 @@
-#include "mv/engine/timeline.h"
+#include "mv/engine/clip.h"
 
 #include <algorithm>
 #include <type_traits>

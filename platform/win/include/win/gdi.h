@@ -9,6 +9,7 @@
 
 #include "win/types.h"
 
+#include <cstring>
 #include <vector>
 
 // ---- Bitmaps -----------------------------------------------------------------------------------------
@@ -155,6 +156,12 @@ struct LOGBRUSH {
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 constexpr UINT GDI_ERROR = 0xFFFFFFFF;
 
+// A COLORREF 0x00BBGGRR (system colours already resolved) as the opaque 32-bit pixel 0xFFRRGGBB that
+// DIB sections and device contexts hold.
+constexpr uint32_t MvPixelFromColor(COLORREF Color) {
+    return 0xFF000000u | ((Color & 0xFFu) << 16) | (Color & 0xFF00u) | ((Color >> 16) & 0xFFu);
+}
+
 // ---- System colours ---------------------------------------------------------------------------------
 constexpr int COLOR_SCROLLBAR = 0;
 constexpr int COLOR_BACKGROUND = 1;
@@ -300,8 +307,8 @@ int GetStretchBltMode(HDC dc);
 
 // Drawing
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
-                int src_width, int src_height, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y, int src_width,
+                int src_height, DWORD rop);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 // brush may also be a system colour index + 1, as the platform allows.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
@@ -321,12 +328,21 @@ COLORREF GetPixel(HDC dc, int x, int y);
 
 // What a renderer needs to draw straight into the bitmap selected into a DC.
 struct MvDCPixels {
-    BYTE* bits = nullptr;    // top row first
+    BYTE* bits = nullptr; // top row first
     LONG width = 0;
     LONG height = 0;
-    LONG stride = 0;         // bytes from one row to the next
-    std::vector<RECT> clip;  // device rectangles, within the bitmap; no clip region = the whole bitmap
-    POINT origin = {0, 0};   // device = logical + origin (viewport origin minus window origin)
+    LONG stride = 0;        // bytes from one row to the next
+    std::vector<RECT> clip; // device rectangles, within the bitmap; no clip region = the whole bitmap
+    POINT origin = {0, 0};  // device = logical + origin (viewport origin minus window origin)
+
+    // The 32-bit pixel at (x, y), which must lie within the bitmap.
+    uint32_t at(LONG x, LONG y) const {
+        uint32_t value;
+        std::memcpy(&value,
+                    bits + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4,
+                    sizeof value);
+        return value;
+    }
 };
 // FALSE (and *out untouched) when dc is not a DC or has no pixels selected.
 BOOL MvGetDCPixels(HDC dc, MvDCPixels* out);

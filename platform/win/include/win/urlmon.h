@@ -80,32 +80,32 @@ MV_INTERFACE(IBinding, IUnknown, 0x79EAC9C0, 0xBAF9, 0x11CE, 0x8C, 0x82, 0x00, 0
     virtual HRESULT Suspend() = 0;
     virtual HRESULT Resume() = 0;
     virtual HRESULT SetPriority(LONG nPriority) = 0;
-    virtual HRESULT GetPriority(LONG* pnPriority) = 0;
-    virtual HRESULT GetBindResult(CLSID* pclsidProtocol, DWORD* pdwResult, LPOLESTR* pszResult,
-                                  DWORD* pdwReserved) = 0;
+    virtual HRESULT GetPriority(LONG * pnPriority) = 0;
+    virtual HRESULT GetBindResult(CLSID * pclsidProtocol, DWORD * pdwResult, LPOLESTR * pszResult,
+                                  DWORD * pdwReserved) = 0;
 };
 
 MV_INTERFACE(IBindStatusCallback, IUnknown, 0x79EAC9C1, 0xBAF9, 0x11CE, 0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B,
              0xA9, 0x0B) {
-    virtual HRESULT OnStartBinding(DWORD dwReserved, IBinding* pib) = 0;
-    virtual HRESULT GetPriority(LONG* pnPriority) = 0;
+    virtual HRESULT OnStartBinding(DWORD dwReserved, IBinding * pib) = 0;
+    virtual HRESULT GetPriority(LONG * pnPriority) = 0;
     virtual HRESULT OnLowResource(DWORD reserved) = 0;
     virtual HRESULT OnProgress(ULONG ulProgress, ULONG ulProgressMax, ULONG ulStatusCode,
                                LPCWSTR szStatusText) = 0;
     virtual HRESULT OnStopBinding(HRESULT hresult, LPCWSTR szError) = 0;
-    virtual HRESULT GetBindInfo(DWORD* grfBINDF, BINDINFO* pbindinfo) = 0;
-    virtual HRESULT OnDataAvailable(DWORD grfBSCF, DWORD dwSize, FORMATETC* pformatetc,
-                                    STGMEDIUM* pstgmed) = 0;
-    virtual HRESULT OnObjectAvailable(REFIID riid, IUnknown* punk) = 0;
+    virtual HRESULT GetBindInfo(DWORD * grfBINDF, BINDINFO * pbindinfo) = 0;
+    virtual HRESULT OnDataAvailable(DWORD grfBSCF, DWORD dwSize, FORMATETC * pformatetc,
+                                    STGMEDIUM * pstgmed) = 0;
+    virtual HRESULT OnObjectAvailable(REFIID riid, IUnknown * punk) = 0;
 };
 using LPBINDSTATUSCALLBACK = IBindStatusCallback*;
 
 MV_INTERFACE(IBindHost, IUnknown, 0xFC4801A1, 0x2BA9, 0x11CF, 0xA2, 0x29, 0x00, 0xAA, 0x00, 0x3D, 0x73,
              0x52) {
-    virtual HRESULT CreateMoniker(LPOLESTR szName, IBindCtx* pBC, IMoniker** ppmk, DWORD dwReserved) = 0;
-    virtual HRESULT MonikerBindToStorage(IMoniker* pMk, IBindCtx* pBC, IBindStatusCallback* pBSC,
+    virtual HRESULT CreateMoniker(LPOLESTR szName, IBindCtx * pBC, IMoniker * *ppmk, DWORD dwReserved) = 0;
+    virtual HRESULT MonikerBindToStorage(IMoniker * pMk, IBindCtx * pBC, IBindStatusCallback * pBSC,
                                          REFIID riid, void** ppvObj) = 0;
-    virtual HRESULT MonikerBindToObject(IMoniker* pMk, IBindCtx* pBC, IBindStatusCallback* pBSC,
+    virtual HRESULT MonikerBindToObject(IMoniker * pMk, IBindCtx * pBC, IBindStatusCallback * pBSC,
                                         REFIID riid, void** ppvObj) = 0;
 };
 
@@ -118,6 +118,13 @@ inline constexpr OLECHAR MV_BSCB_HOLDER_KEY[] = u"_BSCB_Holder_";
 // The type of URLOpenPullStreamW, for callers that look it up with GetProcAddress.
 using MvURLOpenPullStreamWProc = HRESULT (*)(LPUNKNOWN caller, LPCWSTR szURL, DWORD dwReserved,
                                              LPBINDSTATUSCALLBACK lpfnCB);
+
+// urlmon for a client that reaches it at run time: loads "urlmon.dll" and looks up URLOpenPullStreamW.
+// Module is 0 when the library did not load; OpenPullStream is nullptr then, or when the library lacks
+// the entry.
+void MvLoadUrlMon(HMODULE& Module, MvURLOpenPullStreamWProc& OpenPullStream);
+// Frees a library MvLoadUrlMon loaded and clears both; nothing to free is no error.
+void MvFreeUrlMon(HMODULE& Module, MvURLOpenPullStreamWProc& OpenPullStream);
 
 extern "C" {
 // Starts downloading szURL (http, https or file) and returns at once: S_OK when the download started,

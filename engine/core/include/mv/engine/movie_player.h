@@ -10,13 +10,13 @@
 //   player.advance();                      // host.invalidations() now lists what changed
 //   player.render(target);
 
+#include "mv/engine/clip.h"
 #include "mv/engine/display_changes.h"
+#include "mv/engine/frame_renderer.h"
 #include "mv/engine/host.h"
-#include "mv/engine/render.h"
 #include "mv/engine/render_rect.h"
-#include "mv/engine/render_stage.h"
+#include "mv/engine/stage_placement.h"
 #include "mv/engine/swf/movie.h"
-#include "mv/engine/timeline.h"
 
 #include <cstddef>
 #include <memory>

@@ -5,7 +5,7 @@
 //
 // Frames are 0-based here, as the hosts' frame calls count them.
 
-#include "mv/engine/display.h"
+#include "mv/engine/display_list.h"
 #include "mv/engine/swf/movie.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "mv/engine/render_stage.h"
+#include "mv/engine/stage_placement.h"
 #include "mv/engine/render_target.h"
 
 #include <algorithm>

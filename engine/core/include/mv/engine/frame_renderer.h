@@ -3,8 +3,8 @@
 // colour transforms, anti-aliased with cairo straight into the caller's pixels.
 
 #include "mv/engine/render_rect.h"
-#include "mv/engine/render_stage.h"
 #include "mv/engine/render_target.h"
+#include "mv/engine/stage_placement.h"
 #include "mv/engine/swf/movie.h"
 
 #include <cstdint>

@@ -4,12 +4,14 @@
 //
 // Callbacks are never made from inside libcurl's own callbacks: those only buffer bytes and schedule a
 // notification pass, so a callee may abort, start another download or run a nested loop at any time.
-#include "win/urlmon.h"
+#include "urlmon_stream.h"
+#include "urlmon_url.h"
 #include "win/comobject.h"
 #include "win/comptr.h"
 #include "win/msgloop.h"
 #include "win/paths.h"
 #include "win/strings.h"
+#include "win/urlmon.h"
 
 #include <curl/curl.h>
 
@@ -30,77 +32,13 @@
 
 namespace {
 
+using namespace mvwin::urlmon;
+
 // Limits for a transfer: connecting may take a minute, and a transfer that moves no byte for a minute
 // is given up.
 constexpr long kConnectTimeoutMs = 60000;
 constexpr long kStallSeconds = 60;
 constexpr long kMaxRedirects = 10;
-
-// --- The pull stream ---------------------------------------------------------------------------------
-
-// Bytes that have arrived and not yet been read, shared by a download and the stream it hands out.
-struct PullBuffer {
-    std::vector<BYTE> bytes;
-    size_t read_pos = 0;
-    ULONGLONG total = 0; // every byte that has arrived
-    bool ended = false;  // no more will come
-
-    void append(const BYTE* data, size_t n) {
-        // Read bytes are dropped once they are the larger part, so a long download does not pile up.
-        if (read_pos > 0 && read_pos >= bytes.size() / 2) {
-            bytes.erase(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(read_pos));
-            read_pos = 0;
-        }
-        bytes.insert(bytes.end(), data, data + n);
-        total += n;
-    }
-};
-
-// Reads answer what has arrived (S_OK), E_PENDING while nothing is there but more will come, and
-// S_FALSE once everything has been read. The stream only moves forward.
-class PullStream final : public MvComObject<IStream> {
-  public:
-    explicit PullStream(std::shared_ptr<PullBuffer> buffer) : m_buffer(std::move(buffer)) {}
-
-    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
-        if (pcbRead) *pcbRead = 0;
-        if (!pv && cb) return STG_E_INVALIDPOINTER;
-        PullBuffer& b = *m_buffer;
-        size_t available = b.bytes.size() - b.read_pos;
-        if (available == 0) return b.ended ? S_FALSE : E_PENDING;
-        ULONG n = static_cast<ULONG>(std::min<size_t>(available, cb));
-        std::memcpy(pv, b.bytes.data() + b.read_pos, n);
-        b.read_pos += n;
-        if (pcbRead) *pcbRead = n;
-        return S_OK;
-    }
-    HRESULT Write(const void*, ULONG, ULONG* pcbWritten) override {
-        if (pcbWritten) *pcbWritten = 0;
-        return STG_E_ACCESSDENIED;
-    }
-    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return S_OK; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT Stat(STATSTG* stat, DWORD) override {
-        if (!stat) return STG_E_INVALIDPOINTER;
-        *stat = STATSTG{};
-        stat->type = STGTY_STREAM;
-        stat->cbSize.QuadPart = m_buffer->total;
-        stat->grfMode = STGM_READ;
-        return S_OK;
-    }
-    HRESULT Clone(IStream** ppstm) override {
-        if (ppstm) *ppstm = nullptr;
-        return E_NOTIMPL;
-    }
-
-  private:
-    std::shared_ptr<PullBuffer> m_buffer;
-};
 
 // --- Result codes ------------------------------------------------------------------------------------
 
@@ -376,7 +314,7 @@ class Download final : public MvComObject<IBinding> {
         m_callback->OnProgress(progress, maximum, status, m_wide_url.c_str());
         if (m_state == State::Stopped || (m_result_known && m_result == E_ABORT)) return;
 
-        if (!m_stream) m_stream = MvComPtr<IStream>::attach(new PullStream(m_buffer));
+        if (!m_stream) m_stream = make_pull_stream(m_buffer);
         FORMATETC format = {0, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
         STGMEDIUM medium{};
         medium.tymed = TYMED_ISTREAM;
@@ -532,49 +470,6 @@ void TransferEngine::collect_finished() {
         remove(easy);
         static_cast<Download*>(download.get())->transfer_done(code);
     }
-}
-
-// --- URL checks ---------------------------------------------------------------------------------------
-
-bool starts_with_ignoring_case(const std::string& text, const char* prefix) {
-    size_t n = std::strlen(prefix);
-    if (text.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
-// Checks a URL for a download: S_OK with the URL to fetch, or the INET_E code the call fails with.
-HRESULT prepare_url(std::u16string_view wide, std::string& url, bool& is_file) {
-    url = MvWideToUtf8(wide);
-    size_t first = url.find_first_not_of(" \t\r\n");
-    size_t last = url.find_last_not_of(" \t\r\n");
-    if (first == std::string::npos) return INET_E_INVALID_URL;
-    url = url.substr(first, last - first + 1);
-    is_file = starts_with_ignoring_case(url, "file:");
-    if (is_file) return S_OK;
-    bool is_http = starts_with_ignoring_case(url, "http:") || starts_with_ignoring_case(url, "https:");
-    if (is_http) std::replace(url.begin(), url.end(), '\\', '/'); // as browsers read them
-
-    CURLU* parsed = curl_url();
-    // Blanks and other unsafe characters are escaped rather than refused, as the platform does.
-    CURLUcode rc =
-        curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE);
-    HRESULT hr = S_OK;
-    if (rc != CURLUE_OK) {
-        hr = url.find(':') == std::string::npos || !is_http ? INET_E_UNKNOWN_PROTOCOL : INET_E_INVALID_URL;
-    } else if (!is_http) {
-        hr = INET_E_UNKNOWN_PROTOCOL;
-    } else {
-        char* normalized = nullptr;
-        if (curl_url_get(parsed, CURLUPART_URL, &normalized, 0) == CURLUE_OK && normalized)
-            url = normalized;
-        else
-            hr = INET_E_INVALID_URL;
-        curl_free(normalized);
-    }
-    curl_url_cleanup(parsed);
-    return hr;
 }
 
 } // namespace
