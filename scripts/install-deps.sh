@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  cmake ninja-build g++ clang pkg-config libclang-rt-14-dev
+  cmake ninja-build g++ clang clang-format pkg-config libclang-rt-14-dev
   # testing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # platform stand-in: regions and blits, downloads, windows

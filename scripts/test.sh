@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Usage: scripts/test.sh [ctest arguments...]
+# Checks the format, then sets up, builds and runs the whole test suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Usage: scripts/test.sh [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMV_SANITIZE=ON -DMV_BENCH=OFF >/dev/null
