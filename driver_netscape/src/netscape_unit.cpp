@@ -1,21 +1,48 @@
-// Start-up and shut-down of the unit mv_driver_netscape: finding and loading the plug-in library.
+// Start-up and shut-down of the unit mv_driver_netscape: finding, loading and initialising the plug-in
+// library, and the driver class it makes available.
 #include "mv_driver_netscape.h"
+
+#include "async_steam.h"
 
 #include "win/files.h"
 #include "win/registry.h"
 
+#include <cstring>
 #include <vector>
 
 namespace NetscapeDriverUnit {
 HMODULE PluginModule = nullptr;
 AnsiString PluginPath;
-FARPROC PluginInitialize = nullptr;
-FARPROC PluginShutdown = nullptr;
-FARPROC PluginGetEntryPoints = nullptr;
-FARPROC PluginDisableSecurity = nullptr;
+NPPluginFuncs PluginFuncs{};
+NPNetscapeFuncs BrowserFuncs{};
+NP_GetEntryPointsFunc PluginGetEntryPoints = nullptr;
+NP_InitializeFunc PluginInitialize = nullptr;
+NP_ShutdownFunc PluginShutdown = nullptr;
+TDisableLocalSecurityFunc PluginDisableSecurity = nullptr;
+bool PluginInitialized = false;
+NPError PluginResult = NPERR_NO_ERROR;
 HMODULE UrlMonModule = nullptr;
 MvURLOpenPullStreamWProc URLOpenPullStreamW = nullptr;
+std::vector<TAsyncSteamRef> PendingDownloads;
 } // namespace NetscapeDriverUnit
+
+// The whole path, however long: the buffer grows until the name fits. A path that cannot be read gives
+// no folder at all, so that a bare file name never ends up searched in the working folder.
+AnsiString ExecutableFolder() {
+    std::vector<char> name(MAX_PATH + 1);
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(name.size());
+        const DWORD length = GetModuleFileNameA(nullptr, name.data(), size);
+        if (length == 0) return {};
+        if (length < size - 1 || (length == size - 1 && GetLastError() != ERROR_INSUFFICIENT_BUFFER)) {
+            const AnsiString path(name.data(), length);
+            const size_t cut = path.find_last_of("\\/");
+            return cut == AnsiString::npos ? AnsiString() : path.substr(0, cut + 1);
+        }
+        if (name.size() > (size_t(1) << 20)) return {};
+        name.resize(name.size() * 2);
+    }
+}
 
 namespace {
 
@@ -24,7 +51,8 @@ using namespace NetscapeDriverUnit;
 // The registered "Path" of the plug-in; an absent value gives an empty path. False when the key is absent.
 bool ReadRegisteredPath(AnsiString& Path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PluginRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PluginRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
     Path.clear();
     DWORD type = 0, size = 0;
     if (RegQueryValueExA(key, "Path", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ &&
@@ -38,39 +66,58 @@ bool ReadRegisteredPath(AnsiString& Path) {
     return true;
 }
 
-// The executable's folder, with its trailing separator.
-AnsiString ExecutableFolder() {
-    char name[MAX_PATH + 1] = {};
-    DWORD length = GetModuleFileNameA(nullptr, name, MAX_PATH);
-    AnsiString path(name, length);
-    size_t cut = path.find_last_of("\\/");
-    return cut == AnsiString::npos ? AnsiString() : path.substr(0, cut + 1);
-}
-
 void Initialization() {
     MvLoadUrlMon(UrlMonModule, NetscapeDriverUnit::URLOpenPullStreamW);
 
     PluginPath = DefaultPluginPath;
     ReadRegisteredPath(PluginPath);
-    const AnsiString besideExecutable = ExecutableFolder() + "npswf32.dll";
-    if (GetFileAttributesA(besideExecutable.c_str()) != INVALID_FILE_ATTRIBUTES) PluginPath = besideExecutable;
+    const AnsiString folder = ExecutableFolder();
+    if (!folder.empty()) {
+        const AnsiString besideExecutable = folder + PluginFileName;
+        if (GetFileAttributesA(besideExecutable.c_str()) != INVALID_FILE_ATTRIBUTES)
+            PluginPath = besideExecutable;
+    }
+    NetscapeDriverClass = TmvFlashDriverNS::DriverClass();
 
     PluginModule = PluginPath.empty() ? nullptr : LoadLibraryA(PluginPath.c_str());
     if (!PluginModule) return; // no plug-in: the driver choice falls back to another engine
-    PluginGetEntryPoints = GetProcAddress(PluginModule, "NP_GetEntryPoints");
-    PluginInitialize = GetProcAddress(PluginModule, "NP_Initialize");
-    PluginShutdown = GetProcAddress(PluginModule, "NP_Shutdown");
-    PluginDisableSecurity = GetProcAddress(PluginModule, "Flash_DisableLocalSecurity");
+
+    SetupBrowserObjectClass();
+    PluginGetEntryPoints = MvGetProc<NP_GetEntryPointsFunc>(PluginModule, "NP_GetEntryPoints");
+    PluginInitialize = MvGetProc<NP_InitializeFunc>(PluginModule, "NP_Initialize");
+    PluginShutdown = MvGetProc<NP_ShutdownFunc>(PluginModule, "NP_Shutdown");
+    PluginDisableSecurity = MvGetProc<TDisableLocalSecurityFunc>(PluginModule, "Flash_DisableLocalSecurity");
+    if (!PluginGetEntryPoints) return;
+
+    FillBrowserFuncs(BrowserFuncs);
+    std::memset(&PluginFuncs, 0, sizeof PluginFuncs);
+    PluginResult = PluginGetEntryPoints(&PluginFuncs);
+    if (PluginInitialize) {
+        PluginInitialized = true;
+        PluginResult = PluginInitialize(&BrowserFuncs);
+    }
+    if (PluginDisableSecurity) PluginDisableSecurity();
 }
 
 void Finalization() {
     if (PluginModule) {
-        if (PluginShutdown) reinterpret_cast<int16_t (*)()>(PluginShutdown)();
+        // A library that was never initialised is not shut down either.
+        if (PluginInitialized && PluginShutdown) PluginResult = PluginShutdown();
         FreeLibrary(PluginModule);
     }
     PluginModule = nullptr;
-    PluginInitialize = PluginShutdown = PluginGetEntryPoints = PluginDisableSecurity = nullptr;
+    PluginInitialized = false;
+    PluginGetEntryPoints = nullptr;
+    PluginInitialize = nullptr;
+    PluginShutdown = nullptr;
+    PluginDisableSecurity = nullptr;
+    std::memset(&PluginFuncs, 0, sizeof PluginFuncs);
+    NetscapeDriverClass = nullptr;
+    for (auto& download : PendingDownloads)
+        if (download) download->FOwnerDriver = nullptr;
+    PendingDownloads.clear();
     MvFreeUrlMon(UrlMonModule, NetscapeDriverUnit::URLOpenPullStreamW);
+    PluginPath.clear();
 }
 
 } // namespace
