@@ -9,11 +9,15 @@ function(mv_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # Every test runs in its own scratch folder, so registry files and snapshots never collide.
+  # Every test runs in its own scratch folder, so registry files and snapshots never collide. The
+  # registry and drive C: default to places of the test program's own, never the user's: a control
+  # registered for the demo must not change what a test sees.
+  set(tmp ${CMAKE_BINARY_DIR}/testtmp)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MV_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+    PROPERTIES ENVIRONMENT
+      "MV_TEST_TMP=${tmp};MV_DRIVE_ROOT=${tmp}/${T_NAME}-drive-c;MV_REGISTRY_FILE=${tmp}/${T_NAME}-registry.txt")
 endfunction()
 
 # mv_add_fuzzer(NAME name SOURCES ... LIBS ... [CORPUS dir])

@@ -32,6 +32,8 @@ class BindRecorder final : public MvComObject<IBindStatusCallback> {
                          (text && !*text ? " empty" : ""));
         Result = hr;
         ++Stops;
+        // The end is reported from a loop pass, not by a message: wake AwaitStop's GetMessageW.
+        PostMessageW(nullptr, WM_NULL, 0, 0);
         return S_OK;
     }
     HRESULT GetBindInfo(DWORD* flags, BINDINFO*) override {
@@ -180,7 +182,7 @@ TEST_F(Binding, FailuresSendNoNotification) {
     EXPECT_TRUE(Recorder->Events.empty());
 }
 
-TEST_F(Binding, DISABLED_APlainLocationIsDownloaded) {
+TEST_F(Binding, APlainLocationIsDownloaded) {
     LoopbackServer server;
     server.on("/movie.swf", {"200 OK", std::string(50000, 'm'), 8192});
     // As the control asks: through CreateMoniker with a real URL.
@@ -198,7 +200,7 @@ TEST_F(Binding, DISABLED_APlainLocationIsDownloaded) {
     EXPECT_EQ(server.requests(), 1);
 }
 
-TEST_F(Binding, DISABLED_ADownloadThatFailsHalfWayEndsWithAFailure) {
+TEST_F(Binding, ADownloadThatFailsHalfWayEndsWithAFailure) {
     LoopbackServer server;
     LoopbackServer::Reply reply{"200 OK", std::string(40000, 'x'), 4096};
     reply.cut = 10000;
@@ -212,7 +214,7 @@ TEST_F(Binding, DISABLED_ADownloadThatFailsHalfWayEndsWithAFailure) {
     EXPECT_LE(Recorder->Bytes.size(), 10000u);
 }
 
-TEST_F(Binding, DISABLED_ALocalPathIsReadThroughTheDownloader) {
+TEST_F(Binding, ALocalPathIsReadThroughTheDownloader) {
     const std::string path = (ScratchFolder() / "local movie%.swf").string();
     std::ofstream(path) << "local";
     Driver->FPendingUrl = Utf8ToWide(path);
