@@ -16,7 +16,8 @@ TPluginRecord Record;
 std::string VariantText(const NPVariant& V);
 
 void Note(std::string Call) {
-    Record.Calls.push_back(std::move(Call));
+    Record.Calls.push_back(Call);
+    if (Record.OnCall) Record.OnCall(Call);
 }
 
 std::string Text(const NPString& S) {

@@ -189,21 +189,26 @@ TEST_F(Delivery, AShortStreamRaisesTheReadErrorAndLoadsNothing) {
 
 class Download : public Delivery {
   protected:
-    // Runs the message loop until the plug-in's stream has ended.
+    // Runs the message loop until the plug-in's stream has ended. The download reports from delayed calls
+    // inside a loop pass, not by messages, so the call that ends it posts one to wake GetMessageW.
     void RunUntilEnded() {
-        Record->OnCall = [](const std::string& Call) {
-            if (Call.rfind("NPP_DestroyStream", 0) == 0) PostQuitMessage(0);
+        bool ended = false;
+        Record->OnCall = [&ended](const std::string& Call) {
+            if (Call.rfind("NPP_DestroyStream", 0) != 0) return;
+            ended = true;
+            PostMessageW(nullptr, WM_NULL, 0, 0);
         };
         MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        while (!ended && GetMessageW(&msg, nullptr, 0, 0) > 0)
             DispatchMessageW(&msg);
         Record->OnCall = nullptr;
+        EXPECT_TRUE(ended) << "the loop ran out of work before the stream ended";
     }
 
     LoopbackServer Server;
 };
 
-TEST_F(Download, DISABLED_ArrivesInChunksAtRunningOffsets) {
+TEST_F(Download, ArrivesInChunksAtRunningOffsets) {
     const std::string body(10000, 'x');
     Server.on("/movie.swf", {"200 OK", body, 3000});
     const std::string url = WideToAnsi(Server.url("/movie.swf"));
@@ -228,7 +233,7 @@ TEST_F(Download, DISABLED_ArrivesInChunksAtRunningOffsets) {
     }
 }
 
-TEST_F(Download, DISABLED_ThatFailsOrEndsEarlyEndsTheStreamWithANetworkError) {
+TEST_F(Download, ThatFailsOrEndsEarlyEndsTheStreamWithANetworkError) {
     Server.on("/missing.swf", {"404 Not Found", "no"});
     Server.on("/cut.swf", {"200 OK", std::string(5000, 'y'), 1000, false, 2000});
     auto d = MakeDriver();
