@@ -5,14 +5,29 @@
 #include "demo_program.h"
 #include "mvdemofrm.h"
 
+#include "support/scratch_folder.h"
 #include "vcl/jpeg.h"
+#include "win/modules.h"
+#include "win/registry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+// Registers the Flash control module, as the demo command does, in a registry of the test's own; the
+// player's first construction then finds it and plays through the ActiveX driver.
+inline void RegisterFlashControl() {
+    MvSetRegistryFile((ScratchFolder() / "registry.txt").string());
+    HMODULE module = LoadLibraryA(MV_CONTROL_MODULE);
+    ASSERT_NE(module, nullptr) << MV_CONTROL_MODULE;
+    auto reg = MvGetProc<HRESULT (*)()>(module, "DllRegisterServer");
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+    FreeLibrary(module);
+}
+
 class DemoFormTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         VclInitialize();
         StartDemoUnits();
@@ -29,7 +44,10 @@ protected:
     uint32_t Shown(int X, int Y) const {
         const MvDCPixels* back = form->BackBufferPixels();
         uint32_t v = 0;
-        std::memcpy(&v, back->bits + static_cast<size_t>(Y) * static_cast<size_t>(back->stride) + static_cast<size_t>(X) * 4, 4);
+        std::memcpy(&v,
+                    back->bits + static_cast<size_t>(Y) * static_cast<size_t>(back->stride) +
+                        static_cast<size_t>(X) * 4,
+                    4);
         return v & 0xFFFFFF;
     }
     // 0xRRGGBB of the background picture, as decoded.

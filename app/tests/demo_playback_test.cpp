@@ -1,0 +1,159 @@
+// The demo with the Flash control registered: the embedded movie plays at start-up through the ActiveX
+// driver over the background picture, and movies opened by name, from a stream or by URL play too.
+// Time is the manual clock's; the form is headless and its back buffer is what the screen would show.
+#include "demo_test_support.h"
+
+#include "mv_driver_activex.h"
+#include "support/loopback_server.h"
+#include "win/clock.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class PlayingDemoTest : public DemoFormTest {
+  protected:
+    static void SetUpTestSuite() { VclSetHeadless(true); }
+    void SetUp() override {
+        RegisterFlashControl();
+        DemoFormTest::SetUp();
+        form->Show();
+        form->PaintInvalid();
+    }
+    void TearDown() override {
+        TOpenDialog::SetExecuteHook(nullptr);
+        DemoFormTest::TearDown();
+    }
+
+    TmvFlashPlayer* Player() const { return form->mvFlashPlayer1; }
+    // Runs loop passes (downloads report from them) until Done holds; false when it never did.
+    template <class F> bool Settle(F Done) {
+        for (int pass = 0; pass < 100000 && !Done(); ++pass)
+            Application->ProcessMessages();
+        return Done();
+    }
+    bool Loaded() { return Player()->TotalFrames() == 103; }
+    // Holds the playing movie at a late frame, so a new movie shows by starting again from the first.
+    void HoldLate() {
+        Player()->GotoFrame(60);
+        Player()->StopPlay();
+    }
+    bool Restarted() { return Player()->CurrentFrame() < 60; }
+    void AnswerOpenDialog(const std::string& FileName) {
+        TOpenDialog::SetExecuteHook([FileName](TOpenDialog& dialog) {
+            dialog.SetFileName(FileName);
+            return true;
+        });
+    }
+    // The demo movie under another name, so the embedded item of the same name does not serve it.
+    std::string MovieFile() {
+        const std::string file = (ScratchFolder() / "glass.swf").string();
+        std::ifstream in(MV_DEMO_MOVIE, std::ios::binary);
+        std::ofstream(file, std::ios::binary) << in.rdbuf();
+        return file;
+    }
+    std::string MovieBytes() {
+        std::ifstream in(MV_DEMO_MOVIE, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // Pixels of the player's area that differ from the picture behind it: where the movie draws.
+    int MovieDrawnPixels() const {
+        int n = 0;
+        for (int y = 14; y < 364; y += 5)
+            for (int x = 136; x < 635; x += 5)
+                n += Shown(x, y) != Picture(x - 121, y);
+        return n;
+    }
+
+    MvScopedManualClock clock{1000};
+};
+
+TEST_F(PlayingDemoTest, TheEmbeddedMoviePlaysAtStartUpOverThePicture) {
+    ASSERT_NE(dynamic_cast<TmvFlashDriverActiveX*>(Player()->GetDriver()), nullptr);
+    ASSERT_TRUE(Loaded());
+    clock.advance(1500);
+    EXPECT_GT(Player()->CurrentFrame(), 20);
+    EXPECT_TRUE(Player()->IsPlaying());
+
+    // The glass stands in the middle of the stage; around it the stage is transparent, so the picture
+    // shows there unchanged.
+    EXPECT_GT(MovieDrawnPixels(), 300);
+    for (auto [x, y] : {std::pair{140, 18}, {630, 18}, {140, 360}, {630, 360}, {200, 100}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        EXPECT_EQ(Shown(x, y), Picture(x - 121, y));
+    }
+    EXPECT_EQ(Shown(60, 300), 0x4A4A4Au) << "the panel";
+
+    // The movie moves on: later frames change what is shown.
+    const uint32_t before = Shown(385, 250);
+    int changed = 0;
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(100);
+        changed += Shown(385, 250) != before;
+    }
+    EXPECT_GT(changed, 0);
+}
+
+TEST_F(PlayingDemoTest, OpenAndOpenStreamPlayMovieFiles) {
+    const std::string file = MovieFile();
+    HoldLate();
+    // By name: the driver resolves the path and the platform's downloader reads the file.
+    AnswerOpenDialog(file);
+    form->SpeedButton1Click(form->SpeedButton1);
+    EXPECT_EQ(Player()->GetMovie(), AnsiToWide(file));
+    ASSERT_TRUE(Settle([&] { return Restarted(); }));
+    EXPECT_TRUE(Loaded());
+    clock.advance(500);
+    EXPECT_GT(Player()->CurrentFrame(), 5);
+    EXPECT_GT(MovieDrawnPixels(), 300);
+
+    // Through a stream: the bytes arrive at once, and the movie starts again from its first frame.
+    HoldLate();
+    form->SpeedButton2Click(form->SpeedButton2);
+    EXPECT_EQ(Player()->GetMovie(), u"");
+    EXPECT_TRUE(Loaded());
+    EXPECT_EQ(Player()->CurrentFrame(), 0);
+    clock.advance(500);
+    EXPECT_GT(Player()->CurrentFrame(), 5);
+}
+
+TEST_F(PlayingDemoTest, AMovieServedOverHttpPlaysByUrl) {
+    LoopbackServer server;
+    server.on("/movies/glass.swf", {"200 OK", MovieBytes(), 1000});
+    HoldLate();
+    Player()->LoadMovie(server.url("/movies/glass.swf"));
+    ASSERT_TRUE(Settle([&] { return Restarted(); }));
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_TRUE(Loaded());
+    clock.advance(500);
+    EXPECT_GT(Player()->CurrentFrame(), 5);
+    EXPECT_GT(MovieDrawnPixels(), 300);
+
+    // A URL that answers with an error leaves the movie that plays as it is.
+    server.on("/movies/missing.swf", {"404 Not Found", "no"});
+    HoldLate();
+    Player()->LoadMovie(server.url("/movies/missing.swf"));
+    EXPECT_TRUE(Settle([&] { return server.requests() == 2; }));
+    for (int pass = 0; pass < 100; ++pass)
+        Application->ProcessMessages();
+    EXPECT_EQ(Player()->CurrentFrame(), 60);
+    EXPECT_TRUE(Loaded());
+}
+
+TEST_F(PlayingDemoTest, UpdateRectsFrameEveryUpdatedRectangle) {
+    auto redPixels = [&] {
+        int n = 0;
+        for (int y = 14; y < 364; ++y)
+            for (int x = 136; x < 635; ++x)
+                n += Shown(x, y) == 0xFF0000u;
+        return n;
+    };
+    clock.advance(200);
+    EXPECT_EQ(redPixels(), 0);
+    form->CheckBox1->SetChecked(true);
+    clock.advance(200);
+    EXPECT_GT(redPixels(), 40) << "outlines around the glass's changing parts";
+}
+
+} // namespace
