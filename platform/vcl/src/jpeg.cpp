@@ -2,6 +2,7 @@
 
 #include "vcl/streams.h"
 
+#include "mv/codec/jpeg_encoder.h"
 #include "mv/codec/jpeg_errors.h"
 
 #include <cstdio>
@@ -81,36 +82,6 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedJpeg* out) {
     return true;
 }
 
-// Compresses top-down B G R X pixels; *out is malloc'd by libjpeg and freed by the caller.
-bool EncodeJpeg(const uint8_t* pixels, int width, int height, int quality, unsigned char** out,
-                unsigned long* out_size, char* message) {
-    jpeg_compress_struct cinfo;
-    JpegErrors err;
-    cinfo.err = mv::codec::use_jpeg_errors(err);
-    if (setjmp(err.jump)) {
-        std::memcpy(message, err.message, JMSG_LENGTH_MAX);
-        jpeg_destroy_compress(&cinfo);
-        return false;
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, out, out_size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    const size_t stride = static_cast<size_t>(width) * 4;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(pixels) + static_cast<size_t>(cinfo.next_scanline) * stride;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return true;
-}
-
 } // namespace
 
 TJPEGImage::TJPEGImage() = default;
@@ -141,17 +112,18 @@ void TJPEGImage::Assign(TPersistent* Source) {
             return;
         }
         const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
-        std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
         for (int y = 0; y < h; ++y)
-            std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4,
-                        bitmap->ScanLine(y), static_cast<size_t>(w) * 4);
-        unsigned char* encoded = nullptr;
-        unsigned long encoded_size = 0;
-        char message[JMSG_LENGTH_MAX] = {};
-        bool ok = EncodeJpeg(pixels.data(), w, h, FCompressionQuality, &encoded, &encoded_size, message);
-        std::unique_ptr<unsigned char, decltype(&std::free)> owned(encoded, &std::free);
-        if (!ok) throw EInvalidGraphic(std::string("JPEG error: ") + message);
-        LoadFromBytes(owned.get(), encoded_size);
+            std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w), bitmap->ScanLine(y),
+                        static_cast<size_t>(w) * 4);
+        std::vector<uint8_t> encoded;
+        try {
+            encoded = mv::codec::encode_jpeg(pixels, static_cast<uint32_t>(w), static_cast<uint32_t>(h),
+                                             FCompressionQuality);
+        } catch (const mv::codec::CodecError& e) {
+            throw EInvalidGraphic(std::string("JPEG error: ") + e.what());
+        }
+        LoadFromBytes(encoded.data(), encoded.size());
         return;
     }
     TGraphic::Assign(Source);

@@ -1,9 +1,8 @@
 #include "mv/swf/image_encoders.h"
 
-#include "mv/codec/jpeg_errors.h"
+#include "mv/codec/jpeg_encoder.h"
 #include "mv/codec/png_encoder.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <gif_lib.h>
 #include <stdexcept>
@@ -12,28 +11,6 @@
 namespace mv::swf {
 
 namespace {
-
-// libjpeg jumps out on errors; this function holds only trivially destructible locals.
-bool compress_jpeg(jpeg_compress_struct& cinfo, codec::JpegErrors& err, const std::uint32_t* pixels,
-                   std::uint32_t width, std::uint32_t height, int quality, unsigned char** out,
-                   unsigned long* size) {
-    if (setjmp(err.jump)) return false;
-    jpeg_mem_dest(&cinfo, out, size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX; // 0xAARRGGBB words on a little-endian machine
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < height) {
-        JSAMPROW row = const_cast<JSAMPROW>(
-            reinterpret_cast<const JSAMPLE*>(pixels + std::size_t{cinfo.next_scanline} * width));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    return true;
-}
 
 int write_to_vector(GifFileType* gif, const GifByteType* data, int size) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
@@ -51,19 +28,11 @@ void check_size(std::span<const std::uint32_t> pixels, std::uint32_t width, std:
 std::vector<std::uint8_t> encode_jpeg(std::span<const std::uint32_t> pixels, std::uint32_t width,
                                       std::uint32_t height, int quality) {
     check_size(pixels, width, height);
-    jpeg_compress_struct cinfo;
-    codec::JpegErrors err;
-    cinfo.err = codec::use_jpeg_errors(err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    bool ok = compress_jpeg(cinfo, err, pixels.data(), width, height, quality, &buffer, &size);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> out;
-    if (ok) out.assign(buffer, buffer + size);
-    std::free(buffer);
-    if (!ok) throw std::runtime_error(std::string("JPEG encoding failed: ") + err.message);
-    return out;
+    try {
+        return codec::encode_jpeg(pixels, width, height, quality);
+    } catch (const codec::CodecError& e) {
+        throw std::runtime_error(e.what());
+    }
 }
 
 std::vector<std::uint8_t> encode_png(std::span<const std::uint32_t> pixels, std::uint32_t width,
