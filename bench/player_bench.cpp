@@ -72,12 +72,17 @@ void HostFrame(benchmark::State& state, bool transparent) {
     state.counters["host_fps"] = host_s > 0 ? double(state.iterations()) / host_s : 0;
 }
 
-void BM_TransparentFrame(benchmark::State& state) { HostFrame(state, true); }
-void BM_OpaqueFrame(benchmark::State& state) { HostFrame(state, false); }
+void BM_TransparentFrame(benchmark::State& state) {
+    HostFrame(state, true);
+}
+void BM_OpaqueFrame(benchmark::State& state) {
+    HostFrame(state, false);
+}
 
 void BM_SurfaceMemcpy(benchmark::State& state) {
     std::vector<uint32_t> src(size_t(width) * height, 0xFF313131), dst(src.size());
-    for (auto _ : state) PlainCopy(dst, src.data());
+    for (auto _ : state)
+        PlainCopy(dst, src.data());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size() * sizeof(uint32_t)));
 }
 

@@ -38,8 +38,8 @@ Bytes mutate(const Bytes& seed, std::mt19937& rng) {
             if (!out.empty()) out.resize(rng() % out.size());
             break;
         case 2: // insert random bytes
-            out.insert(out.begin() + static_cast<long>(out.empty() ? 0 : rng() % out.size()),
-                       1 + rng() % 16, static_cast<uint8_t>(rng()));
+            out.insert(out.begin() + static_cast<long>(out.empty() ? 0 : rng() % out.size()), 1 + rng() % 16,
+                       static_cast<uint8_t>(rng()));
             break;
         default: // overwrite with an extreme value
             if (!out.empty()) out[rng() % out.size()] = (rng() & 1) ? 0xFF : 0x00;
@@ -53,7 +53,8 @@ Bytes mutate(const Bytes& seed, std::mt19937& rng) {
 
 int main(int argc, char** argv) {
     std::vector<Bytes> seeds;
-    for (int i = 1; i < argc; ++i) collect(argv[i], seeds);
+    for (int i = 1; i < argc; ++i)
+        collect(argv[i], seeds);
 
     std::mt19937 rng(12345);
     size_t runs = 0;
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
             input = mutate(seeds[rng() % seeds.size()], rng);
         } else {
             input.resize(rng() % 512);
-            for (auto& b : input) b = static_cast<uint8_t>(rng());
+            for (auto& b : input)
+                b = static_cast<uint8_t>(rng());
         }
         LLVMFuzzerTestOneInput(input.data(), input.size());
         ++runs;

@@ -35,7 +35,7 @@ Bytes BytesOf(TMemoryStream& S) {
 
 // Catches the writer of one binary property that a persistent declares.
 class TBinaryCatcher : public TFiler {
-public:
+  public:
     TBinaryCatcher(TStream& Stream, const char* Name) : TFiler(Stream), FName(Name) {}
     void DefineProperty(const AnsiString&, const TReaderProc&, const TWriterProc&, bool) override {}
     void DefineBinaryProperty(const AnsiString& Name, const TStreamProc&, const TStreamProc& WriteData,
@@ -43,7 +43,7 @@ public:
         if (Name == FName) WriteData(FStream);
     }
 
-private:
+  private:
     const char* FName;
 };
 
@@ -62,7 +62,8 @@ Bytes PictureData(const Bytes& Jpeg) {
 Bytes GlyphData(const Bytes& Bmp) {
     Bytes out;
     const auto size = static_cast<uint32_t>(Bmp.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(size >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(size >> (8 * i)));
     out.insert(out.end(), Bmp.begin(), Bmp.end());
     return out;
 }

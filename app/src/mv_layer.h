@@ -6,7 +6,8 @@
 #include "win/layered.h"
 
 using TUpdateLayeredWindowProc = BOOL (*)(HWND hWnd, HDC hdcDst, POINT* pptDst, SIZE* psize, HDC hdcSrc,
-                                          POINT* pptSrc, COLORREF crKey, BLENDFUNCTION* pblend, DWORD dwFlags);
+                                          POINT* pptSrc, COLORREF crKey, BLENDFUNCTION* pblend,
+                                          DWORD dwFlags);
 
 // nullptr until the unit started, or when user32 could not be loaded.
 extern TUpdateLayeredWindowProc UpdateLayeredWindowProc;

@@ -18,7 +18,8 @@ TfrmMVDemo::TfrmMVDemo(TComponent* AOwner) : TForm(AOwner) {
 template <class T> T* TfrmMVDemo::Bind(const char* Name) {
     auto* component = dynamic_cast<T*>(FindComponent(Name));
     if (!component)
-        throw EComponentError(FmtMessage("The form data holds no %s of class %s", {Name, T::StaticClass()->Name}));
+        throw EComponentError(
+            FmtMessage("The form data holds no %s of class %s", {Name, T::StaticClass()->Name}));
     return component;
 }
 
@@ -50,4 +51,6 @@ void TfrmMVDemo::RadioGroup1Click(TObject*) {
     mvFlashPlayer1->SetPlugin(RadioGroup1->GetItemIndex() == 0 ? mvActiveX : mvNetscape);
 }
 
-void TfrmMVDemo::CheckBox1Click(TObject*) { mvFlashPlayer1->SetUpdateRects(CheckBox1->GetChecked()); }
+void TfrmMVDemo::CheckBox1Click(TObject*) {
+    mvFlashPlayer1->SetUpdateRects(CheckBox1->GetChecked());
+}

@@ -38,7 +38,7 @@ class TfrmMVDemo : public TForm {
     // "Update Rects": red frames around rendered rectangles.
     void CheckBox1Click(TObject* Sender);
 
-private:
+  private:
     template <class T> T* Bind(const char* Name);
 };
 

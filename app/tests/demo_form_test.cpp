@@ -9,7 +9,7 @@
 namespace {
 
 class HeadlessDemoTest : public DemoFormTest {
-protected:
+  protected:
     static void SetUpTestSuite() { VclSetHeadless(true); }
     void TearDown() override {
         TOpenDialog::SetExecuteHook(nullptr);
@@ -48,12 +48,12 @@ TEST_F(HeadlessDemoTest, LayoutOfTheFormData) {
         int left, top, width, height;
     };
     for (const Place& p : std::initializer_list<Place>{{form->Image1, 121, 0, 527, 373},
-                                                        {form->mvFlashPlayer1, 136, 14, 499, 350},
-                                                        {form->Panel1, 0, 0, 121, 373},
-                                                        {form->SpeedButton1, 10, 8, 103, 27},
-                                                        {form->SpeedButton2, 10, 48, 103, 27},
-                                                        {form->RadioGroup1, 8, 88, 105, 73},
-                                                        {form->CheckBox1, 12, 172, 97, 17}}) {
+                                                       {form->mvFlashPlayer1, 136, 14, 499, 350},
+                                                       {form->Panel1, 0, 0, 121, 373},
+                                                       {form->SpeedButton1, 10, 8, 103, 27},
+                                                       {form->SpeedButton2, 10, 48, 103, 27},
+                                                       {form->RadioGroup1, 8, 88, 105, 73},
+                                                       {form->CheckBox1, 12, 172, 97, 17}}) {
         SCOPED_TRACE(p.control->GetName());
         EXPECT_EQ(p.control->GetLeft(), p.left);
         EXPECT_EQ(p.control->GetTop(), p.top);
@@ -197,7 +197,8 @@ TEST_F(HeadlessDemoTest, EngineChoiceFollowsTheRadioGroup) {
 
     // The first click on "ActiveX" rebuilds the driver although the item was already selected.
     const RECT item = form->RadioGroup1->ItemRect(0);
-    const LPARAM at = MAKELPARAM(form->RadioGroup1->GetLeft() + item.left + 3, form->RadioGroup1->GetTop() + item.top + 3);
+    const LPARAM at =
+        MAKELPARAM(form->RadioGroup1->GetLeft() + item.left + 3, form->RadioGroup1->GetTop() + item.top + 3);
     form->WindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
     form->WindowMessage(WM_LBUTTONUP, 0, at);
     EXPECT_EQ(player->GetPlugin(), mvActiveX);

@@ -20,7 +20,8 @@ TEST(DemoUnitsTest, StartInOrderAndStopInReverse) {
     const std::vector<std::string> expected = {"mv_driver_netscape", "mv_driver_activex", "mv_flashplayer",
                                                "mv_layer", "mvdemofrm"};
     std::vector<std::string> names;
-    for (const TmvUnit* unit : DemoUnits()) names.push_back(unit->Name);
+    for (const TmvUnit* unit : DemoUnits())
+        names.push_back(unit->Name);
     EXPECT_EQ(names, expected);
 
     StartDemoUnits();
@@ -28,10 +29,12 @@ TEST(DemoUnitsTest, StartInOrderAndStopInReverse) {
     EXPECT_NE(NetscapeDriverUnit::URLOpenPullStreamW, nullptr);
     EXPECT_EQ(NetscapeDriverUnit::PluginModule, nullptr) << "no Flash plug-in is installed here";
     EXPECT_EQ(DefaultDriverClass, TmvFlashDriver::DriverClass());
-    EXPECT_EQ(reinterpret_cast<void*>(UpdateLayeredWindowProc), reinterpret_cast<void*>(&UpdateLayeredWindow));
+    EXPECT_EQ(reinterpret_cast<void*>(UpdateLayeredWindowProc),
+              reinterpret_cast<void*>(&UpdateLayeredWindow));
 
     MvStopUnits();
-    for (const TmvUnit* unit : DemoUnits()) EXPECT_FALSE(MvUnitRunning(*unit)) << unit->Name;
+    for (const TmvUnit* unit : DemoUnits())
+        EXPECT_FALSE(MvUnitRunning(*unit)) << unit->Name;
     EXPECT_EQ(DefaultDriverClass, nullptr);
     EXPECT_EQ(ActiveXDriverUnit::UrlMonModule, nullptr);
     EXPECT_EQ(NetscapeDriverUnit::UrlMonModule, nullptr);
@@ -50,15 +53,16 @@ TEST(DemoUnitsTest, PluginPathComesFromTheRegistry) {
     MvStopUnits();
 
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, NetscapeDriverUnit::PluginRegistryKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, NetscapeDriverUnit::PluginRegistryKey, 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     MvStartUnits({&mv_driver_netscape});
     EXPECT_EQ(NetscapeDriverUnit::PluginPath, "") << "a key without a path names none";
     MvStopUnits();
 
     const char path[] = "D:\\Plugins\\npswf32.dll";
-    ASSERT_EQ(RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path),
+              ERROR_SUCCESS);
     RegCloseKey(key);
     MvStartUnits({&mv_driver_netscape});
     EXPECT_EQ(NetscapeDriverUnit::PluginPath, path);

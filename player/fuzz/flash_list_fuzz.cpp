@@ -13,7 +13,7 @@ namespace {
 
 // Catches the reader an item declares for its "FlashStream" block.
 class BlockFiler : public TFiler {
-public:
+  public:
     BlockFiler() : TFiler(FDummy) {}
     void DefineProperty(const AnsiString&, const TReaderProc&, const TWriterProc&, bool) override {}
     void DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData, const TStreamProc&,
@@ -22,7 +22,7 @@ public:
     }
     TStreamProc Read;
 
-private:
+  private:
     TMemoryStream FDummy;
 };
 

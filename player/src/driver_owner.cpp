@@ -5,7 +5,8 @@
 HWND TmvFlashDriver::OwnerHandle() const {
     if (!FControl) return nullptr;
     // Only handles that exist already count: asking must not create one.
-    if (auto* win = dynamic_cast<TWinControl*>(FControl)) return win->HandleAllocated() ? win->GetHandle() : nullptr;
+    if (auto* win = dynamic_cast<TWinControl*>(FControl))
+        return win->HandleAllocated() ? win->GetHandle() : nullptr;
     if (dynamic_cast<TGraphicControl*>(FControl)) {
         TWinControl* parent = FControl->GetParent();
         if (parent && parent->HandleAllocated()) return parent->GetHandle();

@@ -8,7 +8,9 @@ namespace {
 constexpr TmvFlashDriverClassOf<TmvFlashDriver> BaseDriverClass("TmvFlashDriver");
 }
 
-TmvFlashDriverClassRef TmvFlashDriver::DriverClass() { return &BaseDriverClass; }
+TmvFlashDriverClassRef TmvFlashDriver::DriverClass() {
+    return &BaseDriverClass;
+}
 
 TmvFlashDriver::TmvFlashDriver(int32_t AWidth, int32_t AHeight, uint32_t AColor)
     : TComponent(nullptr), FBackColor(AColor), FSkin(u"ClearOverAll") {
@@ -33,8 +35,12 @@ HRESULT TmvFlashDriver::QueryInterface(REFIID riid, void** ppvObject) {
 }
 
 // The interface never governs the driver's lifetime: only its owner frees it.
-ULONG TmvFlashDriver::AddRef() { return static_cast<ULONG>(-1); }
-ULONG TmvFlashDriver::Release() { return static_cast<ULONG>(-1); }
+ULONG TmvFlashDriver::AddRef() {
+    return static_cast<ULONG>(-1);
+}
+ULONG TmvFlashDriver::Release() {
+    return static_cast<ULONG>(-1);
+}
 
 void TmvFlashDriver::Redraw() {}
 
@@ -48,19 +54,31 @@ void TmvFlashDriver::KeyUp(uint16_t&, TShiftState) {}
 
 void TmvFlashDriver::LoadMovie(const WideString&) {}
 void TmvFlashDriver::LoadMovieFromStream(TStream*) {}
-WideString TmvFlashDriver::GetVariable(const WideString&) { return {}; }
+WideString TmvFlashDriver::GetVariable(const WideString&) {
+    return {};
+}
 void TmvFlashDriver::SetVariable(const WideString&, const WideString&) {}
-WideString TmvFlashDriver::CallFunction(const WideString&) { return {}; }
+WideString TmvFlashDriver::CallFunction(const WideString&) {
+    return {};
+}
 void TmvFlashDriver::SetReturnValue(const WideString&) {}
 void TmvFlashDriver::Play() {}
 void TmvFlashDriver::StopPlay() {}
 void TmvFlashDriver::Rewind() {}
 void TmvFlashDriver::Forward() {}
 void TmvFlashDriver::Back() {}
-bool TmvFlashDriver::GetLoop() { return false; }
-bool TmvFlashDriver::IsPlaying() { return false; }
-int32_t TmvFlashDriver::CurrentFrame() { return 0; }
-int32_t TmvFlashDriver::TotalFrames() { return 0; }
+bool TmvFlashDriver::GetLoop() {
+    return false;
+}
+bool TmvFlashDriver::IsPlaying() {
+    return false;
+}
+int32_t TmvFlashDriver::CurrentFrame() {
+    return 0;
+}
+int32_t TmvFlashDriver::TotalFrames() {
+    return 0;
+}
 void TmvFlashDriver::SetLoop(bool) {}
 void TmvFlashDriver::GotoFrame(int32_t) {}
 

@@ -35,8 +35,8 @@ void CheckAvailable(TStream& Stream, uint64_t Count) {
 
 // ---- TmvFlashStream ------------------------------------------------------------------------------------
 
-MV_CLASS_IMPL(TmvFlashStream, TCollectionItem, Prop("FlashStore", &TmvFlashStream::GetFlashStore,
-                                                     &TmvFlashStream::SetFlashStore))
+MV_CLASS_IMPL(TmvFlashStream, TCollectionItem,
+              Prop("FlashStore", &TmvFlashStream::GetFlashStore, &TmvFlashStream::SetFlashStore))
 
 TmvFlashStream::TmvFlashStream(TCollection* Collection)
     : TCollectionItem(Collection), FData(new TMemoryStream), FName(EmptyName) {
@@ -56,13 +56,17 @@ void TmvFlashStream::Assign(TPersistent* Source) {
 void TmvFlashStream::DefineProperties(TFiler& Filer) {
     inherited::DefineProperties(Filer);
     Filer.DefineBinaryProperty(
-        "FlashStream", [this](TStream& S) { ReadFlashStream(S); }, [this](TStream& S) { WriteFlashStream(S); },
-        true);
+        "FlashStream", [this](TStream& S) { ReadFlashStream(S); },
+        [this](TStream& S) { WriteFlashStream(S); }, true);
 }
 
-AnsiString TmvFlashStream::GetDisplayName() const { return MvWideToAnsi(GetFlashStore()); }
+AnsiString TmvFlashStream::GetDisplayName() const {
+    return MvWideToAnsi(GetFlashStore());
+}
 
-WideString TmvFlashStream::GetFlashStore() const { return FData->GetSize() == 0 ? EmptyName : FName; }
+WideString TmvFlashStream::GetFlashStore() const {
+    return FData->GetSize() == 0 ? EmptyName : FName;
+}
 
 void TmvFlashStream::SetFlashStore(const WideString& Value) {
     if (Value == FName) return;
@@ -83,7 +87,8 @@ void TmvFlashStream::ReadFlashStream(TStream& Stream) {
         std::vector<uint8_t> bytes(size_t(nameLength) * 2);
         Stream.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
         name.resize(nameLength);
-        for (size_t i = 0; i < nameLength; ++i) name[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        for (size_t i = 0; i < nameLength; ++i)
+            name[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
     } else {
         CheckAvailable(Stream, nameLength);
         std::string ansi(nameLength, '\0');
@@ -123,7 +128,9 @@ MV_CLASS_IMPL(TmvFlashCollection, TCollection)
 TmvFlashCollection::TmvFlashCollection(TmvFlashList* AList)
     : TCollection(TmvFlashStream::StaticClass()), FList(AList) {}
 
-TPersistent* TmvFlashCollection::GetOwner() const { return FList; }
+TPersistent* TmvFlashCollection::GetOwner() const {
+    return FList;
+}
 
 // ---- TmvFlashList --------------------------------------------------------------------------------------
 
@@ -131,4 +138,6 @@ MV_CLASS_IMPL(TmvFlashList, TComponent, Prop("Flashs", &TmvFlashList::GetFlashs)
 
 TmvFlashList::TmvFlashList(TComponent* AOwner) : TComponent(AOwner), FFlashs(new TmvFlashCollection(this)) {}
 
-TmvFlashList::~TmvFlashList() { delete FFlashs; }
+TmvFlashList::~TmvFlashList() {
+    delete FFlashs;
+}

@@ -68,4 +68,6 @@ void MvRestartUnit(const TmvUnit& Unit) {
     }
 }
 
-bool MvUnitRunning(const TmvUnit& Unit) { return IsRunning(&Unit); }
+bool MvUnitRunning(const TmvUnit& Unit) {
+    return IsRunning(&Unit);
+}

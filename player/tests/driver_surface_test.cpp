@@ -51,11 +51,10 @@ TEST(DriverSurface, SetSizeRebuildsOnlyForANewRequest) {
         int32_t expectW, expectH;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, false, 0, 0},   // a driver made at 0 x 0 has no surface, and (0, 0) keeps it so
-        {0, 0, 0, 5, true, 1, 5},    // a side of 0 becomes 1
+        {0, 0, 0, 0, false, 0, 0},     // a driver made at 0 x 0 has no surface, and (0, 0) keeps it so
+        {0, 0, 0, 5, true, 1, 5},      // a side of 0 becomes 1
         {-5, 10, -5, 10, true, 1, 10}, // compared with the stored, floored size: rebuilt again
-        {4, 4, 4, 4, false, 4, 4},
-        {4, 4, 9, 2, true, 9, 2},
+        {4, 4, 4, 4, false, 4, 4},     {4, 4, 9, 2, true, 9, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.initialW << "x" << c.initialH << " -> " << c.w << "x" << c.h);
@@ -86,12 +85,9 @@ TEST(DriverSurface, SetBackColorRebuildsWhenTheAlphaByteChanges) {
         bool rebuilt, alphaSurface;
     };
     const Case cases[] = {
-        {0xFF000000, 0xFF000000, false, false},
-        {0xFF102030, 0xFF405060, false, false},
-        {0xFF000000, 0x00000000, true, true},
-        {0x00000000, 0xFF000000, true, false},
-        {0x80000000, 0xFF000000, true, false},
-        {0x00000000, 0x00FFFFFF, false, true},
+        {0xFF000000, 0xFF000000, false, false}, {0xFF102030, 0xFF405060, false, false},
+        {0xFF000000, 0x00000000, true, true},   {0x00000000, 0xFF000000, true, false},
+        {0x80000000, 0xFF000000, true, false},  {0x00000000, 0x00FFFFFF, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.from << " -> " << c.to);
@@ -162,19 +158,38 @@ TEST(DriverPixels, FillPixelsClipsToTheSurface) {
         const char* expect; // 4 x 3 surface, row by row
     };
     const Case cases[] = {
-        {{1, 1, 3, 2}, "...." ".##." "...."},
-        {{2, 1, 9, 9}, "...." "..##" "..##"},   // past the right and bottom edges
-        {{-3, -3, 1, 1}, "#..." "...." "...."}, // before the left and top edges
-        {{2, 0, 2, 3}, "...." "...." "...."},   // empty
-        {{3, 2, 1, 0}, "...." "...." "...."},   // inverted
-        {{5, 5, 8, 8}, "...." "...." "...."},   // outside
+        {{1, 1, 3, 2},
+         "...."
+         ".##."
+         "...."},
+        {{2, 1, 9, 9},
+         "...."
+         "..##"
+         "..##"}, // past the right and bottom edges
+        {{-3, -3, 1, 1},
+         "#..."
+         "...."
+         "...."}, // before the left and top edges
+        {{2, 0, 2, 3},
+         "...."
+         "...."
+         "...."}, // empty
+        {{3, 2, 1, 0},
+         "...."
+         "...."
+         "...."}, // inverted
+        {{5, 5, 8, 8},
+         "...."
+         "...."
+         "...."}, // outside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expect);
         uint32_t px[12] = {};
         FillPixels(px, 4, 3, c.r.left, c.r.top, c.r.right, c.r.bottom, 0xAABBCCDD);
         std::string got;
-        for (uint32_t p : px) got += p == 0xAABBCCDD ? '#' : p == 0 ? '.' : '?';
+        for (uint32_t p : px)
+            got += p == 0xAABBCCDD ? '#' : p == 0 ? '.' : '?';
         EXPECT_EQ(got, c.expect);
     }
 }

@@ -10,7 +10,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 class DriverTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { DriverLog().clear(); }
     std::unique_ptr<TRecordingDriver> MakeDriver() {
         auto d = std::make_unique<TRecordingDriver>("d", 4, 4, 0xFF000000);
@@ -27,7 +27,9 @@ TEST_F(DriverTest, PauseStopsOrStartsTheTimelineAndTheVideo) {
     const Case cases[] = {
         {false, true, {"d: StopPlay"}},
         {false, false, {"d: Play"}},
-        {true, true, {"d: StopPlay", "d: CallFunction <invoke name=\"stopflv\" returntype=\"xml\"></invoke>"}},
+        {true,
+         true,
+         {"d: StopPlay", "d: CallFunction <invoke name=\"stopflv\" returntype=\"xml\"></invoke>"}},
         {true, false, {"d: Play", "d: CallFunction <invoke name=\"playflv\" returntype=\"xml\"></invoke>"}},
     };
     for (const Case& c : cases) {
@@ -146,8 +148,8 @@ TEST(DriverChoice, FollowsThePluginAndFallsBack) {
         {false, false, false, mvNetscape, "TmvFlashDriver"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "activex " << c.activeX << " netscape " << c.netscape << " default "
-                                        << c.defaultIsActiveX << " plugin " << c.plugin);
+        SCOPED_TRACE(testing::Message() << "activex " << c.activeX << " netscape " << c.netscape
+                                        << " default " << c.defaultIsActiveX << " plugin " << c.plugin);
         TRecordingEngines engines(c.activeX, c.netscape);
         if (c.defaultIsActiveX) DefaultDriverClass = &RecordingActiveX;
         EXPECT_STREQ(ChooseDriverClass(c.plugin)->ClassName(), c.expect);
@@ -157,7 +159,8 @@ TEST(DriverChoice, FollowsThePluginAndFallsBack) {
 TEST(DriverChoice, EmptySlotsCountAsUnavailableEngines) {
     MvStartUnits({&mv_flashplayer});
     EXPECT_EQ(DefaultDriverClass, TmvFlashDriver::DriverClass());
-    for (TmvPlugin p : {mvDefault, mvNetscape, mvActiveX}) EXPECT_EQ(ChooseDriverClass(p), TmvFlashDriver::DriverClass());
+    for (TmvPlugin p : {mvDefault, mvNetscape, mvActiveX})
+        EXPECT_EQ(ChooseDriverClass(p), TmvFlashDriver::DriverClass());
     RunFlashActiveXProbe(); // no ActiveX unit: nothing happens
     EXPECT_EQ(DefaultDriverClass, TmvFlashDriver::DriverClass());
     MvStopUnits();

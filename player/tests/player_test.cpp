@@ -10,7 +10,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 class PlayerTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { StartHeadlessVcl(); }
     void SetUp() override { engines = std::make_unique<TRecordingEngines>(true, true); }
     void TearDown() override { engines.reset(); }
@@ -97,8 +97,8 @@ TEST_F(PlayerTest, PluginChangeRebuildsTheDriverWithFreshSettings) {
     p.LoadMovieFromStream(&s);
     EXPECT_EQ(p.GetMovie(), u"");
     p.SetPlugin(mvNetscape);
-    EXPECT_EQ(DriverLog(), (Log{"activex: LoadMovieFromStream 3", "activex: destroy", "netscape: create 100x100",
-                                "netscape: LoadMovie "}));
+    EXPECT_EQ(DriverLog(), (Log{"activex: LoadMovieFromStream 3", "activex: destroy",
+                                "netscape: create 100x100", "netscape: LoadMovie "}));
 }
 
 TEST_F(PlayerTest, FormDataStoresPluginBeforeMovieAndLoadsTheMovieOnceInLoaded) {
@@ -182,7 +182,8 @@ TEST_F(PlayerTest, MouseInputReachesTheHandlersThenTheDriver) {
     p.MouseMove(TShiftState{ssCtrl}, 5, 6);
     p.MouseUp(mbLeft, TShiftState{}, 7, 8);
     EXPECT_FALSE(p.DoMouseWheel(TShiftState{}, -120, TPoint(300, 400)));
-    p.SetOnMouseWheel(TMouseWheelEvent([](TObject*, TShiftState, int, TPoint, bool& handled) { handled = true; }));
+    p.SetOnMouseWheel(
+        TMouseWheelEvent([](TObject*, TShiftState, int, TPoint, bool& handled) { handled = true; }));
     EXPECT_TRUE(p.DoMouseWheel(TShiftState{ssAlt}, 240, TPoint(-1, 2)));
     EXPECT_EQ(DriverLog(), (Log{"netscape: MouseMove C 5,6", "netscape: MouseUp left - 7,8",
                                 "netscape: MouseWheel - 300,400 -120 unhandled",
@@ -237,11 +238,12 @@ TEST_F(PlayerTest, MovieOperationsPassThroughToTheDriver) {
     EXPECT_EQ(p.TotalFrames(), 9);
     p.SetLoop(false);
     p.GotoFrame(12);
-    EXPECT_EQ(DriverLog(), (Log{"netscape: GetVariable v", "netscape: SetVariable v=1",
-                                "netscape: CallFunction <invoke name=\"f\"/>", "netscape: SetReturnValue <true/>",
-                                "netscape: Play", "netscape: StopPlay", "netscape: Rewind", "netscape: Forward",
-                                "netscape: Back", "netscape: GetLoop", "netscape: IsPlaying", "netscape: CurrentFrame",
-                                "netscape: TotalFrames", "netscape: SetLoop false", "netscape: GotoFrame 12"}));
+    EXPECT_EQ(DriverLog(),
+              (Log{"netscape: GetVariable v", "netscape: SetVariable v=1",
+                   "netscape: CallFunction <invoke name=\"f\"/>", "netscape: SetReturnValue <true/>",
+                   "netscape: Play", "netscape: StopPlay", "netscape: Rewind", "netscape: Forward",
+                   "netscape: Back", "netscape: GetLoop", "netscape: IsPlaying", "netscape: CurrentFrame",
+                   "netscape: TotalFrames", "netscape: SetLoop false", "netscape: GotoFrame 12"}));
 }
 
 TEST_F(PlayerTest, DesignModePausesLoadedMoviesAndKeepsHandlersAttached) {

@@ -8,7 +8,9 @@ std::vector<std::string>& DriverLog() {
 TRecordingDriverClass RecordingActiveX("activex");
 TRecordingDriverClass RecordingNetscape("netscape");
 
-std::string Narrow(const WideString& S) { return WideToAnsi(S); }
+std::string Narrow(const WideString& S) {
+    return WideToAnsi(S);
+}
 
 namespace {
 std::string ShiftText(TShiftState Shift) {
@@ -18,7 +20,9 @@ std::string ShiftText(TShiftState Shift) {
     if (Shift.Contains(ssAlt)) s += "A";
     return s.empty() ? "-" : s;
 }
-const char* ButtonText(TMouseButton B) { return B == mbLeft ? "left" : B == mbRight ? "right" : "middle"; }
+const char* ButtonText(TMouseButton B) {
+    return B == mbLeft ? "left" : B == mbRight ? "right" : "middle";
+}
 } // namespace
 
 TRecordingDriver::TRecordingDriver(std::string AEngine, int32_t AWidth, int32_t AHeight, uint32_t AColor)
@@ -26,33 +30,44 @@ TRecordingDriver::TRecordingDriver(std::string AEngine, int32_t AWidth, int32_t 
     Log("create " + std::to_string(AWidth) + "x" + std::to_string(AHeight));
 }
 
-TRecordingDriver::~TRecordingDriver() { Log("destroy"); }
+TRecordingDriver::~TRecordingDriver() {
+    Log("destroy");
+}
 
-void TRecordingDriver::Log(const std::string& Entry) { DriverLog().push_back(Engine + ": " + Entry); }
+void TRecordingDriver::Log(const std::string& Entry) {
+    DriverLog().push_back(Engine + ": " + Entry);
+}
 
 void TRecordingDriver::CreateSurface() {
     ++CreateSurfaceCount;
     TmvFlashDriver::CreateSurface();
 }
-void TRecordingDriver::SurfaceChanged() { ++SurfaceChangedCount; }
-void TRecordingDriver::Redraw() { Log("Redraw"); }
+void TRecordingDriver::SurfaceChanged() {
+    ++SurfaceChangedCount;
+}
+void TRecordingDriver::Redraw() {
+    Log("Redraw");
+}
 
 void TRecordingDriver::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-    Log(std::string("MouseDown ") + ButtonText(Button) + " " + ShiftText(Shift) + " " + std::to_string(X) + "," +
-        std::to_string(Y));
+    Log(std::string("MouseDown ") + ButtonText(Button) + " " + ShiftText(Shift) + " " + std::to_string(X) +
+        "," + std::to_string(Y));
 }
 void TRecordingDriver::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
     Log("MouseMove " + ShiftText(Shift) + " " + std::to_string(X) + "," + std::to_string(Y));
 }
 void TRecordingDriver::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-    Log(std::string("MouseUp ") + ButtonText(Button) + " " + ShiftText(Shift) + " " + std::to_string(X) + "," +
-        std::to_string(Y));
+    Log(std::string("MouseUp ") + ButtonText(Button) + " " + ShiftText(Shift) + " " + std::to_string(X) +
+        "," + std::to_string(Y));
 }
-void TRecordingDriver::MouseWheel(TShiftState Shift, int32_t X, int32_t Y, int32_t WheelDelta, bool& Handled) {
+void TRecordingDriver::MouseWheel(TShiftState Shift, int32_t X, int32_t Y, int32_t WheelDelta,
+                                  bool& Handled) {
     Log("MouseWheel " + ShiftText(Shift) + " " + std::to_string(X) + "," + std::to_string(Y) + " " +
         std::to_string(WheelDelta) + (Handled ? " handled" : " unhandled"));
 }
-void TRecordingDriver::LoadMovie(const WideString& Name) { Log("LoadMovie " + Narrow(Name)); }
+void TRecordingDriver::LoadMovie(const WideString& Name) {
+    Log("LoadMovie " + Narrow(Name));
+}
 void TRecordingDriver::LoadMovieFromStream(TStream* Stream) {
     Log("LoadMovieFromStream " + std::to_string(Stream ? Stream->GetSize() : -1));
 }
@@ -67,12 +82,24 @@ WideString TRecordingDriver::CallFunction(const WideString& Request) {
     Log("CallFunction " + Narrow(Request));
     return u"<string>reply</string>";
 }
-void TRecordingDriver::SetReturnValue(const WideString& Value) { Log("SetReturnValue " + Narrow(Value)); }
-void TRecordingDriver::Play() { Log("Play"); }
-void TRecordingDriver::StopPlay() { Log("StopPlay"); }
-void TRecordingDriver::Rewind() { Log("Rewind"); }
-void TRecordingDriver::Forward() { Log("Forward"); }
-void TRecordingDriver::Back() { Log("Back"); }
+void TRecordingDriver::SetReturnValue(const WideString& Value) {
+    Log("SetReturnValue " + Narrow(Value));
+}
+void TRecordingDriver::Play() {
+    Log("Play");
+}
+void TRecordingDriver::StopPlay() {
+    Log("StopPlay");
+}
+void TRecordingDriver::Rewind() {
+    Log("Rewind");
+}
+void TRecordingDriver::Forward() {
+    Log("Forward");
+}
+void TRecordingDriver::Back() {
+    Log("Back");
+}
 bool TRecordingDriver::GetLoop() {
     Log("GetLoop");
     return true;
@@ -89,8 +116,12 @@ int32_t TRecordingDriver::TotalFrames() {
     Log("TotalFrames");
     return 9;
 }
-void TRecordingDriver::SetLoop(bool Value) { Log(std::string("SetLoop ") + (Value ? "true" : "false")); }
-void TRecordingDriver::GotoFrame(int32_t Frame) { Log("GotoFrame " + std::to_string(Frame)); }
+void TRecordingDriver::SetLoop(bool Value) {
+    Log(std::string("SetLoop ") + (Value ? "true" : "false"));
+}
+void TRecordingDriver::GotoFrame(int32_t Frame) {
+    Log("GotoFrame " + std::to_string(Frame));
+}
 
 TRecordingEngines::TRecordingEngines(bool ActiveXAvailable, bool NetscapeAvailable) {
     RecordingActiveX.Available = ActiveXAvailable;

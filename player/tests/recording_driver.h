@@ -11,7 +11,7 @@
 std::vector<std::string>& DriverLog();
 
 class TRecordingDriver : public TmvFlashDriver {
-public:
+  public:
     TRecordingDriver(std::string AEngine, int32_t AWidth, int32_t AHeight, uint32_t AColor);
     ~TRecordingDriver() override;
 
@@ -44,12 +44,12 @@ public:
     void SetLoop(bool Value) override;
     void GotoFrame(int32_t Frame) override;
 
-private:
+  private:
     void Log(const std::string& Entry);
 };
 
 class TRecordingDriverClass final : public TmvFlashDriverClass {
-public:
+  public:
     explicit TRecordingDriverClass(const char* AEngine) : TmvFlashDriverClass(AEngine) {}
     bool Available = false;
     bool IsAvailable() const override { return Available; }
@@ -65,7 +65,7 @@ extern TRecordingDriverClass RecordingNetscape;
 // Plugs the recording classes into the engine slots with the given availability, starts the unit, and
 // undoes both on destruction.
 class TRecordingEngines {
-public:
+  public:
     TRecordingEngines(bool ActiveXAvailable, bool NetscapeAvailable);
     ~TRecordingEngines();
 };

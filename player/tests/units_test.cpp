@@ -12,14 +12,22 @@ namespace {
 std::vector<std::string> g_calls;
 bool g_failB = false;
 
-void InitA() { g_calls.push_back("init A"); }
-void FiniA() { g_calls.push_back("fini A"); }
+void InitA() {
+    g_calls.push_back("init A");
+}
+void FiniA() {
+    g_calls.push_back("fini A");
+}
 void InitB() {
     g_calls.push_back("init B");
     if (g_failB) throw std::runtime_error("B cannot start");
 }
-void FiniB() { g_calls.push_back("fini B"); }
-void InitC() { g_calls.push_back("init C"); }
+void FiniB() {
+    g_calls.push_back("fini B");
+}
+void InitC() {
+    g_calls.push_back("init C");
+}
 
 const TmvUnit UnitA = {"A", InitA, FiniA};
 const TmvUnit UnitB = {"B", InitB, FiniB};
@@ -28,7 +36,7 @@ const TmvUnit UnitC = {"C", InitC, nullptr};
 using Calls = std::vector<std::string>;
 
 class UnitsTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_calls.clear();
         g_failB = false;

@@ -35,4 +35,6 @@ int run(int argc, char** argv) {
 
 } // namespace mv::formc
 
-int main(int argc, char** argv) { return mv::formc::run(argc, argv); }
+int main(int argc, char** argv) {
+    return mv::formc::run(argc, argv);
+}

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mv::swf::Movie movie = mv::swf::read_movie({data, size}, options);
         for (const auto& [id, character] : movie.dictionary)
             if (const auto* morph = std::get_if<mv::swf::MorphShape>(&character))
-                for (std::uint16_t ratio : {0, 32768, 65535}) mv::swf::morph_shape_at(*morph, ratio);
+                for (std::uint16_t ratio : {0, 32768, 65535})
+                    mv::swf::morph_shape_at(*morph, ratio);
     } catch (const mv::swf::SwfError&) {
     }
     return 0;

@@ -27,7 +27,9 @@ void expect_near_argb(std::uint32_t got, std::uint32_t want, int tolerance) {
     }
 }
 
-std::vector<std::uint32_t> solid(std::uint32_t argb, std::size_t count) { return std::vector<std::uint32_t>(count, argb); }
+std::vector<std::uint32_t> solid(std::uint32_t argb, std::size_t count) {
+    return std::vector<std::uint32_t>(count, argb);
+}
 
 TEST(SwfBitmap, LosslessThirtyTwoBitKeepsPremultipliedPixels) {
     MovieWriter writer = new_movie();
@@ -51,26 +53,27 @@ TEST(SwfBitmap, LosslessColourMappedAndFifteenBitFormats) {
     // 3x2 colour-mapped, rows padded to 4 bytes; RGB table of 3 entries.
     const std::vector<std::uint8_t> mapped = {
         255, 0, 0, /**/ 0, 255, 0, /**/ 0, 0, 255, // table
-        0, 1, 2, 0xEE,                             // row 0 + padding
-        2, 2, 1, 0xEE,                             // row 1 + padding
+        0,   1, 2, 0xEE,                           // row 0 + padding
+        2,   2, 1, 0xEE,                           // row 1 + padding
     };
     writer.define_bits_lossless_data(1, 1, 3, 3, 2, 2, mapped);
     // Version 2: RGBA table entries, premultiplied; an index past the table is transparent.
     const std::vector<std::uint8_t> mapped_alpha = {
         0x80, 0x40, 0x00, 0x80, /**/ 0xFF, 0x00, 0x00, 0x40, // second entry is over-bright: clamped
-        0, 1, 5, 0,
+        0,    1,    5,    0,
     };
     writer.define_bits_lossless_data(2, 2, 3, 3, 1, 1, mapped_alpha);
     // 15-bit: big-endian 0RRRRRGGGGGBBBBB, rows padded to 4 bytes.
-    const std::vector<std::uint8_t> pix15 = {0x7C, 0x00, 0x03, 0xE0, 0x00, 0x1F, 0, 0, /**/ 0x42, 0x10, 0x7F, 0xFF, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> pix15 = {0x7C,      0x00, 0x03, 0xE0, 0x00, 0x1F, 0, 0,
+                                             /**/ 0x42, 0x10, 0x7F, 0xFF, 0,    0,    0, 0};
     writer.define_bits_lossless_data(3, 1, 4, 3, 2, std::nullopt, pix15);
     Movie movie = read_back(writer);
 
-    EXPECT_EQ(bitmap(movie, 1).pixels,
-              (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF00FF00}));
+    EXPECT_EQ(bitmap(movie, 1).pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                                                                   0xFF0000FF, 0xFF0000FF, 0xFF00FF00}));
     EXPECT_EQ(bitmap(movie, 2).pixels, (std::vector<std::uint32_t>{0x80804000, 0x40400000, 0x00000000}));
-    EXPECT_EQ(bitmap(movie, 3).pixels,
-              (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848484, 0xFFFFFFFF, 0xFF000000}));
+    EXPECT_EQ(bitmap(movie, 3).pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                                                                   0xFF848484, 0xFFFFFFFF, 0xFF000000}));
 }
 
 TEST(SwfBitmap, JpegPayloadsDecodeWithinTolerance) {
@@ -116,7 +119,8 @@ TEST(SwfBitmap, JpegWithAlphaPlaneIsPremultiplied) {
 }
 
 TEST(SwfBitmap, PngAndGifPayloadsInJpegTags) {
-    std::vector<std::uint8_t> png = encode_png(std::vector<std::uint32_t>{0x80FF0000, 0xFF00FF00, 0x00FFFFFF, 0x400000FF}, 2, 2);
+    std::vector<std::uint8_t> png =
+        encode_png(std::vector<std::uint32_t>{0x80FF0000, 0xFF00FF00, 0x00FFFFFF, 0x400000FF}, 2, 2);
     const Rgba palette[] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {9, 9, 9, 255}};
     std::vector<std::uint8_t> gif = encode_gif(std::vector<std::uint8_t>{0, 1, 2, 1, 0, 2}, 3, 2, palette, 2);
 
@@ -125,19 +129,23 @@ TEST(SwfBitmap, PngAndGifPayloadsInJpegTags) {
     writer.define_bits_jpeg3(2, gif, std::vector<std::uint8_t>(6, 7)); // alpha ignored for GIF
     Movie movie = read_back(writer);
 
-    EXPECT_EQ(bitmap(movie, 1).pixels, (std::vector<std::uint32_t>{0x80800000, 0xFF00FF00, 0x00000000, 0x40000040}));
-    EXPECT_EQ(bitmap(movie, 2).pixels,
-              (std::vector<std::uint32_t>{0xFFFF0000, 0xFF0000FF, 0x00000000, 0xFF0000FF, 0xFFFF0000, 0x00000000}));
+    EXPECT_EQ(bitmap(movie, 1).pixels,
+              (std::vector<std::uint32_t>{0x80800000, 0xFF00FF00, 0x00000000, 0x40000040}));
+    EXPECT_EQ(bitmap(movie, 2).pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0xFF0000FF, 0x00000000,
+                                                                   0xFF0000FF, 0xFFFF0000, 0x00000000}));
 }
 
 TEST(SwfBitmap, OversizedOrBrokenBitmapsAreSkippedWithoutAllocating) {
     MovieWriter writer = new_movie();
     writer.define_bits_lossless_data(1, 2, 5, 60000, 60000, std::nullopt, std::vector<std::uint8_t>(16, 0));
-    writer.define_bits_lossless_data(2, 1, 5, 4, 4, std::nullopt, std::vector<std::uint8_t>(10, 0)); // short data
-    writer.define_bits_lossless_data(3, 1, 7, 1, 1, std::nullopt, std::vector<std::uint8_t>(4, 0)); // bad format
+    writer.define_bits_lossless_data(2, 1, 5, 4, 4, std::nullopt,
+                                     std::vector<std::uint8_t>(10, 0)); // short data
+    writer.define_bits_lossless_data(3, 1, 7, 1, 1, std::nullopt,
+                                     std::vector<std::uint8_t>(4, 0)); // bad format
     writer.define_bits_jpeg2(4, std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 0x00});
     Movie movie = read_movie(writer.finish());
-    for (CharacterId id : {1, 2, 3, 4}) EXPECT_EQ(movie.find<Bitmap>(id), nullptr) << id;
+    for (CharacterId id : {1, 2, 3, 4})
+        EXPECT_EQ(movie.find<Bitmap>(id), nullptr) << id;
     EXPECT_EQ(movie.warnings.size(), 4u);
 }
 

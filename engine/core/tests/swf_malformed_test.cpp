@@ -14,7 +14,8 @@ std::vector<std::uint8_t> rich_movie(Compression compression) {
     MovieWriter writer(8, {0, 4000, 0, 3000}, 24);
     writer.set_background_color({1, 2, 3});
     ShapeBuilder shape(1, 4);
-    auto fill = shape.add_fill(radial_gradient({{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 0}}}, gradient_box({0, 500, 0, 500})));
+    auto fill = shape.add_fill(
+        radial_gradient({{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 0}}}, gradient_box({0, 500, 0, 500})));
     auto line = shape.add_line(30, {0, 0, 0, 255});
     shape.rect({0, 500, 0, 500}, fill, line).circle(250, 250, 100, fill);
     writer.define_shape(shape.build());
@@ -123,7 +124,8 @@ TEST(SwfCorruption, TagRunningPastTheEndKeepsTheFramesBeforeIt) {
     std::vector<std::uint8_t> file = writer.finish();
     // Replace End with a long tag header claiming more bytes than exist.
     file.resize(file.size() - 2);
-    for (std::uint8_t b : {0x3F, 0x03, 0xFF, 0xFF, 0xFF, 0x00}) file.push_back(b);
+    for (std::uint8_t b : {0x3F, 0x03, 0xFF, 0xFF, 0xFF, 0x00})
+        file.push_back(b);
     file[4] = static_cast<std::uint8_t>(file.size()); // keep the declared length honest
     Movie movie = read_movie(file);
     EXPECT_TRUE(movie.truncated);

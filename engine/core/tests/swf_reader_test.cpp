@@ -196,7 +196,8 @@ TEST(SwfReader, LenientReadingSkipsBadTagsWithAWarning) {
     MovieWriter writer = new_movie();
     writer.define_shape(ShapeBuilder(1).rect({0, 10, 0, 10}, 0).build());
     writer.define_shape(ShapeBuilder(1, 1).rect({0, 99, 0, 99}, 0).build()); // same id
-    writer.raw_tag(static_cast<std::uint16_t>(TagCode::define_shape), std::vector<std::uint8_t>{5, 0}); // cut short
+    writer.raw_tag(static_cast<std::uint16_t>(TagCode::define_shape),
+                   std::vector<std::uint8_t>{5, 0}); // cut short
     SpriteWriter sprite;
     sprite.raw_tag(static_cast<std::uint16_t>(TagCode::define_bits_jpeg2), std::vector<std::uint8_t>{9, 0});
     sprite.show_frame();

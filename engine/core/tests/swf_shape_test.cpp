@@ -22,35 +22,42 @@ using test::read_back;
 std::vector<std::vector<Point>> contours(const Path& path) {
     std::vector<std::vector<Point>> out;
     for (const PathCommand& c : path) {
-        if (c.op == Op::move_to) out.push_back({c.to});
-        else if (c.op != Op::close) out.back().push_back(c.to);
+        if (c.op == Op::move_to)
+            out.push_back({c.to});
+        else if (c.op != Op::close)
+            out.back().push_back(c.to);
     }
     return out;
 }
 
 double signed_area(const std::vector<Point>& pts) {
     double area = 0;
-    for (std::size_t i = 0; i + 1 < pts.size(); ++i) area += pts[i].x * pts[i + 1].y - pts[i + 1].x * pts[i].y;
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i)
+        area += pts[i].x * pts[i + 1].y - pts[i + 1].x * pts[i].y;
     return area / 2;
 }
 
 std::size_t closes(const Path& path) {
-    return static_cast<std::size_t>(std::count_if(path.begin(), path.end(), [](auto& c) { return c.op == Op::close; }));
+    return static_cast<std::size_t>(
+        std::count_if(path.begin(), path.end(), [](auto& c) { return c.op == Op::close; }));
 }
 
 std::set<std::pair<double, double>> vertices(const std::vector<Point>& pts) {
     std::set<std::pair<double, double>> out;
-    for (Point p : pts) out.insert({p.x, p.y});
+    for (Point p : pts)
+        out.insert({p.x, p.y});
     return out;
 }
 
 TEST(SwfShapeFills, SquareFilledOnEitherSideBecomesTheSameClockwiseContour) {
     ShapeBuilder right(1);
     auto fill = right.add_solid_fill({255, 0, 0});
-    right.fill1(fill).move_to(0, 0).line_to(100, 0).line_to(100, 100).line_to(0, 100).line_to(0, 0); // clockwise
+    right.fill1(fill).move_to(0, 0).line_to(100, 0).line_to(100, 100).line_to(0, 100).line_to(0,
+                                                                                              0); // clockwise
     ShapeBuilder left(2);
     left.add_solid_fill({255, 0, 0});
-    left.fill0(fill).move_to(0, 0).line_to(0, 100).line_to(100, 100).line_to(100, 0).line_to(0, 0); // anticlockwise
+    left.fill0(fill).move_to(0, 0).line_to(0, 100).line_to(100, 100).line_to(100, 0).line_to(
+        0, 0); // anticlockwise
 
     for (const Shape& shape : {right.build(), left.build()}) {
         ASSERT_EQ(shape.layers.size(), 1u);
@@ -62,7 +69,8 @@ TEST(SwfShapeFills, SquareFilledOnEitherSideBecomesTheSameClockwiseContour) {
         EXPECT_EQ(closes(path.path), 1u);
         EXPECT_EQ(cs[0].size(), 5u);
         EXPECT_DOUBLE_EQ(signed_area(cs[0]), 10000.0) << "fill on the right walks clockwise";
-        EXPECT_EQ(vertices(cs[0]), (std::set<std::pair<double, double>>{{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
+        EXPECT_EQ(vertices(cs[0]),
+                  (std::set<std::pair<double, double>>{{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
         EXPECT_TRUE(shape.layers[0].strokes.empty());
     }
 }
@@ -100,7 +108,8 @@ TEST(SwfShapeFills, HoleIsAnOppositeContourOfTheSameStyle) {
     auto fill = b.add_solid_fill({0, 255, 0});
     b.rect({0, 300, 0, 300}, fill);
     // The hole's edges have the fill on their outside: drawn clockwise with fill0.
-    b.fill1(0).fill0(fill).move_to(100, 100).line_to(200, 100).line_to(200, 200).line_to(100, 200).line_to(100, 100);
+    b.fill1(0).fill0(fill).move_to(100, 100).line_to(200, 100).line_to(200, 200).line_to(100, 200).line_to(
+        100, 100);
     Shape shape = b.build();
     auto cs = contours(shape.layers.at(0).fills.at(0).path);
     ASSERT_EQ(cs.size(), 2u);
@@ -128,17 +137,20 @@ TEST(SwfShapeStrokes, StrokesFollowDrawingOrderAndCloseWhenTheyReturn) {
     ShapeBuilder b(1);
     auto thin = b.add_line(20, {0, 0, 0});
     auto thick = b.add_line(100, {9, 9, 9});
-    b.line(thin).move_to(0, 0).line_to(50, 0).line_to(50, 50);                 // open
-    b.line(thick).rect({0, 10, 0, 10}, 0, thick);                              // closed
-    b.line(thin).move_to(500, 500).curve_to(600, 500, 600, 600);               // second sub-path
+    b.line(thin).move_to(0, 0).line_to(50, 0).line_to(50, 50);   // open
+    b.line(thick).rect({0, 10, 0, 10}, 0, thick);                // closed
+    b.line(thin).move_to(500, 500).curve_to(600, 500, 600, 600); // second sub-path
     Shape shape = b.build();
     const ShapeLayer& layer = shape.layers.at(0);
     EXPECT_TRUE(layer.fills.empty());
     ASSERT_EQ(layer.strokes.size(), 2u);
     EXPECT_EQ(layer.strokes[0].style, 0u);
     const Path expected_thin = {
-        {Op::move_to, {0, 0}, {}},        {Op::line_to, {50, 0}, {}},      {Op::line_to, {50, 50}, {}},
-        {Op::move_to, {500, 500}, {}},    {Op::curve_to, {600, 600}, {600, 500}},
+        {Op::move_to, {0, 0}, {}},
+        {Op::line_to, {50, 0}, {}},
+        {Op::line_to, {50, 50}, {}},
+        {Op::move_to, {500, 500}, {}},
+        {Op::curve_to, {600, 600}, {600, 500}},
     };
     EXPECT_EQ(layer.strokes[0].path, expected_thin);
     EXPECT_EQ(layer.strokes[1].style, 1u);
@@ -164,10 +176,12 @@ TEST(SwfShapeLayers, NewStylesStartALayerWithItsOwnIndices) {
 TEST(SwfShapeRoundTrip, EveryStyleKindAndShapeVersionSurvivesWriting) {
     ShapeBuilder v4(1, 4);
     Matrix box = gradient_box({0, 1000, 0, 500}, 0.5);
-    FillStyle linear = linear_gradient({{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 128}}}, box, SpreadMode::reflect);
+    FillStyle linear =
+        linear_gradient({{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 128}}}, box, SpreadMode::reflect);
     linear.gradient.interpolation = InterpolationMode::linear_rgb;
     auto f1 = v4.add_fill(linear);
-    v4.add_fill(radial_gradient({{0, {1, 2, 3, 4}}, {128, {5, 6, 7, 8}}, {255, {9, 10, 11, 12}}}, box, SpreadMode::repeat));
+    v4.add_fill(radial_gradient({{0, {1, 2, 3, 4}}, {128, {5, 6, 7, 8}}, {255, {9, 10, 11, 12}}}, box,
+                                SpreadMode::repeat));
     v4.add_fill(focal_gradient({{10, {0, 0, 0, 255}}, {200, {255, 255, 255, 0}}}, box, -0.75));
     v4.add_fill(bitmap_fill(9, Matrix{20, 0, 0, 20, 5, 5}, true, false));
     LineStyle fancy;
@@ -196,7 +210,8 @@ TEST(SwfShapeRoundTrip, EveryStyleKindAndShapeVersionSurvivesWriting) {
     Shape shape1 = v1.build();
 
     ShapeBuilder many(3, 2); // more than 254 fills: the extended count
-    for (int i = 0; i < 300; ++i) many.add_solid_fill({static_cast<std::uint8_t>(i), 0, 0});
+    for (int i = 0; i < 300; ++i)
+        many.add_solid_fill({static_cast<std::uint8_t>(i), 0, 0});
     many.rect({0, 10, 0, 10}, 300);
     Shape shape2 = many.build();
 

@@ -8,7 +8,9 @@
 
 namespace mv::swf::test {
 
-inline MovieWriter new_movie(std::uint8_t version = 10) { return MovieWriter(version, {0, 11000, 0, 8000}, 12.0); }
+inline MovieWriter new_movie(std::uint8_t version = 10) {
+    return MovieWriter(version, {0, 11000, 0, 8000}, 12.0);
+}
 
 inline ReadOptions strict() {
     ReadOptions options;

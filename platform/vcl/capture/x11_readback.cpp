@@ -29,15 +29,16 @@ bool ReadBackWindow(uint32_t SdlWindowId, int Width, int Height, const std::func
     }
     Present();
     XSync(display, False);
-    XImage* image = XGetImage(display, xwin, 0, 0, static_cast<unsigned>(Width), static_cast<unsigned>(Height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, xwin, 0, 0, static_cast<unsigned>(Width),
+                              static_cast<unsigned>(Height), AllPlanes, ZPixmap);
     if (!image) {
         Why = "XGetImage failed";
         return false;
     }
     Pixels.clear();
     for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) Pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+        for (int x = 0; x < Width; ++x)
+            Pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
     XDestroyImage(image);
     return true;
 }

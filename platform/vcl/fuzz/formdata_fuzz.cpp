@@ -3,8 +3,8 @@
 #include "vcl/collection.h"
 #include "vcl/extctrls.h"
 #include "vcl/filer.h"
-#include "vcl/formtext.h"
 #include "vcl/forms.h"
+#include "vcl/formtext.h"
 
 #include <cstdint>
 #include <cstring>
@@ -19,11 +19,11 @@ class TFuzzItem : public TCollectionItem {
     void SetCaption(const AnsiString& v) { FCaption = v; }
     void DefineProperties(TFiler& Filer) override {
         Filer.DefineBinaryProperty(
-            "Data", [this](TStream& s) { FData.LoadFromStream(s); }, [this](TStream& s) { FData.SaveToStream(s); },
-            FData.GetSize() > 0);
+            "Data", [this](TStream& s) { FData.LoadFromStream(s); },
+            [this](TStream& s) { FData.SaveToStream(s); }, FData.GetSize() > 0);
     }
 
-private:
+  private:
     AnsiString FCaption;
     TMemoryStream FData;
 };
@@ -55,7 +55,8 @@ class TFuzzComp : public TComponent {
     TNotifyEvent GetOnEvent() const { return FOnEvent; }
     void SetOnEvent(TNotifyEvent v) { FOnEvent = std::move(v); }
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
-        for (int i = 0; i < ComponentCount(); ++i) Proc(Components(i));
+        for (int i = 0; i < ComponentCount(); ++i)
+            Proc(Components(i));
     }
     void Notification(TComponent* AComponent, TOperation Operation) override {
         TComponent::Notification(AComponent, Operation);
@@ -63,7 +64,7 @@ class TFuzzComp : public TComponent {
     }
     void Handler(TObject*) {}
 
-private:
+  private:
     int FNumber = 0;
     TFuzzKind FKind = fkOne;
     TSet<TFuzzKind> FKinds;
@@ -81,8 +82,8 @@ MV_CLASS_IMPL(TFuzzComp, TComponent, Prop("Number", &TFuzzComp::GetNumber, &TFuz
               Prop("Kind", &TFuzzComp::GetKind, &TFuzzComp::SetKind).Default(fkOne),
               Prop("Kinds", &TFuzzComp::GetKinds, &TFuzzComp::SetKinds),
               Prop("Text", &TFuzzComp::GetText, &TFuzzComp::SetText),
-              Prop("Ratio", &TFuzzComp::GetRatio, &TFuzzComp::SetRatio),
-              Prop("Items", &TFuzzComp::GetItems), Prop("Link", &TFuzzComp::GetLink, &TFuzzComp::SetLink),
+              Prop("Ratio", &TFuzzComp::GetRatio, &TFuzzComp::SetRatio), Prop("Items", &TFuzzComp::GetItems),
+              Prop("Link", &TFuzzComp::GetLink, &TFuzzComp::SetLink),
               Prop("OnEvent", &TFuzzComp::GetOnEvent, &TFuzzComp::SetOnEvent))
 
 namespace {
@@ -144,4 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // Font lookup keeps a cache for the life of the process; it is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

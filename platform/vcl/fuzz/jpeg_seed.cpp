@@ -1,4 +1,5 @@
-// Writes the JPEG fuzzer's seeds: a small JPEG file, and the same picture as a stored picture block. Made at build time so no binary files live in the tree.
+// Writes the JPEG fuzzer's seeds: a small JPEG file, and the same picture as a stored picture block. Made at
+// build time so no binary files live in the tree.
 #include "vcl/jpeg.h"
 #include "vcl/picture.h"
 #include "vcl/streams.h"
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     TBitmap bitmap;
     bitmap.SetSize(16, 8);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x) bitmap.ScanLine(y)[x] = (x < 8 ? 0xFF2040u : 0x40C0FFu) + uint32_t(y * 4);
+        for (int x = 0; x < 16; ++x)
+            bitmap.ScanLine(y)[x] = (x < 8 ? 0xFF2040u : 0x40C0FFu) + uint32_t(y * 4);
     TJPEGImage jpeg;
     jpeg.SetCompressionQuality(75);
     jpeg.Assign(&bitmap);

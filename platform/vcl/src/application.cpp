@@ -14,7 +14,9 @@ TScreen* Screen = nullptr;
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
-TApplication::~TApplication() { Destroying(); }
+TApplication::~TApplication() {
+    Destroying();
+}
 
 void TApplication::LoadForm(TCustomForm* Form) {
     try {
@@ -120,16 +122,24 @@ int TScreen::PixelsPerInch() const {
     return ppi;
 }
 
-int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
-int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+int TScreen::Width() const {
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+int TScreen::Height() const {
+    return GetSystemMetrics(SM_CYSCREEN);
+}
 
 void ShowMessage(const AnsiString& Msg) {
     if (Application) Application->MessageBox(Msg, Application->GetTitle(), 0);
 }
 
-bool VclDisplayAvailable() { return vcl_display::Available(); }
+bool VclDisplayAvailable() {
+    return vcl_display::Available();
+}
 
-void VclSetHeadless(bool Headless) { vcl_display::ForceHeadless(Headless); }
+void VclSetHeadless(bool Headless) {
+    vcl_display::ForceHeadless(Headless);
+}
 
 void VclInitialize() {
     if (Application) return;

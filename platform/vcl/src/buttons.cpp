@@ -21,7 +21,7 @@ const bool registered = [] {
 // The glyph stores its pixels in form data as "Glyph.Data": a 4-byte size and a "BM" file, as a bitmap
 // stores itself in a picture.
 class TGlyphBitmap : public TBitmap {
-public:
+  public:
     void DefineProperties(TFiler& Filer) override {
         Filer.DefineBinaryProperty(
             "Data", [this](TStream& s) { TPicture::ReadGraphicData(*this, s); },

@@ -8,9 +8,13 @@ MV_CLASS_IMPL(TOwnedCollection, TCollection)
 
 // ---- TCollectionItem ----
 
-TCollectionItem::TCollectionItem(TCollection* Collection) { SetCollection(Collection); }
+TCollectionItem::TCollectionItem(TCollection* Collection) {
+    SetCollection(Collection);
+}
 
-TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
+TCollectionItem::~TCollectionItem() {
+    SetCollection(nullptr);
+}
 
 void TCollectionItem::SetCollection(TCollection* Value) {
     if (FCollection == Value) return;
@@ -36,7 +40,9 @@ void TCollectionItem::SetIndex(int Value) {
     Changed(true);
 }
 
-TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
+TPersistent* TCollectionItem::GetOwner() const {
+    return FCollection;
+}
 
 std::string TCollectionItem::GetNamePath() const {
     if (!FCollection) return ClassName();
@@ -79,12 +85,14 @@ void TCollection::Delete(int Index) {
 void TCollection::Clear() {
     if (FItems.empty()) return;
     BeginUpdate();
-    while (!FItems.empty()) delete FItems.back();
+    while (!FItems.empty())
+        delete FItems.back();
     EndUpdate();
 }
 
 TCollectionItem* TCollection::GetItem(int Index) const {
-    if (Index < 0 || Index >= Count()) throw EListError(FmtMessage(vclmsg::ListIndexError, {IntToStr(Index)}));
+    if (Index < 0 || Index >= Count())
+        throw EListError(FmtMessage(vclmsg::ListIndexError, {IntToStr(Index)}));
     return FItems[static_cast<size_t>(Index)];
 }
 
@@ -102,7 +110,8 @@ void TCollection::Assign(TPersistent* Source) {
     }
     BeginUpdate();
     Clear();
-    for (TCollectionItem* item : src->FItems) Add()->Assign(item);
+    for (TCollectionItem* item : src->FItems)
+        Add()->Assign(item);
     EndUpdate();
 }
 

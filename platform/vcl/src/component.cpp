@@ -70,7 +70,8 @@ void TComponent::DestroyComponents() {
 void TComponent::Destroying() {
     if (FComponentState.Contains(csDestroying)) return;
     FComponentState.Include(csDestroying);
-    for (TComponent* c : FComponents) c->Destroying();
+    for (TComponent* c : FComponents)
+        c->Destroying();
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
@@ -96,7 +97,8 @@ void TComponent::SetName(const AnsiString& NewName) {
     FName = NewName;
 }
 
-void TComponent::ValidateRename(TComponent* AComponent, const AnsiString& CurName, const AnsiString& NewName) {
+void TComponent::ValidateRename(TComponent* AComponent, const AnsiString& CurName,
+                                const AnsiString& NewName) {
     if (!AComponent || NewName.empty() || SameText(CurName, NewName)) return;
     TComponent* other = FindComponent(NewName);
     if (other && other != AComponent)
@@ -106,7 +108,8 @@ void TComponent::ValidateRename(TComponent* AComponent, const AnsiString& CurNam
 void TComponent::SetDesigning(bool Value, bool SetChildren) {
     SetStateItem(csDesigning, Value);
     if (SetChildren)
-        for (TComponent* c : FComponents) c->SetDesigning(Value, true);
+        for (TComponent* c : FComponents)
+            c->SetDesigning(Value, true);
 }
 
 void TComponent::SetStateItem(TComponentStateItem Item, bool On) {
@@ -152,11 +155,17 @@ void TComponent::DefineProperties(TFiler& Filer) {
         [this](TWriter& Writer) { Writer.WriteInteger(FDesignTop); }, FDesignTop != 0);
 }
 
-void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+void TComponent::Loaded() {
+    FComponentState.Exclude(csLoading);
+}
 
-void TComponent::ReadState(TReader& Reader) { Reader.ReadData(this); }
+void TComponent::ReadState(TReader& Reader) {
+    Reader.ReadData(this);
+}
 
-void TComponent::WriteState(TWriter& Writer) { Writer.WriteData(this); }
+void TComponent::WriteState(TWriter& Writer) {
+    Writer.WriteData(this);
+}
 
 const std::any* TComponent::FindMethod(std::string_view Name) const {
     for (const auto& m : FMethods)

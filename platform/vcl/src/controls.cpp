@@ -7,22 +7,26 @@
 using namespace ControlProps;
 
 MV_CLASS_IMPL(TPopupMenu, TComponent)
-MV_CLASS_IMPL(TControl, TComponent, Prop("Left", &TControl::GetLeft, &TControl::SetLeft),
-              Prop("Top", &TControl::GetTop, &TControl::SetTop), Prop("Width", &TControl::GetWidth, &TControl::SetWidth),
-              Prop("Height", &TControl::GetHeight, &TControl::SetHeight),
-              Prop("Cursor", &TControl::GetCursor, &TControl::SetCursor).Default(crDefault).Idents(CursorIdents()),
-              Prop("Hint", &TControl::GetHint, &TControl::SetHint))
+MV_CLASS_IMPL(
+    TControl, TComponent, Prop("Left", &TControl::GetLeft, &TControl::SetLeft),
+    Prop("Top", &TControl::GetTop, &TControl::SetTop),
+    Prop("Width", &TControl::GetWidth, &TControl::SetWidth),
+    Prop("Height", &TControl::GetHeight, &TControl::SetHeight),
+    Prop("Cursor", &TControl::GetCursor, &TControl::SetCursor).Default(crDefault).Idents(CursorIdents()),
+    Prop("Hint", &TControl::GetHint, &TControl::SetHint))
 MV_CLASS_IMPL(TControlCanvas, TCanvas)
 MV_CLASS_IMPL(TGraphicControl, TControl)
 
 const TIdentMap& CursorIdents() {
     static const TIdentMap map = {
-        {crDefault, "crDefault"}, {crNone, "crNone"}, {crArrow, "crArrow"}, {crCross, "crCross"},
-        {crIBeam, "crIBeam"}, {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"}, {crSizeNWSE, "crSizeNWSE"},
-        {crSizeWE, "crSizeWE"}, {crUpArrow, "crUpArrow"}, {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
-        {crNoDrop, "crNoDrop"}, {crHSplit, "crHSplit"}, {crVSplit, "crVSplit"}, {crMultiDrag, "crMultiDrag"},
-        {crSQLWait, "crSQLWait"}, {crNo, "crNo"}, {crAppStart, "crAppStart"}, {crHelp, "crHelp"},
-        {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"}};
+        {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
+        {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
+        {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
+        {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+        {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},       {crVSplit, "crVSplit"},
+        {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},     {crNo, "crNo"},
+        {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
+        {crSizeAll, "crSizeAll"}};
     return map;
 }
 
@@ -38,11 +42,15 @@ TShiftState KeysToShiftState(WPARAM Keys) {
 }
 
 namespace ControlProps {
-TPropInfo Align() { return Prop("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alNone); }
+TPropInfo Align() {
+    return Prop("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alNone);
+}
 TPropInfo Anchors() {
     return Prop("Anchors", &TControl::GetAnchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
 }
-TPropInfo Caption() { return Prop("Caption", &TControl::GetCaption, &TControl::SetCaption); }
+TPropInfo Caption() {
+    return Prop("Caption", &TControl::GetCaption, &TControl::SetCaption);
+}
 TPropInfo Color() {
     return Prop("Color", &TControl::GetColor, &TControl::SetColor)
         .Default(clWindow)
@@ -50,34 +58,69 @@ TPropInfo Color() {
         .Stored(+[](const TControl* c) { return !c->GetParentColor(); });
 }
 TPropInfo DragCursor() {
-    return Prop("DragCursor", &TControl::GetDragCursor, &TControl::SetDragCursor).Default(crDrag).Idents(CursorIdents());
+    return Prop("DragCursor", &TControl::GetDragCursor, &TControl::SetDragCursor)
+        .Default(crDrag)
+        .Idents(CursorIdents());
 }
-TPropInfo DragMode() { return Prop("DragMode", &TControl::GetDragMode, &TControl::SetDragMode).Default(dmManual); }
-TPropInfo Enabled() { return Prop("Enabled", &TControl::GetEnabled, &TControl::SetEnabled).Default(true); }
+TPropInfo DragMode() {
+    return Prop("DragMode", &TControl::GetDragMode, &TControl::SetDragMode).Default(dmManual);
+}
+TPropInfo Enabled() {
+    return Prop("Enabled", &TControl::GetEnabled, &TControl::SetEnabled).Default(true);
+}
 TPropInfo Font() {
     return Prop("Font", &TControl::GetFont).Stored(+[](const TControl* c) { return !c->GetParentFont(); });
 }
-TPropInfo ParentColor() { return Prop("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(true); }
-TPropInfo ParentFont() { return Prop("ParentFont", &TControl::GetParentFont, &TControl::SetParentFont).Default(true); }
+TPropInfo ParentColor() {
+    return Prop("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(true);
+}
+TPropInfo ParentFont() {
+    return Prop("ParentFont", &TControl::GetParentFont, &TControl::SetParentFont).Default(true);
+}
 TPropInfo ParentShowHint() {
     return Prop("ParentShowHint", &TControl::GetParentShowHint, &TControl::SetParentShowHint).Default(true);
 }
-TPropInfo PopupMenu() { return Prop("PopupMenu", &TControl::GetPopupMenu, &TControl::SetPopupMenu); }
-TPropInfo ShowHint() {
-    return Prop("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint)
-        .Stored(+[](const TControl* c) { return !c->GetParentShowHint(); });
+TPropInfo PopupMenu() {
+    return Prop("PopupMenu", &TControl::GetPopupMenu, &TControl::SetPopupMenu);
 }
-TPropInfo Visible() { return Prop("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(true); }
-TPropInfo OnClick() { return Prop("OnClick", &TControl::GetOnClick, &TControl::SetOnClick); }
-TPropInfo OnDragDrop() { return Prop("OnDragDrop", &TControl::GetOnDragDrop, &TControl::SetOnDragDrop); }
-TPropInfo OnDragOver() { return Prop("OnDragOver", &TControl::GetOnDragOver, &TControl::SetOnDragOver); }
-TPropInfo OnEndDrag() { return Prop("OnEndDrag", &TControl::GetOnEndDrag, &TControl::SetOnEndDrag); }
-TPropInfo OnMouseDown() { return Prop("OnMouseDown", &TControl::GetOnMouseDown, &TControl::SetOnMouseDown); }
-TPropInfo OnMouseMove() { return Prop("OnMouseMove", &TControl::GetOnMouseMove, &TControl::SetOnMouseMove); }
-TPropInfo OnMouseUp() { return Prop("OnMouseUp", &TControl::GetOnMouseUp, &TControl::SetOnMouseUp); }
-TPropInfo OnMouseWheel() { return Prop("OnMouseWheel", &TControl::GetOnMouseWheel, &TControl::SetOnMouseWheel); }
-TPropInfo OnResize() { return Prop("OnResize", &TControl::GetOnResize, &TControl::SetOnResize); }
-TPropInfo OnStartDrag() { return Prop("OnStartDrag", &TControl::GetOnStartDrag, &TControl::SetOnStartDrag); }
+TPropInfo ShowHint() {
+    return Prop("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint).Stored(+[](const TControl* c) {
+        return !c->GetParentShowHint();
+    });
+}
+TPropInfo Visible() {
+    return Prop("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(true);
+}
+TPropInfo OnClick() {
+    return Prop("OnClick", &TControl::GetOnClick, &TControl::SetOnClick);
+}
+TPropInfo OnDragDrop() {
+    return Prop("OnDragDrop", &TControl::GetOnDragDrop, &TControl::SetOnDragDrop);
+}
+TPropInfo OnDragOver() {
+    return Prop("OnDragOver", &TControl::GetOnDragOver, &TControl::SetOnDragOver);
+}
+TPropInfo OnEndDrag() {
+    return Prop("OnEndDrag", &TControl::GetOnEndDrag, &TControl::SetOnEndDrag);
+}
+TPropInfo OnMouseDown() {
+    return Prop("OnMouseDown", &TControl::GetOnMouseDown, &TControl::SetOnMouseDown);
+}
+TPropInfo OnMouseMove() {
+    return Prop("OnMouseMove", &TControl::GetOnMouseMove, &TControl::SetOnMouseMove);
+}
+TPropInfo OnMouseUp() {
+    return Prop("OnMouseUp", &TControl::GetOnMouseUp, &TControl::SetOnMouseUp);
+}
+TPropInfo OnMouseWheel() {
+    return Prop("OnMouseWheel", &TControl::GetOnMouseWheel, &TControl::SetOnMouseWheel);
+}
+TPropInfo OnResize() {
+    return Prop("OnResize", &TControl::GetOnResize, &TControl::SetOnResize);
+}
+TPropInfo OnStartDrag() {
+    return Prop("OnStartDrag", &TControl::GetOnStartDrag, &TControl::SetOnStartDrag);
+}
 } // namespace ControlProps
 
 // ---- TControl ----
@@ -92,7 +135,9 @@ TControl::~TControl() {
     delete FFont;
 }
 
-TComponent* TControl::GetParentComponent() const { return FParent; }
+TComponent* TControl::GetParentComponent() const {
+    return FParent;
+}
 
 void TControl::SetParentComponent(TComponent* Value) {
     if (auto* p = dynamic_cast<TWinControl*>(Value)) SetParent(p);
@@ -131,7 +176,8 @@ TPoint TControl::ClientOriginInForm() const {
 TPoint TControl::ClientToScreen(const TPoint& P) const {
     TPoint o = ClientOriginInForm();
     const TControl* top = this;
-    while (top->FParent) top = top->FParent;
+    while (top->FParent)
+        top = top->FParent;
     return TPoint(P.x + o.x + top->FLeft, P.y + o.y + top->FTop);
 }
 
@@ -258,15 +304,27 @@ void TControl::WndProc(TMessage& Message) {
     auto x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
     TShiftState shift = KeysToShiftState(Message.WParam);
     switch (Message.Msg) {
-    case CM_COLORCHANGED: CMColorChanged(Message); break;
-    case CM_PARENTCOLORCHANGED: CMParentColorChanged(Message); break;
-    case CM_FONTCHANGED: CMFontChanged(Message); break;
-    case CM_PARENTFONTCHANGED: CMParentFontChanged(Message); break;
-    case CM_VISIBLECHANGED: CMVisibleChanged(Message); break;
+    case CM_COLORCHANGED:
+        CMColorChanged(Message);
+        break;
+    case CM_PARENTCOLORCHANGED:
+        CMParentColorChanged(Message);
+        break;
+    case CM_FONTCHANGED:
+        CMFontChanged(Message);
+        break;
+    case CM_PARENTFONTCHANGED:
+        CMParentFontChanged(Message);
+        break;
+    case CM_VISIBLECHANGED:
+        CMVisibleChanged(Message);
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
-        TMouseButton b = Message.Msg == WM_LBUTTONDOWN ? mbLeft : Message.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+        TMouseButton b = Message.Msg == WM_LBUTTONDOWN   ? mbLeft
+                         : Message.Msg == WM_RBUTTONDOWN ? mbRight
+                                                         : mbMiddle;
         if (b == mbLeft) FMouseDownInside = true;
         MouseDown(b, shift, x, y);
         break;
@@ -274,7 +332,9 @@ void TControl::WndProc(TMessage& Message) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
-        TMouseButton b = Message.Msg == WM_LBUTTONUP ? mbLeft : Message.Msg == WM_RBUTTONUP ? mbRight : mbMiddle;
+        TMouseButton b = Message.Msg == WM_LBUTTONUP   ? mbLeft
+                         : Message.Msg == WM_RBUTTONUP ? mbRight
+                                                       : mbMiddle;
         bool click = b == mbLeft && FMouseDownInside;
         if (b == mbLeft) FMouseDownInside = false;
         MouseUp(b, shift, x, y);
@@ -286,20 +346,27 @@ void TControl::WndProc(TMessage& Message) {
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK: {
         // The second press of a double click: no Click follows its release, as on the platform.
-        TMouseButton b = Message.Msg == WM_LBUTTONDBLCLK ? mbLeft : Message.Msg == WM_RBUTTONDBLCLK ? mbRight : mbMiddle;
+        TMouseButton b = Message.Msg == WM_LBUTTONDBLCLK   ? mbLeft
+                         : Message.Msg == WM_RBUTTONDBLCLK ? mbRight
+                                                           : mbMiddle;
         if (b == mbLeft) DblClick();
         MouseDown(b, shift.Include(ssDouble), x, y);
         break;
     }
-    case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
+    case WM_MOUSEMOVE:
+        MouseMove(shift, x, y);
+        break;
     case WM_MOUSEWHEEL:
         Message.Result = DoMouseWheel(shift, GET_WHEEL_DELTA_WPARAM(Message.WParam), TPoint(x, y)) ? 1 : 0;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-void TControl::CMColorChanged(TMessage&) { Invalidate(); }
+void TControl::CMColorChanged(TMessage&) {
+    Invalidate();
+}
 
 void TControl::CMParentColorChanged(TMessage& Message) {
     if (!FParentColor || !FParent) return;
@@ -307,7 +374,9 @@ void TControl::CMParentColorChanged(TMessage& Message) {
     FParentColor = true;
 }
 
-void TControl::CMFontChanged(TMessage&) { Invalidate(); }
+void TControl::CMFontChanged(TMessage&) {
+    Invalidate();
+}
 
 void TControl::CMParentFontChanged(TMessage&) {
     if (!FParentFont || !FParent) return;
@@ -317,11 +386,17 @@ void TControl::CMParentFontChanged(TMessage&) {
 
 void TControl::CMVisibleChanged(TMessage&) {}
 
-void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { FOnMouseDown(this, Button, Shift, X, Y); }
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    FOnMouseDown(this, Button, Shift, X, Y);
+}
 
-void TControl::MouseMove(TShiftState Shift, int X, int Y) { FOnMouseMove(this, Shift, X, Y); }
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+    FOnMouseMove(this, Shift, X, Y);
+}
 
-void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { FOnMouseUp(this, Button, Shift, X, Y); }
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    FOnMouseUp(this, Button, Shift, X, Y);
+}
 
 bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
     bool handled = false;
@@ -329,9 +404,13 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
     return handled;
 }
 
-void TControl::Click() { FOnClick(this); }
+void TControl::Click() {
+    FOnClick(this);
+}
 
-void TControl::DblClick() { FOnDblClick(this); }
+void TControl::DblClick() {
+    FOnDblClick(this);
+}
 
 void TControl::Loaded() {
     TComponent::Loaded();
@@ -341,7 +420,8 @@ void TControl::Loaded() {
 
 TCustomForm* TControl::GetParentForm() const {
     const TControl* top = this;
-    while (top->FParent) top = top->FParent;
+    while (top->FParent)
+        top = top->FParent;
     return dynamic_cast<TCustomForm*>(const_cast<TControl*>(top));
 }
 

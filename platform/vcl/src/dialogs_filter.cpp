@@ -53,7 +53,9 @@ bool MatchesMasks(const AnsiString& FileName, const std::vector<AnsiString>& Mas
 
 namespace vcl_dialogs {
 
-bool MatchesMaskW(std::u16string_view Name, std::u16string_view Mask) { return MvMatchFileMask(Mask, Name); }
+bool MatchesMaskW(std::u16string_view Name, std::u16string_view Mask) {
+    return MvMatchFileMask(Mask, Name);
+}
 
 bool MatchesMasksW(std::u16string_view Name, const std::vector<AnsiString>& Masks) {
     if (Masks.empty()) return true;

@@ -40,30 +40,51 @@ int VirtualKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
     if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
     switch (k) {
-    case SDLK_RETURN: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_F1: return VK_F1;
+    case SDLK_RETURN:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_F1:
+        return VK_F1;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_RCTRL:
+        return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    default: return 0;
+    case SDLK_RALT:
+        return VK_MENU;
+    default:
+        return 0;
     }
 }
 
@@ -71,11 +92,16 @@ int VirtualKey(SDL_Keycode k) {
 // from SDL's text input instead.
 WCHAR ControlChar(int vk, bool ctrl) {
     switch (vk) {
-    case VK_RETURN: return u'\r';
-    case VK_ESCAPE: return 0x1B;
-    case VK_BACK: return u'\b';
-    case VK_TAB: return u'\t';
-    default: return ctrl && vk >= 'A' && vk <= 'Z' ? static_cast<WCHAR>(vk - 'A' + 1) : 0;
+    case VK_RETURN:
+        return u'\r';
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_BACK:
+        return u'\b';
+    case VK_TAB:
+        return u'\t';
+    default:
+        return ctrl && vk >= 'A' && vk <= 'Z' ? static_cast<WCHAR>(vk - 'A' + 1) : 0;
     }
 }
 
@@ -134,27 +160,32 @@ void Pump() {
             MvSetKeyState(vk, e.type == SDL_KEYDOWN);
             PostMessageW(h, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), 0);
             if (e.type == SDL_KEYDOWN)
-                if (WCHAR ch = ControlChar(vk, (e.key.keysym.mod & KMOD_CTRL) != 0)) PostMessageW(h, WM_CHAR, ch, 0);
+                if (WCHAR ch = ControlChar(vk, (e.key.keysym.mod & KMOD_CTRL) != 0))
+                    PostMessageW(h, WM_CHAR, ch, 0);
             break;
         }
         case SDL_TEXTINPUT: {
             HWND h = FormOf(e.text.windowID);
             if (!h) break;
-            for (char16_t ch : Utf8ToWide(e.text.text)) PostMessageW(h, WM_CHAR, ch, 0);
+            for (char16_t ch : Utf8ToWide(e.text.text))
+                PostMessageW(h, WM_CHAR, ch, 0);
             break;
         }
         case SDL_WINDOWEVENT: {
             HWND h = FormOf(e.window.windowID);
             if (!h) break;
             // A disabled window (behind a modal form) cannot be closed by the user.
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE && IsWindowEnabled(h)) PostMessageW(h, WM_CLOSE, 0, 0);
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE && IsWindowEnabled(h))
+                PostMessageW(h, WM_CLOSE, 0, 0);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                PostMessageW(h, WM_SIZE, 0,
-                             MAKELPARAM(static_cast<WORD>(e.window.data1), static_cast<WORD>(e.window.data2)));
+                PostMessageW(
+                    h, WM_SIZE, 0,
+                    MAKELPARAM(static_cast<WORD>(e.window.data1), static_cast<WORD>(e.window.data2)));
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) InvalidateRect(h, nullptr, FALSE);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -175,7 +206,8 @@ bool Available() {
         // Window surfaces stay plain X11 framebuffers: no GL renderer recreates the window behind our back,
         // and what is shown is exactly the back buffer.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if ((headless && std::string(headless) == "1") || noDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if ((headless && std::string(headless) == "1") || noDisplay ||
+            SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             g_state = State::Headless;
         } else {
             g_state = State::Ready;
@@ -234,12 +266,14 @@ void Present(Window* W, const MvDCPixels& Pixels, const RECT& R) {
     SDL_UpdateWindowSurface(W->sdl);
 }
 
-uint32_t Id(Window* W) { return W ? SDL_GetWindowID(W->sdl) : 0; }
+uint32_t Id(Window* W) {
+    return W ? SDL_GetWindowID(W->sdl) : 0;
+}
 
 bool MessageBox(Window* W, const std::string& TitleUtf8, const std::string& TextUtf8, bool Error) {
     if (!Available()) return false;
-    return SDL_ShowSimpleMessageBox(Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, TitleUtf8.c_str(),
-                                    TextUtf8.c_str(), W ? W->sdl : nullptr) == 0;
+    return SDL_ShowSimpleMessageBox(Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
+                                    TitleUtf8.c_str(), TextUtf8.c_str(), W ? W->sdl : nullptr) == 0;
 }
 
 void Shutdown() {

@@ -6,14 +6,17 @@ MV_CLASS_IMPL(TPanel, TCustomControl, Align(), Anchors(),
               Prop("BevelInner", &TPanel::GetBevelInner, &TPanel::SetBevelInner).Default(bvNone),
               Prop("BevelOuter", &TPanel::GetBevelOuter, &TPanel::SetBevelOuter).Default(bvRaised),
               Prop("BevelWidth", &TPanel::GetBevelWidth, &TPanel::SetBevelWidth).Default(1), Caption(),
-              Prop("Color", &TControl::GetColor, &TControl::SetColor).Default(clBtnFace).Idents(ColorIdents()).Stored(
-                  +[](const TControl* c) { return !c->GetParentColor(); }),
-              Enabled(), Font(), ParentColor(), ParentFont(), ParentShowHint(), PopupMenu(), ShowHint(), Visible(),
-              OnClick(), OnMouseDown(), OnMouseMove(), OnMouseUp(), OnMouseWheel(), OnResize())
-MV_CLASS_IMPL(TShape, TGraphicControl, Align(), Anchors(), Prop("Brush", &TShape::GetBrush), DragCursor(), DragMode(),
-              ParentShowHint(), Prop("Pen", &TShape::GetPen),
+              Prop("Color", &TControl::GetColor, &TControl::SetColor)
+                  .Default(clBtnFace)
+                  .Idents(ColorIdents())
+                  .Stored(+[](const TControl* c) { return !c->GetParentColor(); }),
+              Enabled(), Font(), ParentColor(), ParentFont(), ParentShowHint(), PopupMenu(), ShowHint(),
+              Visible(), OnClick(), OnMouseDown(), OnMouseMove(), OnMouseUp(), OnMouseWheel(), OnResize())
+MV_CLASS_IMPL(TShape, TGraphicControl, Align(), Anchors(), Prop("Brush", &TShape::GetBrush), DragCursor(),
+              DragMode(), ParentShowHint(), Prop("Pen", &TShape::GetPen),
               Prop("Shape", &TShape::GetShape, &TShape::SetShape).Default(stRectangle), ShowHint(), Visible(),
-              OnDragDrop(), OnDragOver(), OnEndDrag(), OnMouseDown(), OnMouseMove(), OnMouseUp(), OnStartDrag())
+              OnDragDrop(), OnDragOver(), OnEndDrag(), OnMouseDown(), OnMouseMove(), OnMouseUp(),
+              OnStartDrag())
 MV_CLASS_IMPL(TPaintBox, TGraphicControl, Align(), Anchors(), Color(), Font(), ParentColor(), ParentFont(),
               ParentShowHint(), PopupMenu(), ShowHint(), Visible(), OnClick(), OnMouseDown(), OnMouseMove(),
               OnMouseUp(), Prop("OnPaint", &TPaintBox::GetOnPaint, &TPaintBox::SetOnPaint))

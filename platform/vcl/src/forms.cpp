@@ -9,20 +9,21 @@
 
 using namespace ControlProps;
 
-MV_CLASS_IMPL(TCustomForm, TWinControl, Caption(), Prop("ClientHeight", &TCustomForm::GetClientHeight, &TCustomForm::SetClientHeight),
-              Prop("ClientWidth", &TCustomForm::GetClientWidth, &TCustomForm::SetClientWidth),
-              Prop("Color", &TControl::GetColor, &TControl::SetColor).Default(clBtnFace).Idents(ColorIdents()),
-              Font(), Prop("OldCreateOrder", &TCustomForm::GetOldCreateOrder, &TCustomForm::SetOldCreateOrder),
-              Prop("Position", &TCustomForm::GetPosition, &TCustomForm::SetPosition).Default(poDesigned),
-              Prop("PixelsPerInch", &TCustomForm::GetPixelsPerInch, &TCustomForm::SetPixelsPerInch),
-              Prop("TextHeight", &TCustomForm::GetTextHeight, &TCustomForm::SetTextHeight),
-              Prop("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(false), OnClick(),
-              Prop("OnClose", &TCustomForm::GetOnClose, &TCustomForm::SetOnClose),
-              Prop("OnCreate", &TCustomForm::GetOnCreate, &TCustomForm::SetOnCreate),
-              Prop("OnDestroy", &TCustomForm::GetOnDestroy, &TCustomForm::SetOnDestroy), OnMouseDown(),
-              OnMouseMove(), OnMouseUp(), OnMouseWheel(),
-              Prop("OnPaint", &TCustomForm::GetOnPaint, &TCustomForm::SetOnPaint), OnResize(),
-              Prop("OnShow", &TCustomForm::GetOnShow, &TCustomForm::SetOnShow))
+MV_CLASS_IMPL(
+    TCustomForm, TWinControl, Caption(),
+    Prop("ClientHeight", &TCustomForm::GetClientHeight, &TCustomForm::SetClientHeight),
+    Prop("ClientWidth", &TCustomForm::GetClientWidth, &TCustomForm::SetClientWidth),
+    Prop("Color", &TControl::GetColor, &TControl::SetColor).Default(clBtnFace).Idents(ColorIdents()), Font(),
+    Prop("OldCreateOrder", &TCustomForm::GetOldCreateOrder, &TCustomForm::SetOldCreateOrder),
+    Prop("Position", &TCustomForm::GetPosition, &TCustomForm::SetPosition).Default(poDesigned),
+    Prop("PixelsPerInch", &TCustomForm::GetPixelsPerInch, &TCustomForm::SetPixelsPerInch),
+    Prop("TextHeight", &TCustomForm::GetTextHeight, &TCustomForm::SetTextHeight),
+    Prop("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(false), OnClick(),
+    Prop("OnClose", &TCustomForm::GetOnClose, &TCustomForm::SetOnClose),
+    Prop("OnCreate", &TCustomForm::GetOnCreate, &TCustomForm::SetOnCreate),
+    Prop("OnDestroy", &TCustomForm::GetOnDestroy, &TCustomForm::SetOnDestroy), OnMouseDown(), OnMouseMove(),
+    OnMouseUp(), OnMouseWheel(), Prop("OnPaint", &TCustomForm::GetOnPaint, &TCustomForm::SetOnPaint),
+    OnResize(), Prop("OnShow", &TCustomForm::GetOnShow, &TCustomForm::SetOnShow))
 MV_CLASS_IMPL(TForm, TCustomForm)
 
 namespace {
@@ -30,11 +31,14 @@ std::vector<TCustomForm*>& LiveForms() {
     static std::vector<TCustomForm*> forms;
     return forms;
 }
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool Empty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 RECT Union(const RECT& a, const RECT& b) {
     if (Empty(a)) return b;
     if (Empty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
 }
 } // namespace
 
@@ -54,7 +58,8 @@ TCustomForm::~TCustomForm() {
     Destroying();
     LiveForms().erase(std::remove(LiveForms().begin(), LiveForms().end(), this), LiveForms().end());
     if (!ComponentState().Contains(csLoading)) FOnDestroy(this);
-    while (!FControls.empty()) delete FControls.back();
+    while (!FControls.empty())
+        delete FControls.back();
     DestroyHandle();
 }
 
@@ -108,7 +113,9 @@ void TCustomForm::Close() {
     }
 }
 
-void TCustomForm::DoClose(TCloseAction& Action) { FOnClose(this, Action); }
+void TCustomForm::DoClose(TCloseAction& Action) {
+    FOnClose(this, Action);
+}
 
 void TCustomForm::SetModalResult(TModalResult Value) {
     FModalResult = Value;
@@ -133,7 +140,8 @@ std::vector<TCustomForm*> DisableOtherForms(TCustomForm* Modal) {
 void EnableForms(const std::vector<TCustomForm*>& Forms) {
     auto& live = LiveForms();
     for (TCustomForm* f : Forms)
-        if (std::find(live.begin(), live.end(), f) != live.end() && f->HandleAllocated()) EnableWindow(f->GetHandle(), TRUE);
+        if (std::find(live.begin(), live.end(), f) != live.end() && f->HandleAllocated())
+            EnableWindow(f->GetHandle(), TRUE);
 }
 } // namespace
 
@@ -213,7 +221,9 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (resized) InvalidateFormRect(GetClientRect());
 }
 
-void TCustomForm::Loaded() { TWinControl::Loaded(); }
+void TCustomForm::Loaded() {
+    TWinControl::Loaded();
+}
 
 void TCustomForm::EnsureBackBuffer() {
     int w = std::max(FWidth, 1), h = std::max(FHeight, 1);
@@ -240,7 +250,9 @@ void TCustomForm::InvalidateFormRect(const RECT& R) {
     if (FHandle) InvalidateRect(FHandle, &R, FALSE);
 }
 
-void TCustomForm::Update() { PaintInvalid(); }
+void TCustomForm::Update() {
+    PaintInvalid();
+}
 
 void TCustomForm::PaintInvalid() {
     EnsureBackBuffer();
@@ -290,7 +302,9 @@ void TCustomForm::Present() {
     if (const MvDCPixels* px = BackBufferPixels()) vcl_display::Present(FWindow, *px, r);
 }
 
-uint32_t TCustomForm::DisplayWindowId() const { return vcl_display::Id(FWindow); }
+uint32_t TCustomForm::DisplayWindowId() const {
+    return vcl_display::Id(FWindow);
+}
 
 void TCustomForm::ControlRemoved(TControl* AControl) {
     if (FCaptureControl == AControl) FCaptureControl = nullptr;
@@ -299,8 +313,8 @@ void TCustomForm::ControlRemoved(TControl* AControl) {
 
 void TCustomForm::RouteMouse(UINT Msg, WPARAM WParam, LPARAM LParam) {
     TPoint p(GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
-    bool down = Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN || Msg == WM_LBUTTONDBLCLK ||
-                Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK;
+    bool down = Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN ||
+                Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK;
     bool up = Msg == WM_LBUTTONUP || Msg == WM_RBUTTONUP || Msg == WM_MBUTTONUP;
     TControl* target = FCaptureControl;
     if (!target) target = ControlAtPos(p, false, true);
@@ -311,7 +325,8 @@ void TCustomForm::RouteMouse(UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     TPoint o = target->ClientOriginInForm();
     target->Perform(Msg, WParam,
-                    MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x - o.x)), static_cast<WORD>(static_cast<SHORT>(p.y - o.y))));
+                    MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x - o.x)),
+                               static_cast<WORD>(static_cast<SHORT>(p.y - o.y))));
     if (up && (WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) {
         FCaptureControl = nullptr;
         if (FHandle && GetCapture() == FHandle) ReleaseCapture();
@@ -320,9 +335,16 @@ void TCustomForm::RouteMouse(UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 LRESULT TCustomForm::WindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
     switch (Msg) {
-    case WM_PAINT: PaintInvalid(); return 0;
-    case WM_CLOSE: Close(); return 0;
-    case WM_SIZE: SetBounds(FLeft, FTop, LOWORD(static_cast<DWORD_PTR>(LParam)), HIWORD(static_cast<DWORD_PTR>(LParam))); return 0;
+    case WM_PAINT:
+        PaintInvalid();
+        return 0;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_SIZE:
+        SetBounds(FLeft, FTop, LOWORD(static_cast<DWORD_PTR>(LParam)),
+                  HIWORD(static_cast<DWORD_PTR>(LParam)));
+        return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -332,7 +354,9 @@ LRESULT TCustomForm::WindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_MBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK: RouteMouse(Msg, WParam, LParam); return 0;
+    case WM_MBUTTONDBLCLK:
+        RouteMouse(Msg, WParam, LParam);
+        return 0;
     case WM_MOUSEWHEEL: {
         TPoint screen(GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
         TPoint p(screen.x - FLeft, screen.y - FTop);
@@ -340,14 +364,18 @@ LRESULT TCustomForm::WindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
         if (!target) target = this;
         // Unhandled wheel turns go up to the parents.
         for (TControl* c = target; c; c = c->GetParent())
-            if (c->DoMouseWheel(KeysToShiftState(GET_KEYSTATE_WPARAM(WParam)), GET_WHEEL_DELTA_WPARAM(WParam), screen))
+            if (c->DoMouseWheel(KeysToShiftState(GET_KEYSTATE_WPARAM(WParam)), GET_WHEEL_DELTA_WPARAM(WParam),
+                                screen))
                 return 1;
         return 0;
     }
     case WM_KEYDOWN:
     case WM_KEYUP:
-    case WM_CHAR: return (FActiveControl ? static_cast<TWinControl*>(FActiveControl) : this)->Perform(Msg, WParam, LParam);
-    default: return Perform(Msg, WParam, LParam);
+    case WM_CHAR:
+        return (FActiveControl ? static_cast<TWinControl*>(FActiveControl) : this)
+            ->Perform(Msg, WParam, LParam);
+    default:
+        return Perform(Msg, WParam, LParam);
     }
 }
 
@@ -355,7 +383,8 @@ LRESULT TCustomForm::WindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
     std::vector<TClass> chain;
-    for (TClass c = Instance->ClassType(); c && c != RootAncestor; c = c->Parent) chain.push_back(c);
+    for (TClass c = Instance->ClassType(); c && c != RootAncestor; c = c->Parent)
+        chain.push_back(c);
     bool found = false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         std::u16string name = AnsiToWide((*it)->Name);

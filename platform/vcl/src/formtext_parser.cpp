@@ -24,7 +24,7 @@ struct Token {
 };
 
 class TextToBinary {
-public:
+  public:
     TextToBinary(std::string text, TStream& out) : m_src(std::move(text)), m_writer(out) {}
 
     void Run() {
@@ -34,13 +34,15 @@ public:
         if (m_tok.kind != Tok::End) Fail("Text after the last 'end'");
     }
 
-private:
+  private:
     [[noreturn]] void Fail(const std::string& what) {
         throw EParserError(what + " on line " + std::to_string(m_line));
     }
 
     bool AtKeyword(const char* word) const { return m_tok.kind == Tok::Ident && SameText(m_tok.text, word); }
-    bool AtObjectStart() const { return AtKeyword("object") || AtKeyword("inherited") || AtKeyword("inline"); }
+    bool AtObjectStart() const {
+        return AtKeyword("object") || AtKeyword("inherited") || AtKeyword("inline");
+    }
     bool AtSymbol(char c) const { return m_tok.kind == Tok::Symbol && m_tok.symbol == c; }
     void Expect(char c) {
         if (!AtSymbol(c)) Fail(std::string("'") + c + "' expected");
@@ -77,9 +79,11 @@ private:
         m_writer.WritePrefix(flags, childPos);
         m_writer.WriteStr(className);
         m_writer.WriteStr(name);
-        while (m_tok.kind == Tok::Ident && !AtObjectStart() && !AtKeyword("end")) ParseProperty(depth);
+        while (m_tok.kind == Tok::Ident && !AtObjectStart() && !AtKeyword("end"))
+            ParseProperty(depth);
         m_writer.WriteListEnd();
-        while (AtObjectStart()) ParseObject(depth + 1);
+        while (AtObjectStart())
+            ParseObject(depth + 1);
         m_writer.WriteListEnd();
         if (!AtKeyword("end")) Fail("'end' expected");
         Next();
@@ -109,21 +113,34 @@ private:
         if (AtSymbol('-') || AtSymbol('+')) {
             bool negative = AtSymbol('-');
             Next();
-            if (m_tok.kind == Tok::Integer) m_tok.integer = negative ? -m_tok.integer : m_tok.integer;
-            else if (m_tok.kind == Tok::Float) m_tok.real = negative ? -m_tok.real : m_tok.real;
-            else Fail("Number expected");
+            if (m_tok.kind == Tok::Integer)
+                m_tok.integer = negative ? -m_tok.integer : m_tok.integer;
+            else if (m_tok.kind == Tok::Float)
+                m_tok.real = negative ? -m_tok.real : m_tok.real;
+            else
+                Fail("Number expected");
         }
         switch (m_tok.kind) {
-        case Tok::Integer: m_writer.WriteInteger(m_tok.integer); Next(); return;
-        case Tok::Float: WriteFloat(); Next(); return;
-        case Tok::String: ParseString(); return;
+        case Tok::Integer:
+            m_writer.WriteInteger(m_tok.integer);
+            Next();
+            return;
+        case Tok::Float:
+            WriteFloat();
+            Next();
+            return;
+        case Tok::String:
+            ParseString();
+            return;
         case Tok::Ident:
             if (m_tok.text.size() > 255) Fail("Identifier too long");
             m_writer.WriteIdent(m_tok.text);
             Next();
             return;
-        case Tok::Symbol: break;
-        case Tok::End: Fail("Value expected");
+        case Tok::Symbol:
+            break;
+        case Tok::End:
+            Fail("Value expected");
         }
         switch (m_tok.symbol) {
         case '[':
@@ -139,7 +156,8 @@ private:
         case '(':
             Next();
             m_writer.WriteListBegin();
-            while (!AtSymbol(')')) ParseValue(depth + 1);
+            while (!AtSymbol(')'))
+                ParseValue(depth + 1);
             Next();
             m_writer.WriteListEnd();
             return;
@@ -155,24 +173,36 @@ private:
                     Expect(']');
                 }
                 m_writer.WriteListBegin();
-                while (!AtKeyword("end")) ParseProperty(depth + 1);
+                while (!AtKeyword("end"))
+                    ParseProperty(depth + 1);
                 Next();
                 m_writer.WriteListEnd();
             }
             Next();
             m_writer.WriteListEnd();
             return;
-        case '{': ParseBinary(); return;
-        default: Fail(std::string("Unexpected '") + m_tok.symbol + "'");
+        case '{':
+            ParseBinary();
+            return;
+        default:
+            Fail(std::string("Unexpected '") + m_tok.symbol + "'");
         }
     }
 
     void WriteFloat() {
         switch (m_tok.suffix) {
-        case 's': m_writer.WriteSingle(static_cast<float>(m_tok.real)); break;
-        case 'c': m_writer.WriteCurrency(static_cast<int64_t>(std::llround(m_tok.real * 10000.0L))); break;
-        case 'd': m_writer.WriteDate(static_cast<double>(m_tok.real)); break;
-        default: m_writer.WriteFloat(m_tok.real); break;
+        case 's':
+            m_writer.WriteSingle(static_cast<float>(m_tok.real));
+            break;
+        case 'c':
+            m_writer.WriteCurrency(static_cast<int64_t>(std::llround(m_tok.real * 10000.0L)));
+            break;
+        case 'd':
+            m_writer.WriteDate(static_cast<double>(m_tok.real));
+            break;
+        default:
+            m_writer.WriteFloat(m_tok.real);
+            break;
         }
     }
 
@@ -207,9 +237,9 @@ private:
             if (c == '\n') ++m_line;
             if (std::isspace(static_cast<unsigned char>(c))) continue;
             int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                    : (c >= 'a' && c <= 'f')                   ? c - 'a' + 10
-                    : (c >= 'A' && c <= 'F')                   ? c - 'A' + 10
-                                                               : -1;
+                    : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                : -1;
             if (v < 0) Fail("Invalid binary value");
             if (pending < 0) {
                 pending = v;
@@ -236,8 +266,8 @@ private:
         auto uc = static_cast<unsigned char>(c);
         if (std::isalpha(uc) || c == '_') {
             size_t start = m_pos;
-            while (m_pos < m_src.size() &&
-                   (std::isalnum(static_cast<unsigned char>(m_src[m_pos])) || m_src[m_pos] == '_' || m_src[m_pos] == '.'))
+            while (m_pos < m_src.size() && (std::isalnum(static_cast<unsigned char>(m_src[m_pos])) ||
+                                            m_src[m_pos] == '_' || m_src[m_pos] == '.'))
                 ++m_pos;
             m_tok.kind = Tok::Ident;
             m_tok.text = m_src.substr(start, m_pos - start);
@@ -268,7 +298,8 @@ private:
             while (m_pos < m_src.size() && std::isxdigit(static_cast<unsigned char>(m_src[m_pos]))) {
                 if (++digits > 16) Fail("Number too large");
                 char h = static_cast<char>(std::tolower(static_cast<unsigned char>(m_src[m_pos++])));
-                v = v * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : h - 'a' + 10);
+                v = v * 16 + static_cast<uint64_t>(
+                                 std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : h - 'a' + 10);
             }
             if (digits == 0) Fail("Hex digits expected");
             m_tok.kind = Tok::Integer;
@@ -276,24 +307,30 @@ private:
             return;
         }
         bool isFloat = false;
-        while (m_pos < m_src.size() && std::isdigit(static_cast<unsigned char>(m_src[m_pos]))) ++m_pos;
-        if (m_pos + 1 < m_src.size() && m_src[m_pos] == '.' && std::isdigit(static_cast<unsigned char>(m_src[m_pos + 1]))) {
+        while (m_pos < m_src.size() && std::isdigit(static_cast<unsigned char>(m_src[m_pos])))
+            ++m_pos;
+        if (m_pos + 1 < m_src.size() && m_src[m_pos] == '.' &&
+            std::isdigit(static_cast<unsigned char>(m_src[m_pos + 1]))) {
             isFloat = true;
             ++m_pos;
-            while (m_pos < m_src.size() && std::isdigit(static_cast<unsigned char>(m_src[m_pos]))) ++m_pos;
+            while (m_pos < m_src.size() && std::isdigit(static_cast<unsigned char>(m_src[m_pos])))
+                ++m_pos;
         }
         if (m_pos < m_src.size() && (m_src[m_pos] == 'e' || m_src[m_pos] == 'E')) {
             size_t save = m_pos++;
             if (m_pos < m_src.size() && (m_src[m_pos] == '+' || m_src[m_pos] == '-')) ++m_pos;
             if (m_pos < m_src.size() && std::isdigit(static_cast<unsigned char>(m_src[m_pos]))) {
                 isFloat = true;
-                while (m_pos < m_src.size() && std::isdigit(static_cast<unsigned char>(m_src[m_pos]))) ++m_pos;
+                while (m_pos < m_src.size() && std::isdigit(static_cast<unsigned char>(m_src[m_pos])))
+                    ++m_pos;
             } else {
                 m_pos = save;
             }
         }
         std::string digits = m_src.substr(start, m_pos - start);
-        char suffix = m_pos < m_src.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(m_src[m_pos]))) : 0;
+        char suffix = m_pos < m_src.size()
+                          ? static_cast<char>(std::tolower(static_cast<unsigned char>(m_src[m_pos])))
+                          : 0;
         if (suffix == 's' || suffix == 'c' || suffix == 'd') {
             isFloat = true;
             ++m_pos;
@@ -338,11 +375,13 @@ private:
                 size_t digits = 0;
                 bool hex = m_pos < m_src.size() && m_src[m_pos] == '$';
                 if (hex) ++m_pos;
-                while (m_pos < m_src.size() && (hex ? std::isxdigit(static_cast<unsigned char>(m_src[m_pos]))
-                                                    : std::isdigit(static_cast<unsigned char>(m_src[m_pos])))) {
+                while (m_pos < m_src.size() &&
+                       (hex ? std::isxdigit(static_cast<unsigned char>(m_src[m_pos]))
+                            : std::isdigit(static_cast<unsigned char>(m_src[m_pos])))) {
                     char d = static_cast<char>(std::tolower(static_cast<unsigned char>(m_src[m_pos++])));
                     code = code * (hex ? 16 : 10) +
-                           static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : d - 'a' + 10);
+                           static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
+                                                                                             : d - 'a' + 10);
                     if (++digits > 6 || code > 0xFFFF) Fail("Invalid character code");
                 }
                 if (digits == 0) Fail("Character code expected");

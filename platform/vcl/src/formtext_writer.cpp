@@ -7,7 +7,7 @@
 namespace {
 
 class BinaryToText {
-public:
+  public:
     BinaryToText(TStream& in, TStream& out) : m_reader(in), m_out(out) {}
 
     void Run() {
@@ -15,9 +15,11 @@ public:
         ConvertObject(0);
     }
 
-private:
+  private:
     void Put(const std::string& s) { m_out.WriteBuffer(s.data(), static_cast<int32_t>(s.size())); }
-    void Line(int indent, const std::string& s) { Put(std::string(static_cast<size_t>(indent) * 2, ' ') + s + "\n"); }
+    void Line(int indent, const std::string& s) {
+        Put(std::string(static_cast<size_t>(indent) * 2, ' ') + s + "\n");
+    }
 
     void ConvertObject(int indent) {
         if (indent > 200) throw EReadError("Form data nested too deeply");
@@ -26,13 +28,17 @@ private:
         m_reader.ReadPrefix(flags, childPos);
         std::string className = m_reader.ReadStr();
         std::string name = m_reader.ReadStr();
-        std::string head = flags.Contains(ffInherited) ? "inherited " : flags.Contains(ffInline) ? "inline " : "object ";
+        std::string head = flags.Contains(ffInherited) ? "inherited "
+                           : flags.Contains(ffInline)  ? "inline "
+                                                       : "object ";
         head += name.empty() ? className : name + ": " + className;
         if (flags.Contains(ffChildPos)) head += " [" + std::to_string(childPos) + "]";
         Line(indent, head);
-        while (!m_reader.EndOfList()) ConvertProperty(indent + 1);
+        while (!m_reader.EndOfList())
+            ConvertProperty(indent + 1);
         m_reader.ReadListEnd();
-        while (!m_reader.EndOfList()) ConvertObject(indent + 1);
+        while (!m_reader.EndOfList())
+            ConvertObject(indent + 1);
         m_reader.ReadListEnd();
         Line(indent, "end");
     }
@@ -54,7 +60,8 @@ private:
                 inQuotes = plain;
             }
             if (!plain)
-                out += "#" + std::to_string(wide ? c : static_cast<unsigned char>(WideToAnsi(std::u16string(1, c))[0]));
+                out += "#" + std::to_string(
+                                 wide ? c : static_cast<unsigned char>(WideToAnsi(std::u16string(1, c))[0]));
             else if (c == '\'')
                 out += "''";
             else
@@ -81,7 +88,9 @@ private:
         case vaInt8:
         case vaInt16:
         case vaInt32:
-        case vaInt64: Put(std::to_string(m_reader.ReadInt64())); break;
+        case vaInt64:
+            Put(std::to_string(m_reader.ReadInt64()));
+            break;
         case vaExtended:
             std::snprintf(buf, sizeof buf, "%.21Lg", m_reader.ReadFloat());
             Put(FloatText(buf));
@@ -91,7 +100,8 @@ private:
             Put(FloatText(buf) + "s");
             break;
         case vaCurrency:
-            std::snprintf(buf, sizeof buf, "%.4Lf", static_cast<long double>(m_reader.ReadCurrency()) / 10000.0L);
+            std::snprintf(buf, sizeof buf, "%.4Lf",
+                          static_cast<long double>(m_reader.ReadCurrency()) / 10000.0L);
             Put(std::string(buf) + "c");
             break;
         case vaDate:
@@ -99,15 +109,23 @@ private:
             Put(FloatText(buf) + "d");
             break;
         case vaWString:
-        case vaUTF8String: Put(Quote(m_reader.ReadWideString(), true)); break;
+        case vaUTF8String:
+            Put(Quote(m_reader.ReadWideString(), true));
+            break;
         case vaString:
-        case vaLString: Put(Quote(AnsiToWide(m_reader.ReadString()), false)); break;
+        case vaLString:
+            Put(Quote(AnsiToWide(m_reader.ReadString()), false));
+            break;
         case vaIdent:
         case vaFalse:
         case vaTrue:
         case vaNil:
-        case vaNull: Put(m_reader.ReadIdent()); break;
-        case vaBinary: ConvertBinary(indent); break;
+        case vaNull:
+            Put(m_reader.ReadIdent());
+            break;
+        case vaBinary:
+            ConvertBinary(indent);
+            break;
         case vaSet: {
             m_reader.ReadValue();
             Put("[");
@@ -125,11 +143,13 @@ private:
             while (!m_reader.EndOfList()) {
                 TValueType t = m_reader.NextValue();
                 std::string item = "item";
-                if (t == vaInt8 || t == vaInt16 || t == vaInt32) item += " [" + std::to_string(m_reader.ReadInteger()) + "]";
+                if (t == vaInt8 || t == vaInt16 || t == vaInt32)
+                    item += " [" + std::to_string(m_reader.ReadInteger()) + "]";
                 Put("\n");
                 Line(indent + 1, item);
                 m_reader.CheckValue(vaList);
-                while (!m_reader.EndOfList()) ConvertProperty(indent + 2);
+                while (!m_reader.EndOfList())
+                    ConvertProperty(indent + 2);
                 m_reader.ReadListEnd();
                 Put(std::string(static_cast<size_t>(indent + 1) * 2, ' ') + "end");
             }
@@ -142,7 +162,8 @@ private:
     // Always recognisable as a float when read back.
     static std::string FloatText(std::string s) {
         if (s.find_first_of(".eEni") == std::string::npos) s += ".0";
-        if (s.find_first_of("ni") != std::string::npos) throw EReadError("Float value cannot be written as text");
+        if (s.find_first_of("ni") != std::string::npos)
+            throw EReadError("Float value cannot be written as text");
         return s;
     }
 
@@ -174,4 +195,6 @@ private:
 
 } // namespace
 
-void ObjectBinaryToText(TStream& Input, TStream& Output) { BinaryToText(Input, Output).Run(); }
+void ObjectBinaryToText(TStream& Input, TStream& Output) {
+    BinaryToText(Input, Output).Run();
+}

@@ -14,7 +14,8 @@ MV_CLASS_IMPL(TFont, TGraphicsObject,
               Prop("Pitch", &TFont::GetPitch, &TFont::SetPitch).Default(fpDefault),
               Prop("Size", &TFont::GetSize, &TFont::SetSize).Stored(false),
               Prop("Style", &TFont::GetStyle, &TFont::SetStyle))
-MV_CLASS_IMPL(TPen, TGraphicsObject, Prop("Color", &TPen::GetColor, &TPen::SetColor).Default(clBlack).Idents(ColorIdents()),
+MV_CLASS_IMPL(TPen, TGraphicsObject,
+              Prop("Color", &TPen::GetColor, &TPen::SetColor).Default(clBlack).Idents(ColorIdents()),
               Prop("Style", &TPen::GetStyle, &TPen::SetStyle).Default(psSolid),
               Prop("Width", &TPen::GetWidth, &TPen::SetWidth).Default(1))
 MV_CLASS_IMPL(TBrush, TGraphicsObject,
@@ -30,36 +31,76 @@ COLORREF ColorToRGB(TColor Color) {
 }
 
 const TIdentMap& ColorIdents() {
-    static const TIdentMap map = {
-        {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
-        {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
-        {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
-        {clBlue, "clBlue"}, {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"}, {clWhite, "clWhite"},
-        {clMoneyGreen, "clMoneyGreen"}, {clSkyBlue, "clSkyBlue"}, {clCream, "clCream"},
-        {clMedGray, "clMedGray"}, {clNone, "clNone"}, {clDefault, "clDefault"},
-        {clScrollBar, "clScrollBar"}, {clBackground, "clBackground"}, {clActiveCaption, "clActiveCaption"},
-        {clInactiveCaption, "clInactiveCaption"}, {clMenu, "clMenu"}, {clWindow, "clWindow"},
-        {clWindowFrame, "clWindowFrame"}, {clMenuText, "clMenuText"}, {clWindowText, "clWindowText"},
-        {clCaptionText, "clCaptionText"}, {clActiveBorder, "clActiveBorder"},
-        {clInactiveBorder, "clInactiveBorder"}, {clAppWorkSpace, "clAppWorkSpace"},
-        {clHighlight, "clHighlight"}, {clHighlightText, "clHighlightText"}, {clBtnFace, "clBtnFace"},
-        {clBtnShadow, "clBtnShadow"}, {clGrayText, "clGrayText"}, {clBtnText, "clBtnText"},
-        {clInactiveCaptionText, "clInactiveCaptionText"}, {clBtnHighlight, "clBtnHighlight"},
-        {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"}, {clInfoText, "clInfoText"},
-        {clInfoBk, "clInfoBk"}};
+    static const TIdentMap map = {{clBlack, "clBlack"},
+                                  {clMaroon, "clMaroon"},
+                                  {clGreen, "clGreen"},
+                                  {clOlive, "clOlive"},
+                                  {clNavy, "clNavy"},
+                                  {clPurple, "clPurple"},
+                                  {clTeal, "clTeal"},
+                                  {clGray, "clGray"},
+                                  {clSilver, "clSilver"},
+                                  {clRed, "clRed"},
+                                  {clLime, "clLime"},
+                                  {clYellow, "clYellow"},
+                                  {clBlue, "clBlue"},
+                                  {clFuchsia, "clFuchsia"},
+                                  {clAqua, "clAqua"},
+                                  {clWhite, "clWhite"},
+                                  {clMoneyGreen, "clMoneyGreen"},
+                                  {clSkyBlue, "clSkyBlue"},
+                                  {clCream, "clCream"},
+                                  {clMedGray, "clMedGray"},
+                                  {clNone, "clNone"},
+                                  {clDefault, "clDefault"},
+                                  {clScrollBar, "clScrollBar"},
+                                  {clBackground, "clBackground"},
+                                  {clActiveCaption, "clActiveCaption"},
+                                  {clInactiveCaption, "clInactiveCaption"},
+                                  {clMenu, "clMenu"},
+                                  {clWindow, "clWindow"},
+                                  {clWindowFrame, "clWindowFrame"},
+                                  {clMenuText, "clMenuText"},
+                                  {clWindowText, "clWindowText"},
+                                  {clCaptionText, "clCaptionText"},
+                                  {clActiveBorder, "clActiveBorder"},
+                                  {clInactiveBorder, "clInactiveBorder"},
+                                  {clAppWorkSpace, "clAppWorkSpace"},
+                                  {clHighlight, "clHighlight"},
+                                  {clHighlightText, "clHighlightText"},
+                                  {clBtnFace, "clBtnFace"},
+                                  {clBtnShadow, "clBtnShadow"},
+                                  {clGrayText, "clGrayText"},
+                                  {clBtnText, "clBtnText"},
+                                  {clInactiveCaptionText, "clInactiveCaptionText"},
+                                  {clBtnHighlight, "clBtnHighlight"},
+                                  {cl3DDkShadow, "cl3DDkShadow"},
+                                  {cl3DLight, "cl3DLight"},
+                                  {clInfoText, "clInfoText"},
+                                  {clInfoBk, "clInfoBk"}};
     return map;
 }
 
 const TIdentMap& CharsetIdents() {
-    static const TIdentMap map = {
-        {ANSI_CHARSET, "ANSI_CHARSET"}, {DEFAULT_CHARSET, "DEFAULT_CHARSET"}, {SYMBOL_CHARSET, "SYMBOL_CHARSET"},
-        {MAC_CHARSET, "MAC_CHARSET"}, {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"}, {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
-        {JOHAB_CHARSET, "JOHAB_CHARSET"}, {GB2312_CHARSET, "GB2312_CHARSET"},
-        {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"}, {GREEK_CHARSET, "GREEK_CHARSET"},
-        {TURKISH_CHARSET, "TURKISH_CHARSET"}, {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
-        {HEBREW_CHARSET, "HEBREW_CHARSET"}, {ARABIC_CHARSET, "ARABIC_CHARSET"}, {BALTIC_CHARSET, "BALTIC_CHARSET"},
-        {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"}, {THAI_CHARSET, "THAI_CHARSET"},
-        {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"}, {OEM_CHARSET, "OEM_CHARSET"}};
+    static const TIdentMap map = {{ANSI_CHARSET, "ANSI_CHARSET"},
+                                  {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+                                  {SYMBOL_CHARSET, "SYMBOL_CHARSET"},
+                                  {MAC_CHARSET, "MAC_CHARSET"},
+                                  {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"},
+                                  {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
+                                  {JOHAB_CHARSET, "JOHAB_CHARSET"},
+                                  {GB2312_CHARSET, "GB2312_CHARSET"},
+                                  {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"},
+                                  {GREEK_CHARSET, "GREEK_CHARSET"},
+                                  {TURKISH_CHARSET, "TURKISH_CHARSET"},
+                                  {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
+                                  {HEBREW_CHARSET, "HEBREW_CHARSET"},
+                                  {ARABIC_CHARSET, "ARABIC_CHARSET"},
+                                  {BALTIC_CHARSET, "BALTIC_CHARSET"},
+                                  {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"},
+                                  {THAI_CHARSET, "THAI_CHARSET"},
+                                  {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"},
+                                  {OEM_CHARSET, "OEM_CHARSET"}};
     return map;
 }
 
@@ -77,11 +118,11 @@ void TGraphicsObject::Changed() {
     if (old) DeleteObject(old);
 }
 
-#define MV_SETTER(Cls, Name, Type, Field)                                                                  \
-    void Cls::Set##Name(Type Value) {                                                                      \
-        if (Field == Value) return;                                                                        \
-        Field = Value;                                                                                     \
-        Changed();                                                                                         \
+#define MV_SETTER(Cls, Name, Type, Field)                                                                    \
+    void Cls::Set##Name(Type Value) {                                                                        \
+        if (Field == Value) return;                                                                          \
+        Field = Value;                                                                                       \
+        Changed();                                                                                           \
     }
 
 TFont::TFont() = default;
@@ -97,8 +138,12 @@ MV_SETTER(TPen, Style, TPenStyle, FStyle)
 MV_SETTER(TBrush, Color, TColor, FColor)
 MV_SETTER(TBrush, Style, TBrushStyle, FStyle)
 
-int TFont::GetSize() const { return -MulDiv(FHeight, 72, PixelsPerInch); }
-void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, PixelsPerInch, 72)); }
+int TFont::GetSize() const {
+    return -MulDiv(FHeight, 72, PixelsPerInch);
+}
+void TFont::SetSize(int Value) {
+    SetHeight(-MulDiv(Value, PixelsPerInch, 72));
+}
 
 void TFont::Assign(TPersistent* Source) {
     auto* f = dynamic_cast<TFont*>(Source);
@@ -121,7 +166,9 @@ HFONT TFont::GetHandle() {
         lf.lfUnderline = FStyle.Contains(fsUnderline);
         lf.lfStrikeOut = FStyle.Contains(fsStrikeOut);
         lf.lfCharSet = FCharset;
-        lf.lfPitchAndFamily = FPitch == fpFixed ? FIXED_PITCH : FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
+        lf.lfPitchAndFamily = FPitch == fpFixed      ? FIXED_PITCH
+                              : FPitch == fpVariable ? VARIABLE_PITCH
+                                                     : DEFAULT_PITCH;
         std::u16string face = AnsiToWide(FName).substr(0, LF_FACESIZE - 1);
         std::memcpy(lf.lfFaceName, face.data(), face.size() * sizeof(WCHAR));
         FHandle = CreateFontIndirectW(&lf);
@@ -177,7 +224,9 @@ void TCanvas::ReleaseObjects() {
     SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
 }
 
-TCanvas::~TCanvas() { SetHandle(nullptr); }
+TCanvas::~TCanvas() {
+    SetHandle(nullptr);
+}
 
 HDC TCanvas::GetHandle() {
     PrepareDC();
@@ -268,8 +317,9 @@ void TCanvas::CopyRect(const RECT& Dest, TCanvas& Source, const RECT& SourceRect
     RequiredState();
     HDC src = Source.GetHandle();
     if (!FHandle || !src) return;
-    StretchBlt(FHandle, Dest.left, Dest.top, Dest.right - Dest.left, Dest.bottom - Dest.top, src, SourceRect.left,
-               SourceRect.top, SourceRect.right - SourceRect.left, SourceRect.bottom - SourceRect.top, SRCCOPY);
+    StretchBlt(FHandle, Dest.left, Dest.top, Dest.right - Dest.left, Dest.bottom - Dest.top, src,
+               SourceRect.left, SourceRect.top, SourceRect.right - SourceRect.left,
+               SourceRect.bottom - SourceRect.top, SRCCOPY);
 }
 
 COLORREF TCanvas::GetPixel(int X, int Y) {
@@ -319,8 +369,8 @@ void TBitmap::SetSize(int Width, int Height) {
 void TBitmap::Draw(TCanvas& ACanvas, const RECT& Rect) {
     HDC dest = ACanvas.GetHandle();
     if (!dest || !FDC) return;
-    StretchBlt(dest, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top, FDC, 0, 0, FWidth, FHeight,
-               SRCCOPY);
+    StretchBlt(dest, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top, FDC, 0, 0, FWidth,
+               FHeight, SRCCOPY);
 }
 
 void TBitmap::LoadFromStream(TStream& Stream) {
@@ -333,7 +383,8 @@ void TBitmap::LoadFromStream(TStream& Stream) {
     BITMAPINFOHEADER ih{};
     Stream.ReadBuffer(&ih, sizeof ih);
     if (ih.biSize < 40 || (ih.biBitCount != 24 && ih.biBitCount != 32) || ih.biCompression != BI_RGB ||
-        ih.biWidth <= 0 || ih.biWidth > 16384 || ih.biHeight == 0 || ih.biHeight > 16384 || ih.biHeight < -16384)
+        ih.biWidth <= 0 || ih.biWidth > 16384 || ih.biHeight == 0 || ih.biHeight > 16384 ||
+        ih.biHeight < -16384)
         throw EInvalidImage("Bitmap image is not valid");
     int w = ih.biWidth, h = ih.biHeight < 0 ? -ih.biHeight : ih.biHeight;
     size_t bpp = ih.biBitCount / 8;

@@ -6,8 +6,9 @@ using namespace ControlProps;
 
 MV_CLASS_IMPL(TImage, TGraphicControl, Align(), Anchors(),
               Prop("Center", &TImage::GetCenter, &TImage::SetCenter).Default(false), DragCursor(), DragMode(),
-              Enabled(), ParentShowHint(), Prop("Picture", &TImage::GetPicture, &TImage::SetPicture), PopupMenu(),
-              ShowHint(), Prop("Stretch", &TImage::GetStretch, &TImage::SetStretch).Default(false),
+              Enabled(), ParentShowHint(), Prop("Picture", &TImage::GetPicture, &TImage::SetPicture),
+              PopupMenu(), ShowHint(),
+              Prop("Stretch", &TImage::GetStretch, &TImage::SetStretch).Default(false),
               Prop("Transparent", &TImage::GetTransparent, &TImage::SetTransparent).Default(false), Visible(),
               OnClick(), OnDragDrop(), OnDragOver(), OnEndDrag(), OnMouseDown(), OnMouseMove(), OnMouseUp(),
               OnStartDrag())

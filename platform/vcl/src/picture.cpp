@@ -33,11 +33,13 @@ void WriteSizedBlock(TStream& Stream, const TMemoryStream& Block) {
 
 // Writes a bitmap as an uncompressed 32-bit bottom-up "BM" file, which TBitmap::LoadFromStream reads.
 void SaveBitmapFile(TBitmap& Bitmap, TStream& Stream) {
-    const uint32_t w = static_cast<uint32_t>(Bitmap.GetWidth()), h = static_cast<uint32_t>(Bitmap.GetHeight());
+    const uint32_t w = static_cast<uint32_t>(Bitmap.GetWidth()),
+                   h = static_cast<uint32_t>(Bitmap.GetHeight());
     const uint32_t image = w * h * 4, offset = 14 + 40;
     uint8_t header[54] = {'B', 'M'};
     auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) header[at + i] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = uint8_t(v >> (8 * i));
     };
     put32(2, offset + image);
     put32(10, offset);
@@ -178,7 +180,8 @@ void TPicture::ReadData(TStream& Stream) {
     uint8_t length = 0;
     if (Stream.Read(&length, 1) != 1) throw EInvalidGraphic("Picture data is truncated");
     std::string class_name(length, '\0');
-    if (length && Stream.Read(class_name.data(), length) != length) throw EInvalidGraphic("Picture data is truncated");
+    if (length && Stream.Read(class_name.data(), length) != length)
+        throw EInvalidGraphic("Picture data is truncated");
     const TGraphicFormat* format = FindFormat(class_name);
     if (!format) throw EInvalidGraphic("Unknown picture format " + class_name);
     std::unique_ptr<TGraphic> graphic = format->Create();

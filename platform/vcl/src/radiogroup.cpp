@@ -7,19 +7,20 @@
 using namespace ControlProps;
 
 MV_CLASS_IMPL(TCustomGroupBox, TCustomControl)
-MV_CLASS_IMPL(TRadioGroup, TCustomGroupBox, Align(), Anchors(), Caption(), Color(),
-              Prop("Columns", &TRadioGroup::GetColumns, &TRadioGroup::SetColumns).Default(1),
-              Prop("Ctl3D", &TCustomGroupBox::GetCtl3D, &TCustomGroupBox::SetCtl3D)
-                  .Stored(+[](const TCustomGroupBox* c) { return !c->GetParentCtl3D(); }),
-              DragCursor(), DragMode(), Enabled(), Font(),
-              Prop("ItemIndex", &TRadioGroup::GetItemIndex, &TRadioGroup::SetItemIndex).Default(-1),
-              Prop("Items", &TRadioGroup::GetItems, &TRadioGroup::SetItems), ParentColor(),
-              Prop("ParentCtl3D", &TCustomGroupBox::GetParentCtl3D, &TCustomGroupBox::SetParentCtl3D).Default(true),
-              ParentFont(), ParentShowHint(), PopupMenu(), ShowHint(),
-              Prop("TabOrder", &TCustomGroupBox::GetTabOrder, &TCustomGroupBox::SetTabOrder).Default(-1),
-              Prop("TabStop", &TCustomGroupBox::GetTabStop, &TCustomGroupBox::SetTabStop).Default(false), Visible(),
-              OnClick(), OnDragDrop(), OnDragOver(), OnEndDrag(), OnMouseDown(), OnMouseMove(), OnMouseUp(),
-              OnStartDrag())
+MV_CLASS_IMPL(
+    TRadioGroup, TCustomGroupBox, Align(), Anchors(), Caption(), Color(),
+    Prop("Columns", &TRadioGroup::GetColumns, &TRadioGroup::SetColumns).Default(1),
+    Prop("Ctl3D", &TCustomGroupBox::GetCtl3D, &TCustomGroupBox::SetCtl3D)
+        .Stored(+[](const TCustomGroupBox* c) { return !c->GetParentCtl3D(); }),
+    DragCursor(), DragMode(), Enabled(), Font(),
+    Prop("ItemIndex", &TRadioGroup::GetItemIndex, &TRadioGroup::SetItemIndex).Default(-1),
+    Prop("Items", &TRadioGroup::GetItems, &TRadioGroup::SetItems), ParentColor(),
+    Prop("ParentCtl3D", &TCustomGroupBox::GetParentCtl3D, &TCustomGroupBox::SetParentCtl3D).Default(true),
+    ParentFont(), ParentShowHint(), PopupMenu(), ShowHint(),
+    Prop("TabOrder", &TCustomGroupBox::GetTabOrder, &TCustomGroupBox::SetTabOrder).Default(-1),
+    Prop("TabStop", &TCustomGroupBox::GetTabStop, &TCustomGroupBox::SetTabStop).Default(false), Visible(),
+    OnClick(), OnDragDrop(), OnDragOver(), OnEndDrag(), OnMouseDown(), OnMouseMove(), OnMouseUp(),
+    OnStartDrag())
 
 namespace {
 const bool registered = [] {
@@ -88,7 +89,8 @@ void TCustomGroupBox::Paint() {
 
 // ---- TRadioGroup ----
 
-TRadioGroup::TRadioGroup(TComponent* AOwner) : TCustomGroupBox(AOwner), FItems(std::make_unique<TStringList>()) {
+TRadioGroup::TRadioGroup(TComponent* AOwner)
+    : TCustomGroupBox(AOwner), FItems(std::make_unique<TStringList>()) {
     FItems->OnChange = TNotifyEvent(this, &TRadioGroup::ItemsChanged);
 }
 
@@ -125,7 +127,9 @@ void TRadioGroup::Loaded() {
     Invalidate();
 }
 
-RECT TRadioGroup::ItemRect(int Index) const { return CellRect(Index, TextLineHeight()); }
+RECT TRadioGroup::ItemRect(int Index) const {
+    return CellRect(Index, TextLineHeight());
+}
 
 // The room under the caption line (less a small bottom margin) is shared evenly by the rows of a column;
 // what does not divide evenly is split above and below. Columns share the width inside the frame.
@@ -185,10 +189,15 @@ void TRadioGroup::KeyDown(WORD& Key, TShiftState Shift) {
     int step;
     switch (Key) {
     case VK_UP:
-    case VK_LEFT: step = -1; break;
+    case VK_LEFT:
+        step = -1;
+        break;
     case VK_DOWN:
-    case VK_RIGHT: step = 1; break;
-    default: return;
+    case VK_RIGHT:
+        step = 1;
+        break;
+    default:
+        return;
     }
     Key = 0;
     // Round the items; from no selection forward starts at the first item and back at the last.
@@ -203,7 +212,8 @@ void TRadioGroup::Paint() {
     FCanvas->GetFont()->Assign(FFont);
     if (!FEnabled) FCanvas->GetFont()->SetColor(clGrayText);
     const int lineHeight = TextLineHeight();
-    for (int i = 0, n = FItems->GetCount(); i < n; ++i) PaintItem(i, CellRect(i, lineHeight));
+    for (int i = 0, n = FItems->GetCount(); i < n; ++i)
+        PaintItem(i, CellRect(i, lineHeight));
 }
 
 void TRadioGroup::PaintItem(int Index, const RECT& Cell) {

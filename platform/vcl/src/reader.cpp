@@ -2,16 +2,17 @@
 #include "vcl/collection.h"
 #include "vcl/filer.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
 MV_CLASS_IMPL(TFiler, TObject)
 MV_CLASS_IMPL(TReader, TFiler)
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "form data stores floats as 10-byte extended values; this host's long double must be that type");
+static_assert(
+    std::numeric_limits<long double>::digits == 64,
+    "form data stores floats as 10-byte extended values; this host's long double must be that type");
 
 namespace {
 // Nesting deeper than this is not something a form designer produces; refusing it keeps hostile data
@@ -31,9 +32,13 @@ struct TReader::DepthGuard {
     TReader& reader;
 };
 
-void TReader::Error(const AnsiString& Message) { throw EReadError(Message); }
+void TReader::Error(const AnsiString& Message) {
+    throw EReadError(Message);
+}
 
-void TReader::ReadBytes(void* Buffer, int32_t Count) { FStream.ReadBuffer(Buffer, Count); }
+void TReader::ReadBytes(void* Buffer, int32_t Count) {
+    FStream.ReadBuffer(Buffer, Count);
+}
 
 // A byte or element count that must fit in what is left of the stream.
 uint32_t TReader::ReadCount(uint32_t UnitSize) {
@@ -68,7 +73,9 @@ void TReader::CheckValue(TValueType Value) {
     }
 }
 
-bool TReader::EndOfList() { return NextValue() == vaNull; }
+bool TReader::EndOfList() {
+    return NextValue() == vaNull;
+}
 
 int32_t TReader::ReadInteger() {
     switch (ReadValue()) {
@@ -87,7 +94,8 @@ int32_t TReader::ReadInteger() {
         ReadBytes(&v, 4);
         return v;
     }
-    default: Error(vclmsg::InvalidPropertyValue);
+    default:
+        Error(vclmsg::InvalidPropertyValue);
     }
 }
 
@@ -118,11 +126,16 @@ long double TReader::ReadFloat() {
         std::memcpy(&v, raw, sizeof v);
         return v;
     }
-    case vaSingle: return ReadSingle();
-    case vaDate: return ReadDate();
-    case vaCurrency: return static_cast<long double>(ReadCurrency()) / 10000.0L;
-    case vaInt64: return static_cast<long double>(ReadInt64());
-    default: return ReadInteger();
+    case vaSingle:
+        return ReadSingle();
+    case vaDate:
+        return ReadDate();
+    case vaCurrency:
+        return static_cast<long double>(ReadCurrency()) / 10000.0L;
+    case vaInt64:
+        return static_cast<long double>(ReadInt64());
+    default:
+        return ReadInteger();
     }
 }
 
@@ -181,7 +194,8 @@ AnsiString TReader::ReadString() {
         FStream.Seek(-1, soCurrent);
         return WideToAnsi(ReadWideString());
     }
-    default: Error(vclmsg::InvalidPropertyValue);
+    default:
+        Error(vclmsg::InvalidPropertyValue);
     }
 }
 
@@ -206,12 +220,18 @@ WideString TReader::ReadWideString() {
 
 AnsiString TReader::ReadIdent() {
     switch (ReadValue()) {
-    case vaIdent: return ReadStr();
-    case vaFalse: return "False";
-    case vaTrue: return "True";
-    case vaNil: return "nil";
-    case vaNull: return "Null";
-    default: Error(vclmsg::InvalidPropertyValue);
+    case vaIdent:
+        return ReadStr();
+    case vaFalse:
+        return "False";
+    case vaTrue:
+        return "True";
+    case vaNil:
+        return "nil";
+    case vaNull:
+        return "Null";
+    default:
+        Error(vclmsg::InvalidPropertyValue);
     }
 }
 
@@ -233,21 +253,37 @@ void TReader::SkipValue() {
     case vaNull:
     case vaFalse:
     case vaTrue:
-    case vaNil: break;
+    case vaNil:
+        break;
     case vaList:
-        while (!EndOfList()) SkipValue();
+        while (!EndOfList())
+            SkipValue();
         ReadListEnd();
         break;
-    case vaInt8: skip(1); break;
-    case vaInt16: skip(2); break;
-    case vaInt32: skip(4); break;
-    case vaExtended: skip(10); break;
+    case vaInt8:
+        skip(1);
+        break;
+    case vaInt16:
+        skip(2);
+        break;
+    case vaInt32:
+        skip(4);
+        break;
+    case vaExtended:
+        skip(10);
+        break;
     case vaString:
-    case vaIdent: ReadStr(); break;
+    case vaIdent:
+        ReadStr();
+        break;
     case vaBinary:
     case vaLString:
-    case vaUTF8String: skip(ReadCount(1)); break;
-    case vaWString: skip(static_cast<int64_t>(ReadCount(2)) * 2); break;
+    case vaUTF8String:
+        skip(ReadCount(1));
+        break;
+    case vaWString:
+        skip(static_cast<int64_t>(ReadCount(2)) * 2);
+        break;
     case vaSet:
         while (!ReadStr().empty()) {
         }
@@ -265,10 +301,14 @@ void TReader::SkipValue() {
         }
         ReadListEnd();
         break;
-    case vaSingle: skip(4); break;
+    case vaSingle:
+        skip(4);
+        break;
     case vaCurrency:
     case vaDate:
-    case vaInt64: skip(8); break;
+    case vaInt64:
+        skip(8);
+        break;
     }
 }
 
@@ -303,7 +343,8 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     bool created = false;
     if (!Root) {
         TClass cls = FindClass(className);
-        if (!cls->Factory.NewComponent) Error(FmtMessage("Class %s cannot be created from form data", {className}));
+        if (!cls->Factory.NewComponent)
+            Error(FmtMessage("Class %s cannot be created from form data", {className}));
         Root = cls->Factory.NewComponent(nullptr);
         created = true;
     }
@@ -329,8 +370,10 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
         throw;
     }
     auto loaded = std::move(FLoaded);
-    for (TComponent* c : loaded) c->SetStateItem(csReading, false);
-    for (TComponent* c : loaded) c->Loaded();
+    for (TComponent* c : loaded)
+        c->SetStateItem(csReading, false);
+    for (TComponent* c : loaded)
+        c->Loaded();
     return Root;
 }
 
@@ -383,13 +426,15 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
 void TReader::ReadData(TComponent* Instance) {
     TComponent* saveCurrent = FCurrent;
     FCurrent = Instance;
-    while (!EndOfList()) ReadProperty(Instance);
+    while (!EndOfList())
+        ReadProperty(Instance);
     ReadListEnd();
     FCurrent = saveCurrent;
     // Children: owned by the reader's owner, parented by whatever the instance names.
     TComponent* saveParent = FParent;
     FParent = Instance->GetChildParent();
-    while (!EndOfList()) ReadComponent(nullptr);
+    while (!EndOfList())
+        ReadComponent(nullptr);
     ReadListEnd();
     FParent = saveParent;
 }
@@ -409,7 +454,8 @@ void TReader::ReadProperty(TPersistent* Instance) {
         TPersistent* target = Instance;
         size_t start = 0;
         for (size_t dot; (dot = path.find('.', start)) != std::string::npos; start = dot + 1) {
-            const TPropInfo* p = target->ClassType()->FindProp(std::string_view(path).substr(start, dot - start));
+            const TPropInfo* p =
+                target->ClassType()->FindProp(std::string_view(path).substr(start, dot - start));
             TPersistent* sub = nullptr;
             if (p && p->Kind == tkClass && p->GetObj) sub = dynamic_cast<TPersistent*>(p->GetObj(target));
             if (!sub) {
@@ -482,10 +528,16 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
         Prop.SetOrd(Instance, static_cast<int64_t>(bits));
         break;
     }
-    case tkFloat: Prop.SetFloat(Instance, ReadFloat()); break;
+    case tkFloat:
+        Prop.SetFloat(Instance, ReadFloat());
+        break;
     case tkString:
-    case tkLString: Prop.SetStr(Instance, ReadString()); break;
-    case tkWString: Prop.SetWStr(Instance, ReadWideString()); break;
+    case tkLString:
+        Prop.SetStr(Instance, ReadString());
+        break;
+    case tkWString:
+        Prop.SetWStr(Instance, ReadWideString());
+        break;
     case tkClass: {
         TValueType next = NextValue();
         if (next == vaCollection) {
@@ -523,7 +575,9 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
             Error(FmtMessage("Method %s does not fit the event %s", {method, Prop.Name}));
         break;
     }
-    default: SkipValue(); Error(vclmsg::InvalidPropertyValue);
+    default:
+        SkipValue();
+        Error(vclmsg::InvalidPropertyValue);
     }
 }
 
@@ -537,7 +591,8 @@ void TReader::ReadCollection(TCollection* Collection) {
             if (t == vaInt8 || t == vaInt16 || t == vaInt32) ReadInteger(); // item order: not used
             CheckValue(vaList);
             TCollectionItem* item = Collection->Add();
-            while (!EndOfList()) ReadProperty(item);
+            while (!EndOfList())
+                ReadProperty(item);
             ReadListEnd();
         }
         ReadListEnd();

@@ -6,7 +6,9 @@
 
 MV_CLASS_IMPL(TResourceStream, TCustomMemoryStream)
 
-std::string HostFileName(const AnsiString& FileName) { return MvToHostPath(MvAnsiToWide(FileName)); }
+std::string HostFileName(const AnsiString& FileName) {
+    return MvToHostPath(MvAnsiToWide(FileName));
+}
 
 TResourceStream::TResourceStream(HINSTANCE Instance, const AnsiString& ResName, const WCHAR* ResType) {
     std::u16string name = MvAnsiToWide(ResName);

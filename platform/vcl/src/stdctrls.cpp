@@ -3,14 +3,18 @@
 using namespace ControlProps;
 
 MV_CLASS_IMPL(TCheckBox, TCustomControl,
-              Prop("AllowGrayed", &TCheckBox::GetAllowGrayed, &TCheckBox::SetAllowGrayed).Default(false), Anchors(),
-              Caption(), Prop("Checked", &TCheckBox::GetChecked, &TCheckBox::SetChecked).Default(false),
-              Prop("Color", &TControl::GetColor, &TControl::SetColor).Default(clBtnFace).Idents(ColorIdents()).Stored(
-                  +[](const TControl* c) { return !c->GetParentColor(); }),
+              Prop("AllowGrayed", &TCheckBox::GetAllowGrayed, &TCheckBox::SetAllowGrayed).Default(false),
+              Anchors(), Caption(),
+              Prop("Checked", &TCheckBox::GetChecked, &TCheckBox::SetChecked).Default(false),
+              Prop("Color", &TControl::GetColor, &TControl::SetColor)
+                  .Default(clBtnFace)
+                  .Idents(ColorIdents())
+                  .Stored(+[](const TControl* c) { return !c->GetParentColor(); }),
               DragCursor(), DragMode(), Enabled(), Font(), ParentColor(), ParentFont(), ParentShowHint(),
-              PopupMenu(), ShowHint(), Prop("State", &TCheckBox::GetState, &TCheckBox::SetState).Default(cbUnchecked),
-              Visible(), OnClick(), OnDragDrop(), OnDragOver(), OnEndDrag(), OnMouseDown(), OnMouseMove(),
-              OnMouseUp(), OnStartDrag())
+              PopupMenu(), ShowHint(),
+              Prop("State", &TCheckBox::GetState, &TCheckBox::SetState).Default(cbUnchecked), Visible(),
+              OnClick(), OnDragDrop(), OnDragOver(), OnEndDrag(), OnMouseDown(), OnMouseMove(), OnMouseUp(),
+              OnStartDrag())
 
 namespace {
 const bool registered = [] {
@@ -36,9 +40,15 @@ void TCheckBox::SetState(TCheckBoxState Value) {
 
 void TCheckBox::Toggle() {
     switch (FState) {
-    case cbUnchecked: SetState(FAllowGrayed ? cbGrayed : cbChecked); break;
-    case cbChecked: SetState(cbUnchecked); break;
-    case cbGrayed: SetState(cbChecked); break;
+    case cbUnchecked:
+        SetState(FAllowGrayed ? cbGrayed : cbChecked);
+        break;
+    case cbChecked:
+        SetState(cbUnchecked);
+        break;
+    case cbGrayed:
+        SetState(cbChecked);
+        break;
     }
 }
 

@@ -62,9 +62,12 @@ void TStream::WriteComponent(TComponent* Instance) {
 namespace {
 int64_t SeekTarget(int64_t offset, TSeekOrigin origin, int64_t pos, int64_t size) {
     switch (origin) {
-    case soBeginning: return offset;
-    case soCurrent: return pos + offset;
-    case soEnd: return size + offset;
+    case soBeginning:
+        return offset;
+    case soCurrent:
+        return pos + offset;
+    case soEnd:
+        return size + offset;
     }
     return pos;
 }
@@ -138,7 +141,9 @@ int32_t TCustomMemoryStream::Read(void* Buffer, int32_t Count) {
     return CopyOut(FMemory, FSize, FPosition, Buffer, Count);
 }
 
-int32_t TCustomMemoryStream::Write(const void*, int32_t) { return 0; }
+int32_t TCustomMemoryStream::Write(const void*, int32_t) {
+    return 0;
+}
 
 int64_t TCustomMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
     FPosition = SeekTarget(Offset, Origin, FPosition, FSize);
@@ -160,8 +165,7 @@ TFileStream::TFileStream(const AnsiString& FileName, uint16_t Mode) : FFileName(
     FHandle = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
     if (FHandle < 0) {
         std::string reason = std::strerror(errno);
-        if (create)
-            throw EFCreateError(FmtMessage("Cannot create file \"%s\". %s", {FileName, reason}));
+        if (create) throw EFCreateError(FmtMessage("Cannot create file \"%s\". %s", {FileName, reason}));
         throw EFOpenError(FmtMessage("Cannot open file \"%s\". %s", {FileName, reason}));
     }
     struct stat st {};

@@ -7,7 +7,9 @@ MV_CLASS_IMPL(TStringList, TStrings)
 
 // ---- TStrings ----
 
-void TStrings::Error(int Index) const { throw EListError(FmtMessage(vclmsg::ListIndexError, {IntToStr(Index)})); }
+void TStrings::Error(int Index) const {
+    throw EListError(FmtMessage(vclmsg::ListIndexError, {IntToStr(Index)}));
+}
 
 void TStrings::Put(int Index, const AnsiString& S) {
     Updating([&] {
@@ -27,7 +29,8 @@ void TStrings::AddStrings(const TStrings* Strings) {
     // Read the source's count once: adding a list to itself doubles it rather than looping.
     const int n = Strings->GetCount();
     Updating([&] {
-        for (int i = 0; i < n; ++i) Add(Strings->Get(i));
+        for (int i = 0; i < n; ++i)
+            Add(Strings->Get(i));
     });
 }
 
@@ -39,7 +42,8 @@ int TStrings::IndexOf(const AnsiString& S) const {
 
 AnsiString TStrings::GetText() const {
     AnsiString text;
-    for (int i = 0, n = GetCount(); i < n; ++i) text += Get(i) + "\r\n";
+    for (int i = 0, n = GetCount(); i < n; ++i)
+        text += Get(i) + "\r\n";
     return text;
 }
 
@@ -90,14 +94,16 @@ void TStrings::ReadData(TReader& Reader) {
     Reader.ReadListBegin();
     Updating([&] {
         Clear();
-        while (!Reader.EndOfList()) Add(Reader.ReadString());
+        while (!Reader.EndOfList())
+            Add(Reader.ReadString());
     });
     Reader.ReadListEnd();
 }
 
 void TStrings::WriteData(TWriter& Writer) const {
     Writer.WriteListBegin();
-    for (int i = 0, n = GetCount(); i < n; ++i) Writer.WriteString(Get(i));
+    for (int i = 0, n = GetCount(); i < n; ++i)
+        Writer.WriteString(Get(i));
     Writer.WriteListEnd();
 }
 

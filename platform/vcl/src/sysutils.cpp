@@ -5,15 +5,22 @@
 #include <algorithm>
 #include <cctype>
 
-WideString AnsiToWide(std::string_view s) { return MvAnsiToWide(s); }
+WideString AnsiToWide(std::string_view s) {
+    return MvAnsiToWide(s);
+}
 
-AnsiString WideToAnsi(std::u16string_view s) { return MvWideToAnsi(s); }
+AnsiString WideToAnsi(std::u16string_view s) {
+    return MvWideToAnsi(s);
+}
 
-std::string AnsiToUtf8(std::string_view s) { return WideToUtf8(AnsiToWide(s)); }
+std::string AnsiToUtf8(std::string_view s) {
+    return WideToUtf8(AnsiToWide(s));
+}
 
 std::string WideToUtf8(std::u16string_view s) {
     if (s.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    int n =
+        WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
     return out;
@@ -27,7 +34,9 @@ WideString Utf8ToWide(std::string_view s) {
     return out;
 }
 
-bool SameText(std::string_view a, std::string_view b) { return MvAnsiSameText(a, b); }
+bool SameText(std::string_view a, std::string_view b) {
+    return MvAnsiSameText(a, b);
+}
 
 bool IsValidIdent(std::string_view s) {
     if (s.empty()) return false;
@@ -54,4 +63,6 @@ std::string FmtMessage(std::string_view fmt, std::initializer_list<std::string_v
     return out;
 }
 
-std::string IntToStr(int64_t v) { return std::to_string(v); }
+std::string IntToStr(int64_t v) {
+    return std::to_string(v);
+}

@@ -28,7 +28,8 @@ bool IdentToInt(std::string_view ident, int64_t& value, const TIdentMap& map) {
     return false;
 }
 
-TClassInfo::TClassInfo(std::string name, TClass parent, TClassFactory factory, std::vector<TPropInfo> ownProps)
+TClassInfo::TClassInfo(std::string name, TClass parent, TClassFactory factory,
+                       std::vector<TPropInfo> ownProps)
     : Name(std::move(name)), Parent(parent), Factory(std::move(factory)), OwnProps(std::move(ownProps)) {
     if (Parent) Props = Parent->Props;
     for (const TPropInfo& p : OwnProps) {
@@ -66,7 +67,8 @@ void RegisterClass(TClass cls) {
 }
 
 void RegisterClasses(std::initializer_list<TClass> classes) {
-    for (TClass c : classes) RegisterClass(c);
+    for (TClass c : classes)
+        RegisterClass(c);
 }
 
 void UnRegisterClass(TClass cls) {

@@ -42,12 +42,15 @@ const WCHAR* ControlClassName() {
 }
 } // namespace
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { FBrush.SetColor(FColor); }
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+    FBrush.SetColor(FColor);
+}
 
 // A windowed control takes its child controls with it.
 TWinControl::~TWinControl() {
     Destroying();
-    while (!FControls.empty()) delete FControls.back();
+    while (!FControls.empty())
+        delete FControls.back();
     SetParent(nullptr);
     DestroyHandle();
 }
@@ -76,10 +79,12 @@ TControl* TWinControl::ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool 
     for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
         TControl* c = *it;
         if (!c->FVisible || (!c->FEnabled && !AllowDisabled)) continue;
-        if (Pos.x < c->FLeft || Pos.y < c->FTop || Pos.x >= c->FLeft + c->FWidth || Pos.y >= c->FTop + c->FHeight)
+        if (Pos.x < c->FLeft || Pos.y < c->FTop || Pos.x >= c->FLeft + c->FWidth ||
+            Pos.y >= c->FTop + c->FHeight)
             continue;
         if (auto* wc = dynamic_cast<TWinControl*>(c); wc && Nested) {
-            if (TControl* inner = wc->ControlAtPos(TPoint(Pos.x - c->FLeft, Pos.y - c->FTop), AllowDisabled, true))
+            if (TControl* inner =
+                    wc->ControlAtPos(TPoint(Pos.x - c->FLeft, Pos.y - c->FTop), AllowDisabled, true))
                 return inner;
         }
         return c;
@@ -171,7 +176,8 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TWinControl::ClientResized(int OldWidth, int OldHeight) {
     if (ComponentState().Contains(csLoading)) return;
     int w = ClientWidth(), h = ClientHeight();
-    for (TControl* c : std::vector<TControl*>(FControls)) c->AnchorMove(OldWidth, OldHeight, w, h);
+    for (TControl* c : std::vector<TControl*>(FControls))
+        c->AnchorMove(OldWidth, OldHeight, w, h);
     AlignControls(nullptr);
 }
 
@@ -199,8 +205,12 @@ void TWinControl::AlignControls(TControl*) {
             c->SetBounds(r.right - w, r.top, w, r.bottom - r.top);
             r.right -= w;
             break;
-        case alClient: c->SetBounds(r.left, r.top, std::max<LONG>(r.right - r.left, 0), std::max<LONG>(r.bottom - r.top, 0)); break;
-        default: break;
+        case alClient:
+            c->SetBounds(r.left, r.top, std::max<LONG>(r.right - r.left, 0),
+                         std::max<LONG>(r.bottom - r.top, 0));
+            break;
+        default:
+            break;
         }
     };
     try {
@@ -241,18 +251,26 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_CHAR: {
         // The character is UTF-16; KeyPress gets it in the system code page ('?' when it has none).
         WCHAR wide = static_cast<WCHAR>(Message.WParam);
-        AnsiString ansi = wide < 0x80 ? AnsiString(1, static_cast<char>(wide)) : WideToAnsi(std::u16string_view(&wide, 1));
+        AnsiString ansi =
+            wide < 0x80 ? AnsiString(1, static_cast<char>(wide)) : WideToAnsi(std::u16string_view(&wide, 1));
         char c = ansi.size() == 1 ? ansi[0] : '?';
         KeyPress(c);
         break;
     }
-    default: TControl::WndProc(Message);
+    default:
+        TControl::WndProc(Message);
     }
 }
 
-void TWinControl::KeyDown(WORD& Key, TShiftState Shift) { FOnKeyDown(this, Key, Shift); }
-void TWinControl::KeyUp(WORD& Key, TShiftState Shift) { FOnKeyUp(this, Key, Shift); }
-void TWinControl::KeyPress(char& Key) { FOnKeyPress(this, Key); }
+void TWinControl::KeyDown(WORD& Key, TShiftState Shift) {
+    FOnKeyDown(this, Key, Shift);
+}
+void TWinControl::KeyUp(WORD& Key, TShiftState Shift) {
+    FOnKeyUp(this, Key, Shift);
+}
+void TWinControl::KeyPress(char& Key) {
+    FOnKeyPress(this, Key);
+}
 
 void TWinControl::CMColorChanged(TMessage& Message) {
     TControl::CMColorChanged(Message);
@@ -266,7 +284,8 @@ void TWinControl::CMFontChanged(TMessage& Message) {
 }
 
 void TWinControl::NotifyControls(UINT Msg) {
-    for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(Msg, 0, 0);
+    for (TControl* c : std::vector<TControl*>(FControls))
+        c->Perform(Msg, 0, 0);
 }
 
 // ---- TCustomControl ----
@@ -275,7 +294,8 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanva
 
 TCustomControl::~TCustomControl() {
     Destroying();
-    while (!FControls.empty()) delete FControls.back();
+    while (!FControls.empty())
+        delete FControls.back();
     delete FCanvas;
     FCanvas = nullptr;
 }

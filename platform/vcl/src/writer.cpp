@@ -111,7 +111,9 @@ void TWriter::WriteBinary(const TStreamProc& WriteData) {
     WriteBytes(block.Memory(), static_cast<int32_t>(n));
 }
 
-void TWriter::WriteSignature() { WriteBytes(FilerSignature, 4); }
+void TWriter::WriteSignature() {
+    WriteBytes(FilerSignature, 4);
+}
 
 void TWriter::WritePrefix(TFilerFlags Flags, int AChildPos) {
     if (Flags.Empty()) return;
@@ -148,7 +150,9 @@ void TWriter::WriteData(TComponent* Instance) {
     WriteListEnd();
 }
 
-void TWriter::WritePropName(const AnsiString& Name) { WriteStr(FPropPath + Name); }
+void TWriter::WritePropName(const AnsiString& Name) {
+    WriteStr(FPropPath + Name);
+}
 
 void TWriter::WriteProperties(TPersistent* Instance) {
     for (const TPropInfo* p : Instance->ClassType()->Props)
@@ -256,7 +260,8 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo& Prop) {
         WriteIdent(name);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

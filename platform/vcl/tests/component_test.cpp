@@ -7,14 +7,15 @@
 namespace {
 
 class ComponentTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { EventLog().clear(); }
 };
 
 TEST_F(ComponentTest, OwnerFreesOwnedComponentsLastCreatedFirst) {
     auto root = std::make_unique<TTestComp>(nullptr);
     root->SetName("Root");
-    for (const char* n : {"A", "B", "C"}) (new TTestComp(root.get()))->SetName(n);
+    for (const char* n : {"A", "B", "C"})
+        (new TTestComp(root.get()))->SetName(n);
     auto* nested = new TTestComp(root->FindComponent("B"));
     nested->SetName("BB");
     ASSERT_EQ(root->ComponentCount(), 3);

@@ -7,7 +7,7 @@
 namespace {
 
 class CheckBoxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         VclSetHeadless(true);
         VclInitialize();
@@ -40,13 +40,14 @@ TEST_F(CheckBoxTest, ClicksStepTheStateAndFireOnClick) {
         bool allow_grayed;
         std::vector<TCheckBoxState> states;
     };
-    for (const Case& c : {Case{false, {cbChecked, cbUnchecked, cbChecked}},
-                          Case{true, {cbGrayed, cbChecked, cbUnchecked}}}) {
+    for (const Case& c :
+         {Case{false, {cbChecked, cbUnchecked, cbChecked}}, Case{true, {cbGrayed, cbChecked, cbUnchecked}}}) {
         SCOPED_TRACE(c.allow_grayed);
         box->SetChecked(false);
         clicks.clear();
         box->SetAllowGrayed(c.allow_grayed);
-        for (size_t i = 0; i < c.states.size(); ++i) Click(80, 98, 90, 100);
+        for (size_t i = 0; i < c.states.size(); ++i)
+            Click(80, 98, 90, 100);
         EXPECT_EQ(clicks, c.states);
         EXPECT_EQ(box->GetChecked(), c.states.back() == cbChecked);
     }
@@ -71,8 +72,8 @@ TEST_F(CheckBoxTest, PaintsATickOnlyWhenChecked) {
     EXPECT_EQ(probe(4, 9), window); // inside the empty box
     box->SetChecked(true);
     form->Update();
-    EXPECT_EQ(probe(4, 9), text);     // on the tick
-    EXPECT_EQ(probe(11, 12), window); // beside it
+    EXPECT_EQ(probe(4, 9), text);                                           // on the tick
+    EXPECT_EQ(probe(11, 12), window);                                       // beside it
     EXPECT_EQ(probe(0, 2), static_cast<uint32_t>(ColorToRGB(clBtnShadow))); // the frame
 }
 

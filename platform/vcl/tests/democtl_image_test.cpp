@@ -26,7 +26,8 @@ std::vector<uint8_t> QuadrantJpeg() {
     TBitmap bitmap;
     bitmap.SetSize(kSide, kSide);
     for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) bitmap.ScanLine(y)[x] = QuadrantColour(x, y);
+        for (int x = 0; x < kSide; ++x)
+            bitmap.ScanLine(y)[x] = QuadrantColour(x, y);
     TJPEGImage jpeg;
     jpeg.SetCompressionQuality(95);
     jpeg.Assign(&bitmap);
@@ -76,8 +77,9 @@ TEST(JpegImageTest, BadDataRaisesInvalidGraphicAndKeepsThePicture) {
         std::vector<uint8_t> bytes;
         const char* message_part;
     };
-    for (const Case& c : {Case{"empty", {}, "empty"}, Case{"not a JPEG", not_jpeg, "JPEG"},
-                          Case{"ends in the header", no_frame, "JPEG"}, Case{"too large", huge, "too large"}}) {
+    for (const Case& c :
+         {Case{"empty", {}, "empty"}, Case{"not a JPEG", not_jpeg, "JPEG"},
+          Case{"ends in the header", no_frame, "JPEG"}, Case{"too large", huge, "too large"}}) {
         SCOPED_TRACE(c.name);
         TJPEGImage jpeg;
         jpeg.LoadFromBytes(good.data(), good.size());
@@ -118,8 +120,9 @@ TEST(PictureTest, DataBlockIsClassNameThenSizedJpegAndReadsBack) {
     EXPECT_EQ(back.GetWidth(), kSide);
 
     // A block for an unknown class or with a size past its end is refused; the old graphic stays.
-    for (std::string bad : {std::string("\x05TIcon\x01\x00\x00\x00\x00", 11), std::string("\x0ATJPEGImage\xFF\x00\x00\x00", 15),
-                            std::string("\x07TBitmap\x36\x00\x00\x00", 12)}) {
+    for (std::string bad :
+         {std::string("\x05TIcon\x01\x00\x00\x00\x00", 11), std::string("\x0ATJPEGImage\xFF\x00\x00\x00", 15),
+          std::string("\x07TBitmap\x36\x00\x00\x00", 12)}) {
         TMemoryStream block;
         block.WriteBuffer(bad.data(), static_cast<int32_t>(bad.size()));
         block.SetPosition(0);
@@ -129,7 +132,7 @@ TEST(PictureTest, DataBlockIsClassNameThenSizedJpegAndReadsBack) {
 }
 
 class ImageControlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         VclSetHeadless(true);
         VclInitialize();
@@ -199,8 +202,9 @@ TEST_F(ImageControlTest, CenterAndStretchPlaceThePicture) {
         bool center, stretch;
         uint32_t at5, at25, at45; // along the top row
     };
-    for (const Case& c : {Case{false, false, 0xFF0000, 0x00FF00, kForm}, Case{true, false, kForm, 0xFF0000, 0x00FF00},
-                          Case{false, true, 0xFF0000, 0xFF0000, 0x00FF00}}) {
+    for (const Case& c :
+         {Case{false, false, 0xFF0000, 0x00FF00, kForm}, Case{true, false, kForm, 0xFF0000, 0x00FF00},
+          Case{false, true, 0xFF0000, 0xFF0000, 0x00FF00}}) {
         SCOPED_TRACE(testing::Message() << "center " << c.center << " stretch " << c.stretch);
         image->SetCenter(c.center);
         image->SetStretch(c.stretch);

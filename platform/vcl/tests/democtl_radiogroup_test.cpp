@@ -13,7 +13,8 @@ namespace {
 
 std::vector<std::string> Contents(const TStrings& list) {
     std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+    for (int i = 0; i < list.Count(); ++i)
+        out.push_back(list[i]);
     return out;
 }
 
@@ -111,7 +112,12 @@ TEST(StringListTest, ChangesAreReportedOnceEachOrOncePerUpdate) {
         {"put", [](TStringList& l) { l.Put(0, "x"); }, 1, 1},
         {"delete", [](TStringList& l) { l.Delete(0); }, 1, 1},
         {"clear", [](TStringList& l) { l.Clear(); }, 1, 1},
-        {"clear twice", [](TStringList& l) { l.Clear(); l.Clear(); }, 1, 1},
+        {"clear twice",
+         [](TStringList& l) {
+             l.Clear();
+             l.Clear();
+         },
+         1, 1},
         {"set text", [](TStringList& l) { l.SetText("p\nq\nr\n"); }, 1, 1},
         {"nested update",
          [](TStringList& l) {
@@ -168,7 +174,9 @@ class TfrmRadio : public TForm {
     explicit TfrmRadio(TComponent* AOwner) : TForm(AOwner) {
         PublishMethod("RadioGroup1Click", &TfrmRadio::RadioGroup1Click);
     }
-    void RadioGroup1Click(TObject* Sender) { Clicks.push_back(static_cast<TRadioGroup*>(Sender)->GetItemIndex()); }
+    void RadioGroup1Click(TObject* Sender) {
+        Clicks.push_back(static_cast<TRadioGroup*>(Sender)->GetItemIndex());
+    }
     TRadioGroup* RadioGroup1() const { return static_cast<TRadioGroup*>(FindComponent("RadioGroup1")); }
     std::vector<int> Clicks;
 };
@@ -213,7 +221,7 @@ end
 )";
 
 class RadioGroupFormDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         VclSetHeadless(true);
         VclInitialize();
@@ -258,14 +266,17 @@ TEST_F(RadioGroupFormDataTest, DemoRowLoadsWithoutAClickAndSurvivesBinaryAndText
     TMemoryStream written;
     written.WriteComponent(form.get());
     // The strings as a list value: name, vaList, one vaString each, the list's end.
-    const std::string strings = std::string("\x0dItems.Strings\x01\x06\x07" "ActiveX\x06\x08Netscape") + '\0';
+    const std::string strings = std::string("\x0dItems.Strings\x01\x06\x07"
+                                            "ActiveX\x06\x08Netscape") +
+                                '\0';
     EXPECT_NE(Bytes(written).find(strings), std::string::npos);
     auto reread = Load(written);
     ExpectDemoRow(*reread);
 
     const std::string text = FormToText(written);
-    EXPECT_NE(text.find("      ItemIndex = 0\n      Items.Strings = (\n        'ActiveX'\n        'Netscape')\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("      ItemIndex = 0\n      Items.Strings = (\n        'ActiveX'\n        'Netscape')\n"),
+        std::string::npos)
         << text;
     ExpectDemoRow(*LoadText(text));
 
@@ -303,12 +314,8 @@ TEST_F(RadioGroupFormDataTest, StoredIndexIsClampedAfterLoadingAndDefaultsAreNot
 
 TEST_F(RadioGroupFormDataTest, MalformedStringsRaiseReadErrors) {
     const char* bad[] = {
-        "Items.Strings = ('a' 12)",
-        "Items.Strings = 'a'",
-        "Items.Strings = (('a'))",
-        "Items.Lines = ('a')",
-        "Items = ('a')",
-        "Items = Panel1",
+        "Items.Strings = ('a' 12)", "Items.Strings = 'a'", "Items.Strings = (('a'))",
+        "Items.Lines = ('a')",      "Items = ('a')",       "Items = Panel1",
     };
     for (const char* property : bad) {
         SCOPED_TRACE(property);
@@ -329,7 +336,7 @@ TEST_F(RadioGroupFormDataTest, MalformedStringsRaiseReadErrors) {
 // ---- Selection and painting ----
 
 class RadioGroupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         VclSetHeadless(true);
         VclInitialize();
@@ -367,7 +374,8 @@ protected:
     }
     static uint32_t Rgb(TColor color) {
         const COLORREF c = ColorToRGB(color);
-        return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
+        return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 |
+               GetBValue(c);
     }
     TfrmPaint* form = nullptr;
     TRadioGroup* group = nullptr;
@@ -377,7 +385,7 @@ protected:
 TEST_F(RadioGroupTest, ClickingAnItemSelectsItAndFires) {
     Click(InItem(1), InItem(1));
     EXPECT_EQ(clicks, std::vector<int>{1});
-    Click(InItem(0), InItem(2));        // released over another item
+    Click(InItem(0), InItem(2));         // released over another item
     Click(MAKELPARAM(80, 7), InItem(1)); // pressed on the caption band, released on an item
     form->WindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, InItem(2));
     form->WindowMessage(WM_RBUTTONUP, 0, InItem(2));
@@ -426,7 +434,8 @@ TEST_F(RadioGroupTest, ArrowKeysMoveRoundTheItems) {
     group->SetItemIndex(-1);
     form->SetActiveControl(group);
     clicks.clear();
-    for (WORD vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_UP, VK_LEFT, VK_RIGHT}) Key(vk);
+    for (WORD vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_UP, VK_LEFT, VK_RIGHT})
+        Key(vk);
     EXPECT_EQ(clicks, (std::vector<int>{0, 1, 2, 0, 2, 1, 2}));
     group->SetItemIndex(-1);
     clicks.clear();
@@ -487,7 +496,8 @@ TEST_F(RadioGroupTest, PaintsTheFrameCaptionMarksAndItemsOnTheParentsColour) {
     const SIZE caption = measure.GetCanvas()->TextExtent("Pick");
     EXPECT_GT(whitish(70 + 8, 5, 70 + 8 + caption.cx, 5 + caption.cy), 0);
     const RECT item = group->ItemRect(1);
-    EXPECT_GT(whitish(70 + item.left + TRadioGroup::MarkSize, 5 + item.top, 70 + item.right, 5 + item.bottom), 0);
+    EXPECT_GT(whitish(70 + item.left + TRadioGroup::MarkSize, 5 + item.top, 70 + item.right, 5 + item.bottom),
+              0);
     EXPECT_EQ(whitish(70 + 4, 5 + caption.cy, 70 + 7, 5 + 100), 0); // between the frame and the marks
     // The caption interrupts the frame's top edge.
     const int edge = 5 + caption.cy / 2 - 1;

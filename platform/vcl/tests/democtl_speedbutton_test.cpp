@@ -8,7 +8,7 @@
 namespace {
 
 class SpeedButtonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         VclSetHeadless(true);
         VclInitialize();
@@ -38,9 +38,9 @@ TEST_F(SpeedButtonTest, ClickFiresOnlyWhenReleasedInside) {
         std::pair<int, int> release;
         int clicks;
     };
-    for (const Case& c : {Case{"released inside", {}, {175, 95}, 1},
-                          Case{"released outside", {{195, 95}}, {195, 95}, 0},
-                          Case{"dragged out and back", {{195, 95}, {170, 100}}, {170, 100}, 1}}) {
+    for (const Case& c :
+         {Case{"released inside", {}, {175, 95}, 1}, Case{"released outside", {{195, 95}}, {195, 95}, 0},
+          Case{"dragged out and back", {{195, 95}, {170, 100}}, {170, 100}, 1}}) {
         SCOPED_TRACE(c.name);
         clicks = 0;
         Send(WM_LBUTTONDOWN, 170, 90);
@@ -59,8 +59,9 @@ TEST_F(SpeedButtonTest, PaintsItsGlyphAndSinksWhenPressed) {
     TBitmap glyph;
     glyph.SetSize(8, 8);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) glyph.ScanLine(y)[x] = 0xFF00FF00u; // lime
-    glyph.ScanLine(7)[0] = 0xFFFF00FFu; // magenta, the transparent colour
+        for (int x = 0; x < 8; ++x)
+            glyph.ScanLine(y)[x] = 0xFF00FF00u; // lime
+    glyph.ScanLine(7)[0] = 0xFFFF00FFu;         // magenta, the transparent colour
     button->SetGlyph(&glyph);
     form->Update();
     // Centred: the glyph covers 11..18 of the 30-pixel button.
@@ -90,7 +91,8 @@ TEST_F(SpeedButtonTest, GlyphAndFlatSurviveFormData) {
     TBitmap glyph;
     glyph.SetSize(3, 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) glyph.ScanLine(y)[x] = 0xFF000000u | uint32_t(x * 0x40 + y * 0x400000);
+        for (int x = 0; x < 3; ++x)
+            glyph.ScanLine(y)[x] = 0xFF000000u | uint32_t(x * 0x40 + y * 0x400000);
     button->SetGlyph(&glyph);
     button->SetFlat(true);
     TMemoryStream data;
@@ -103,7 +105,8 @@ TEST_F(SpeedButtonTest, GlyphAndFlatSurviveFormData) {
     ASSERT_EQ(back.GetGlyph()->GetWidth(), 3);
     ASSERT_EQ(back.GetGlyph()->GetHeight(), 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(back.GetGlyph()->ScanLine(y)[x], glyph.ScanLine(y)[x]);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(back.GetGlyph()->ScanLine(y)[x], glyph.ScanLine(y)[x]);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace {
 
 class FormDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterTestClasses();
         EventLog().clear();
@@ -32,11 +32,24 @@ TEST_F(FormDataTest, TextCompilesToTheDocumentedBinaryLayout) {
     CompileForm("object A: TTestComp\n  Number = 300\n  Flag = True\n  Fruits = [frBanana]\n"
                 "  object B: TTestComp\n  end\nend\n",
                 bin);
-    std::string expected = std::string("TPF0") + "\x09TTestComp" + "\x01" "A" +
-                           "\x06Number" + "\x03\x2c\x01" + "\x04" "Flag" + "\x09" + "\x06" "Fruits" + "\x0b" +
-                           "\x08" "frBanana" + std::string(1, '\0') + std::string(1, '\0') + // set end, props end
-                           "\x09TTestComp" + "\x01" "B" + std::string(2, '\0') + // B: no props, no children
-                           std::string(1, '\0');                                  // A's children end
+    std::string expected = std::string("TPF0") + "\x09TTestComp" +
+                           "\x01"
+                           "A" +
+                           "\x06Number" + "\x03\x2c\x01" +
+                           "\x04"
+                           "Flag" +
+                           "\x09" +
+                           "\x06"
+                           "Fruits" +
+                           "\x0b" +
+                           "\x08"
+                           "frBanana" +
+                           std::string(1, '\0') + std::string(1, '\0') + // set end, props end
+                           "\x09TTestComp" +
+                           "\x01"
+                           "B" +
+                           std::string(2, '\0') + // B: no props, no children
+                           std::string(1, '\0');  // A's children end
     EXPECT_EQ(Bytes(bin), expected);
 }
 
@@ -45,21 +58,21 @@ TEST_F(FormDataTest, EveryValueTypeSurvivesAWriteAndARead) {
     root.SetName("Root");
     auto* c = new TTestComp(&root);
     c->SetName("Child");
-    c->SetNumber(-100000);        // vaInt32
-    c->SetBig(int64_t(1) << 40);  // vaInt64
-    c->SetFlag(true);             // vaTrue
-    c->SetFruit(frCherry);        // vaIdent
+    c->SetNumber(-100000);             // vaInt32
+    c->SetBig(int64_t(1) << 40);       // vaInt64
+    c->SetFlag(true);                  // vaTrue
+    c->SetFruit(frCherry);             // vaIdent
     c->SetFruits({frApple, frCherry}); // vaSet
-    c->SetRatio(1.0L / 3.0L);     // vaExtended
-    c->SetSmall(2.5f);            // vaSingle
-    c->SetPrice(12.34);           // vaCurrency
-    c->SetWhen(45000.25);         // vaDate
+    c->SetRatio(1.0L / 3.0L);          // vaExtended
+    c->SetSmall(2.5f);                 // vaSingle
+    c->SetPrice(12.34);                // vaCurrency
+    c->SetWhen(45000.25);              // vaDate
     c->SetText(std::string(300, 'L')); // vaLString
     c->SetWide(u"\u0416\u0443\u043a"); // vaWString
-    c->SetShade(0x00FF00);        // an integer written as an identifier
+    c->SetShade(0x00FF00);             // an integer written as an identifier
     c->GetSub()->SetFace("Tahoma");
-    c->GetSub()->SetSize(-11);    // vaInt8
-    c->Lines = {"one", "two"};    // vaList through a defined property
+    c->GetSub()->SetSize(-11);                                  // vaInt8
+    c->Lines = {"one", "two"};                                  // vaList through a defined property
     auto* item = static_cast<TTestItem*>(c->GetItems()->Add()); // vaCollection
     item->SetCaption("first");
     item->Blob = std::string("\x00\x01\xff", 3); // vaBinary
@@ -68,16 +81,17 @@ TEST_F(FormDataTest, EveryValueTypeSurvivesAWriteAndARead) {
     c->SetOnPing(root.MethodAddress<TNotifyEvent>("Missing")); // unassigned: not stored
     auto* d = new TTestComp(&root);
     d->SetName("Other");
-    d->SetFlag(false); // default: not stored
+    d->SetFlag(false);  // default: not stored
     d->SetNumber(1000); // vaInt16
 
     TMemoryStream bin;
     bin.WriteComponent(&root);
     std::string text = FormToText(bin);
-    for (const char* expected : {"Number = -100000", "Big = 1099511627776", "Flag = True", "Fruit = frCherry",
-                                 "Fruits = [frApple, frCherry]", "Small = 2.5s", "Price = 12.3400c", "When = 45000.25d",
-                                 "Wide = #1046#1091#1082", "Shade = shGreen", "Sub.Face = 'Tahoma'", "Sub.Size = -11",
-                                 "Buddy = Root", "Blob = {\n", "0001FF}", "Caption = 'first'", "Number = 1000"})
+    for (const char* expected :
+         {"Number = -100000", "Big = 1099511627776", "Flag = True", "Fruit = frCherry",
+          "Fruits = [frApple, frCherry]", "Small = 2.5s", "Price = 12.3400c", "When = 45000.25d",
+          "Wide = #1046#1091#1082", "Shade = shGreen", "Sub.Face = 'Tahoma'", "Sub.Size = -11",
+          "Buddy = Root", "Blob = {\n", "0001FF}", "Caption = 'first'", "Number = 1000"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("OnPing"), std::string::npos);
     EXPECT_EQ(text.find("Flag = False"), std::string::npos);
@@ -151,19 +165,22 @@ TEST_F(FormDataTest, ComponentsAreLoadingUntilTheWholeFormIsReadThenLoadedInCrea
                 "end\n",
                 bin);
     auto root = Load(bin);
-    EXPECT_EQ(EventLog(), (std::vector<std::string>{"loaded Root", "loaded A", "loaded A1", "loaded B", "loaded C"}));
+    EXPECT_EQ(EventLog(),
+              (std::vector<std::string>{"loaded Root", "loaded A", "loaded A1", "loaded B", "loaded C"}));
     auto* a = static_cast<TTestComp*>(root->FindComponent("A"));
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->LoadingSeenInLoaded);
     EXPECT_FALSE(a->ComponentState().Contains(csLoading));
     EXPECT_FALSE(a->ComponentState().Contains(csReading));
-    EXPECT_EQ(a->GetBuddy(), root->FindComponent("C")); // a forward reference, fixed up at the end
+    EXPECT_EQ(a->GetBuddy(), root->FindComponent("C"));        // a forward reference, fixed up at the end
     EXPECT_EQ(root->FindComponent("A1")->Owner(), root.get()); // every component is owned by the root
 }
 
 TEST_F(FormDataTest, EventsBindToTheRootsPublishedMethodsByName) {
     TMemoryStream bin;
-    CompileForm("object Root: TTestComp\n  OnPing = RootPing\n  object A: TTestComp\n    OnPing = rootping\n  end\nend\n", bin);
+    CompileForm("object Root: TTestComp\n  OnPing = RootPing\n  object A: TTestComp\n    OnPing = rootping\n "
+                " end\nend\n",
+                bin);
     auto root = Load(bin);
     auto* a = static_cast<TTestComp*>(root->FindComponent("A"));
     a->GetOnPing()(a);
@@ -204,7 +221,8 @@ TEST_F(FormDataTest, MalformedFormDataRaisesClearErrors) {
         const char* message;
     } cases[] = {
         {"object R: TTestComp\n Nope = 1\nend\n", "Error reading R.Nope: Property Nope does not exist"},
-        {"object R: TTestComp\n Sub.Nope = 1\nend\n", "Error reading R.Sub.Nope: Property Sub.Nope does not exist"},
+        {"object R: TTestComp\n Sub.Nope = 1\nend\n",
+         "Error reading R.Sub.Nope: Property Sub.Nope does not exist"},
         {"object R: TTestComp\n Number = 'x'\nend\n", "Error reading R.Number: Invalid property value"},
         {"object R: TTestComp\n Fruit = frKiwi\nend\n", "Error reading R.Fruit: Invalid property value"},
         {"object R: TTestComp\n Fruits = [frKiwi]\nend\n", "Error reading R.Fruits: Invalid property value"},
@@ -253,7 +271,8 @@ TEST_F(FormDataTest, TextSyntaxCoversStringsListsCollectionsAndErrors) {
                 "  Wide = 'a'#1046\n"
                 "  Number = $7F\n"
                 "  Ratio = -2.5E2\n"
-                "  Items = <\n    item\n      Caption = 'x'\n      Blob = {\n        0A0b}\n    end\n    item\n    end>\n"
+                "  Items = <\n    item\n      Caption = 'x'\n      Blob = {\n        0A0b}\n    end\n    "
+                "item\n    end>\n"
                 "end\n",
                 bin);
     auto root = Load(bin);

@@ -5,5 +5,9 @@ namespace {
 thread_local DWORD t_last_error = ERROR_SUCCESS;
 } // namespace
 
-extern "C" DWORD GetLastError() { return t_last_error; }
-extern "C" void SetLastError(DWORD err) { t_last_error = err; }
+extern "C" DWORD GetLastError() {
+    return t_last_error;
+}
+extern "C" void SetLastError(DWORD err) {
+    t_last_error = err;
+}

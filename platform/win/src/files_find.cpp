@@ -69,7 +69,8 @@ HANDLE fail(DWORD error) {
 
 bool MvMatchFileMask(std::u16string_view mask, std::u16string_view name) {
     if (matches(mask, name)) return true;
-    if (mask.size() >= 2 && mask.substr(mask.size() - 2) == u".*") return matches(mask.substr(0, mask.size() - 2), name);
+    if (mask.size() >= 2 && mask.substr(mask.size() - 2) == u".*")
+        return matches(mask.substr(0, mask.size() - 2), name);
     return false;
 }
 

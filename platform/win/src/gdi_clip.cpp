@@ -8,10 +8,14 @@ using namespace mv::gdi;
 namespace {
 
 // The answer of every clip call: the complexity of what drawing may now touch.
-int visible_type(const DcObject& d) { return d.visible_region().type(); }
+int visible_type(const DcObject& d) {
+    return d.visible_region().type();
+}
 
 // The current clip, or the whole device area when there is none.
-Region current_clip(const DcObject& d) { return d.state.has_clip ? d.state.clip : Region(d.bounds()); }
+Region current_clip(const DcObject& d) {
+    return d.state.has_clip ? d.state.clip : Region(d.bounds());
+}
 
 void set_clip(DcObject& d, const Region& r) {
     d.state.clip = r;
@@ -22,7 +26,9 @@ void set_clip(DcObject& d, const Region& r) {
 
 extern "C" {
 
-int SelectClipRgn(HDC dc, HRGN region) { return ExtSelectClipRgn(dc, region, RGN_COPY); }
+int SelectClipRgn(HDC dc, HRGN region) {
+    return ExtSelectClipRgn(dc, region, RGN_COPY);
+}
 
 int ExtSelectClipRgn(HDC dc, HRGN region, int mode) {
     auto d = find_dc(dc);

@@ -51,7 +51,8 @@ bool bitmap_busy_elsewhere(const DcObject& dc, const BitmapObject& bitmap) {
 
 DcObject::~DcObject() {
     release_bitmap(*this, state.bitmap);
-    for (auto& s : saved) release_bitmap(*this, s.bitmap);
+    for (auto& s : saved)
+        release_bitmap(*this, s.bitmap);
 }
 
 RECT DcObject::bounds() const {
@@ -61,7 +62,9 @@ RECT DcObject::bounds() const {
 }
 
 // Coordinates are kept within +-2^30, so sums and differences of two never overflow.
-LONG clamp_coord(long long v) { return static_cast<LONG>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); }
+LONG clamp_coord(long long v) {
+    return static_cast<LONG>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30));
+}
 
 POINT DcObject::offset() const {
     return {clamp_coord(static_cast<long long>(state.viewport_org.x) - state.window_org.x),
@@ -122,7 +125,9 @@ BOOL DeleteDC(HDC dc) {
     return TRUE;
 }
 
-HDC GetDC(HWND) { return reinterpret_cast<HDC>(new_dc(true)->handle); }
+HDC GetDC(HWND) {
+    return reinterpret_cast<HDC>(new_dc(true)->handle);
+}
 
 int ReleaseDC(HWND, HDC dc) {
     auto d = find_dc(dc);
@@ -164,7 +169,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
         return type == ERROR ? reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(GDI_ERROR))
                              : reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(type));
     }
-    case Kind::DC: return nullptr;
+    case Kind::DC:
+        return nullptr;
     }
     return nullptr;
 }
@@ -174,11 +180,16 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
     if (!d) return nullptr;
     const DcState& s = d->state;
     switch (type) {
-    case OBJ_PEN: return to_handle(s.pen->handle);
-    case OBJ_BRUSH: return to_handle(s.brush->handle);
-    case OBJ_FONT: return to_handle(s.font->handle);
-    case OBJ_BITMAP: return s.bitmap ? to_handle(s.bitmap->handle) : nullptr;
-    default: return nullptr;
+    case OBJ_PEN:
+        return to_handle(s.pen->handle);
+    case OBJ_BRUSH:
+        return to_handle(s.brush->handle);
+    case OBJ_FONT:
+        return to_handle(s.font->handle);
+    case OBJ_BITMAP:
+        return s.bitmap ? to_handle(s.bitmap->handle) : nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -208,14 +219,18 @@ BOOL RestoreDC(HDC dc, int saved) {
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous) {
     return set_point(dc, &DcState::viewport_org, x, y, false, previous);
 }
-BOOL GetViewportOrgEx(HDC dc, LPPOINT origin) { return get_point(dc, &DcState::viewport_org, origin); }
+BOOL GetViewportOrgEx(HDC dc, LPPOINT origin) {
+    return get_point(dc, &DcState::viewport_org, origin);
+}
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
     return set_point(dc, &DcState::viewport_org, dx, dy, true, previous);
 }
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous) {
     return set_point(dc, &DcState::window_org, x, y, false, previous);
 }
-BOOL GetWindowOrgEx(HDC dc, LPPOINT origin) { return get_point(dc, &DcState::window_org, origin); }
+BOOL GetWindowOrgEx(HDC dc, LPPOINT origin) {
+    return get_point(dc, &DcState::window_org, origin);
+}
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
     return set_point(dc, &DcState::window_org, dx, dy, true, previous);
 }
@@ -246,21 +261,33 @@ int GetDeviceCaps(HDC dc, int index) {
     if (!find_dc(dc)) return 0;
     const Screen& s = screen();
     switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
+    case DRIVERVERSION:
+        return 0x4000;
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
     case HORZRES:
-    case DESKTOPHORZRES: return s.width;
+    case DESKTOPHORZRES:
+        return s.width;
     case VERTRES:
-    case DESKTOPVERTRES: return s.height;
-    case HORZSIZE: return s.width * 254 / (s.ppi * 10);
-    case VERTSIZE: return s.height * 254 / (s.ppi * 10);
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
+    case DESKTOPVERTRES:
+        return s.height;
+    case HORZSIZE:
+        return s.width * 254 / (s.ppi * 10);
+    case VERTSIZE:
+        return s.height * 254 / (s.ppi * 10);
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
     case LOGPIXELSX:
-    case LOGPIXELSY: return s.ppi;
-    case VREFRESH: return 60;
-    default: return 0;
+    case LOGPIXELSY:
+        return s.ppi;
+    case VREFRESH:
+        return 60;
+    default:
+        return 0;
     }
 }
 

@@ -16,15 +16,19 @@ constexpr double kDefaultEm = 12.0; // lfHeight 0: the platform picks a default 
 
 cairo_font_face_t* match_face(const LOGFONTW& lf) {
     size_t length = 0; // the face name need not be terminated within its 32 characters
-    while (length < LF_FACESIZE && lf.lfFaceName[length]) ++length;
+    while (length < LF_FACESIZE && lf.lfFaceName[length])
+        ++length;
     const std::u16string_view name(lf.lfFaceName, length);
     const std::string family = utf8_from_utf16(name);
 
     FcPattern* pattern = FcPatternCreate();
-    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    const bool fixed = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    const bool fixed =
+        (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
     // Generic fallbacks after the named face, so an absent Windows face lands on a like-shaped one.
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(fixed ? "monospace" : "sans-serif"));
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(fixed ? "monospace" : "sans-serif"));
     const int weight = lf.lfWeight > 0 ? std::clamp<int>(lf.lfWeight, 1, 1000) : FW_NORMAL;
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
     FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -33,8 +37,9 @@ cairo_font_face_t* match_face(const LOGFONTW& lf) {
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match) return cairo_toy_font_face_create(fixed ? "monospace" : "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                                                  CAIRO_FONT_WEIGHT_NORMAL);
+    if (!match)
+        return cairo_toy_font_face_create(fixed ? "monospace" : "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                                          CAIRO_FONT_WEIGHT_NORMAL);
     cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
     FcPatternDestroy(match);
     return face;
@@ -107,8 +112,8 @@ FontFace& face_of(FontObject& font) {
         face->scaled = scale_face(face->face, em, antialias);
         face->metrics = measure(face->scaled, em);
         // Whole-pixel ascent and descent can overshoot a requested cell height: shrink until it fits.
-        for (int step = 0; step < 8 && font.logfont.lfHeight > 0 && face->metrics.height > font.logfont.lfHeight;
-             ++step) {
+        for (int step = 0;
+             step < 8 && font.logfont.lfHeight > 0 && face->metrics.height > font.logfont.lfHeight; ++step) {
             em *= 0.96;
             cairo_scaled_font_destroy(face->scaled);
             face->scaled = scale_face(face->face, em, antialias);
@@ -125,8 +130,9 @@ TextRun layout_text(FontFace& face, std::u16string_view text) {
     const std::string utf8 = utf8_from_utf16(text);
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(face.scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                         &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_scaled_font_text_to_glyphs(face.scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         &glyphs, &count, nullptr, nullptr,
+                                         nullptr) != CAIRO_STATUS_SUCCESS) {
         return run;
     }
     run.glyphs.assign(glyphs, glyphs + count);
@@ -142,7 +148,8 @@ std::string utf8_from_utf16(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -195,7 +202,8 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
     lf.lfClipPrecision = static_cast<BYTE>(clip_precision);
     lf.lfQuality = static_cast<BYTE>(quality);
     lf.lfPitchAndFamily = static_cast<BYTE>(pitch_and_family);
-    for (int i = 0; face_name && face_name[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face_name[i];
+    for (int i = 0; face_name && face_name[i] && i < LF_FACESIZE - 1; ++i)
+        lf.lfFaceName[i] = face_name[i];
     return CreateFontIndirectW(&lf);
 }
 

@@ -102,31 +102,45 @@ std::shared_ptr<FontObject> stock_font(int index) {
         lf.lfHeight = -11;
         break;
     }
-    for (int i = 0; face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = static_cast<WCHAR>(face[i]);
+    for (int i = 0; face[i] && i < LF_FACESIZE - 1; ++i)
+        lf.lfFaceName[i] = static_cast<WCHAR>(face[i]);
     return make_font(lf);
 }
 
 std::shared_ptr<Object> make_stock(int index) {
     switch (index) {
-    case WHITE_BRUSH: return new_brush(BS_SOLID, RGB(255, 255, 255));
-    case LTGRAY_BRUSH: return new_brush(BS_SOLID, RGB(192, 192, 192));
-    case GRAY_BRUSH: return new_brush(BS_SOLID, RGB(128, 128, 128));
-    case DKGRAY_BRUSH: return new_brush(BS_SOLID, RGB(64, 64, 64));
-    case BLACK_BRUSH: return new_brush(BS_SOLID, RGB(0, 0, 0));
-    case NULL_BRUSH: return new_brush(BS_NULL, 0);
-    case DC_BRUSH: return new_brush(BS_SOLID, RGB(255, 255, 255));
-    case WHITE_PEN: return new_pen(PS_SOLID, 0, RGB(255, 255, 255));
-    case BLACK_PEN: return new_pen(PS_SOLID, 0, RGB(0, 0, 0));
-    case DC_PEN: return new_pen(PS_SOLID, 0, RGB(0, 0, 0));
-    case NULL_PEN: return new_pen(PS_NULL, 0, 0);
+    case WHITE_BRUSH:
+        return new_brush(BS_SOLID, RGB(255, 255, 255));
+    case LTGRAY_BRUSH:
+        return new_brush(BS_SOLID, RGB(192, 192, 192));
+    case GRAY_BRUSH:
+        return new_brush(BS_SOLID, RGB(128, 128, 128));
+    case DKGRAY_BRUSH:
+        return new_brush(BS_SOLID, RGB(64, 64, 64));
+    case BLACK_BRUSH:
+        return new_brush(BS_SOLID, RGB(0, 0, 0));
+    case NULL_BRUSH:
+        return new_brush(BS_NULL, 0);
+    case DC_BRUSH:
+        return new_brush(BS_SOLID, RGB(255, 255, 255));
+    case WHITE_PEN:
+        return new_pen(PS_SOLID, 0, RGB(255, 255, 255));
+    case BLACK_PEN:
+        return new_pen(PS_SOLID, 0, RGB(0, 0, 0));
+    case DC_PEN:
+        return new_pen(PS_SOLID, 0, RGB(0, 0, 0));
+    case NULL_PEN:
+        return new_pen(PS_NULL, 0, 0);
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
     case ANSI_VAR_FONT:
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT:
     case SYSTEM_FIXED_FONT:
-    case DEFAULT_GUI_FONT: return stock_font(index);
-    default: return nullptr;
+    case DEFAULT_GUI_FONT:
+        return stock_font(index);
+    default:
+        return nullptr;
     }
 }
 
@@ -152,7 +166,9 @@ std::shared_ptr<Object> find_object(uintptr_t handle) {
     return it == t.objects.end() ? nullptr : it->second;
 }
 
-bool unregister_object(uintptr_t handle) { return table().objects.erase(handle) != 0; }
+bool unregister_object(uintptr_t handle) {
+    return table().objects.erase(handle) != 0;
+}
 
 std::shared_ptr<Object> stock_object(int index) {
     if (index < 0 || index >= kStockCount) return nullptr;
@@ -259,15 +275,19 @@ HPEN CreatePenIndirect(const LOGPEN* pen) {
     return CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor);
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) { return to_handle(register_object(new_brush(BS_SOLID, color))); }
+HBRUSH CreateSolidBrush(COLORREF color) {
+    return to_handle(register_object(new_brush(BS_SOLID, color)));
+}
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     if (!brush) return nullptr;
     switch (brush->lbStyle) {
     case BS_SOLID:
     case BS_NULL:
-    case BS_HATCHED: break;
-    default: return nullptr; // pattern and DIB brushes are not supported
+    case BS_HATCHED:
+        break;
+    default:
+        return nullptr; // pattern and DIB brushes are not supported
     }
     auto object = new_brush(brush->lbStyle, brush->lbColor);
     object->brush.lbHatch = brush->lbHatch;
@@ -316,12 +336,18 @@ DWORD GetObjectType(HGDIOBJ object) {
     auto found = find_object(reinterpret_cast<uintptr_t>(object));
     if (!found) return 0;
     switch (found->kind) {
-    case Kind::Bitmap: return OBJ_BITMAP;
-    case Kind::Pen: return OBJ_PEN;
-    case Kind::Brush: return OBJ_BRUSH;
-    case Kind::Font: return OBJ_FONT;
-    case Kind::Region: return OBJ_REGION;
-    case Kind::DC: return static_cast<DcObject&>(*found).display ? OBJ_DC : OBJ_MEMDC;
+    case Kind::Bitmap:
+        return OBJ_BITMAP;
+    case Kind::Pen:
+        return OBJ_PEN;
+    case Kind::Brush:
+        return OBJ_BRUSH;
+    case Kind::Font:
+        return OBJ_FONT;
+    case Kind::Region:
+        return OBJ_REGION;
+    case Kind::DC:
+        return static_cast<DcObject&>(*found).display ? OBJ_DC : OBJ_MEMDC;
     }
     return 0;
 }
@@ -336,9 +362,12 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
         return n;
     };
     switch (found->kind) {
-    case Kind::Pen: return answer(&static_cast<PenObject&>(*found).pen, sizeof(LOGPEN));
-    case Kind::Brush: return answer(&static_cast<BrushObject&>(*found).brush, sizeof(LOGBRUSH));
-    case Kind::Font: return answer(&static_cast<FontObject&>(*found).logfont, sizeof(LOGFONTW));
+    case Kind::Pen:
+        return answer(&static_cast<PenObject&>(*found).pen, sizeof(LOGPEN));
+    case Kind::Brush:
+        return answer(&static_cast<BrushObject&>(*found).brush, sizeof(LOGBRUSH));
+    case Kind::Font:
+        return answer(&static_cast<FontObject&>(*found).logfont, sizeof(LOGFONTW));
     case Kind::Bitmap: {
         auto& bitmap = static_cast<BitmapObject&>(*found);
         DIBSECTION ds = {};
@@ -358,7 +387,8 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
         return answer(&ds.dsBm, sizeof(BITMAP));
     }
     case Kind::Region:
-    case Kind::DC: return 0;
+    case Kind::DC:
+        return 0;
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 // VARIANT lifetime (init, clear, copy) and the type conversions the system needs: numbers, booleans and
 // strings among each other, and interfaces.
+#include "variant_sizes.h"
 #include "win/comptr.h"
 #include "win/oleauto.h"
-#include "variant_sizes.h"
 
 #include <cerrno>
 #include <cfloat>

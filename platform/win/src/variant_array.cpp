@@ -1,7 +1,7 @@
 // One-dimensional SAFEARRAY vectors: enough for byte buffers and for variants that carry arrays.
+#include "variant_sizes.h"
 #include "win/comptr.h"
 #include "win/oleauto.h"
-#include "variant_sizes.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -27,7 +27,7 @@ struct Token {
 };
 
 class Lexer {
-public:
+  public:
     explicit Lexer(std::string_view src) : m_src(src) { advance(); }
 
     const Token& peek() const { return m_token; }
@@ -37,7 +37,7 @@ public:
         return t;
     }
 
-private:
+  private:
     [[noreturn]] void fail(const std::string& message) const {
         throw AssemblyError("line " + std::to_string(m_line) + ": " + message);
     }
@@ -49,7 +49,8 @@ private:
         while (m_pos < m_src.size()) {
             char c = m_src[m_pos];
             if (c == '/' && at(m_pos + 1) == '/') {
-                while (m_pos < m_src.size() && m_src[m_pos] != '\n') ++m_pos;
+                while (m_pos < m_src.size() && m_src[m_pos] != '\n')
+                    ++m_pos;
             } else if (c == ' ' || c == '\t' || c == '\r') {
                 ++m_pos;
             } else {
@@ -67,13 +68,16 @@ private:
             return;
         }
         if (c == '"') return lex_string();
-        bool sign = (c == '-' || c == '+') && (std::isdigit(static_cast<unsigned char>(at(m_pos + 1))) || at(m_pos + 1) == '.');
-        if (std::isdigit(static_cast<unsigned char>(c)) || sign || (c == '.' && std::isdigit(static_cast<unsigned char>(at(m_pos + 1)))))
+        bool sign = (c == '-' || c == '+') &&
+                    (std::isdigit(static_cast<unsigned char>(at(m_pos + 1))) || at(m_pos + 1) == '.');
+        if (std::isdigit(static_cast<unsigned char>(c)) || sign ||
+            (c == '.' && std::isdigit(static_cast<unsigned char>(at(m_pos + 1)))))
             return lex_number();
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$') {
             std::size_t start = m_pos;
-            while (m_pos < m_src.size() && (std::isalnum(static_cast<unsigned char>(m_src[m_pos])) ||
-                                             m_src[m_pos] == '_' || m_src[m_pos] == '$' || m_src[m_pos] == '.'))
+            while (m_pos < m_src.size() &&
+                   (std::isalnum(static_cast<unsigned char>(m_src[m_pos])) || m_src[m_pos] == '_' ||
+                    m_src[m_pos] == '$' || m_src[m_pos] == '.'))
                 ++m_pos;
             m_token.kind = Tok::ident;
             m_token.text = std::string(m_src.substr(start, m_pos - start));
@@ -93,13 +97,16 @@ private:
         if (m_src[m_pos] == '-' || m_src[m_pos] == '+') ++m_pos;
         if (at(m_pos) == '0' && (at(m_pos + 1) == 'x' || at(m_pos + 1) == 'X')) {
             m_pos += 2;
-            while (std::isxdigit(static_cast<unsigned char>(at(m_pos)))) ++m_pos;
+            while (std::isxdigit(static_cast<unsigned char>(at(m_pos))))
+                ++m_pos;
         } else {
-            while (std::isdigit(static_cast<unsigned char>(at(m_pos))) || at(m_pos) == '.') ++m_pos;
+            while (std::isdigit(static_cast<unsigned char>(at(m_pos))) || at(m_pos) == '.')
+                ++m_pos;
             if (at(m_pos) == 'e' || at(m_pos) == 'E') {
                 ++m_pos;
                 if (at(m_pos) == '-' || at(m_pos) == '+') ++m_pos;
-                while (std::isdigit(static_cast<unsigned char>(at(m_pos)))) ++m_pos;
+                while (std::isdigit(static_cast<unsigned char>(at(m_pos))))
+                    ++m_pos;
             }
             if (at(m_pos) == 'f') ++m_pos;
         }
@@ -120,23 +127,36 @@ private:
             }
             char e = at(m_pos++);
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
             case 'x': {
                 int value = 0;
                 for (int i = 0; i < 2; ++i) {
                     char h = at(m_pos++);
                     if (!std::isxdigit(static_cast<unsigned char>(h))) fail("bad \\x escape");
-                    value = value * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+                    value = value * 16 + (std::isdigit(static_cast<unsigned char>(h))
+                                              ? h - '0'
+                                              : (std::tolower(h) - 'a' + 10));
                 }
                 if (value == 0) fail("strings cannot hold a 0 byte");
                 out += static_cast<char>(value);
                 break;
             }
-            default: fail(std::string("unknown escape \\") + e);
+            default:
+                fail(std::string("unknown escape \\") + e);
             }
         }
         m_token.kind = Tok::string;
@@ -153,48 +173,112 @@ private:
 
 const std::map<std::string, std::uint8_t>& simple_actions() {
     static const std::map<std::string, std::uint8_t> table = {
-        {"end", 0x00}, {"nextframe", 0x04}, {"prevframe", 0x05}, {"play", 0x06}, {"stop", 0x07},
-        {"togglequality", 0x08}, {"stopsounds", 0x09}, {"add", 0x0A}, {"subtract", 0x0B},
-        {"multiply", 0x0C}, {"divide", 0x0D}, {"equals", 0x0E}, {"less", 0x0F}, {"and", 0x10},
-        {"or", 0x11}, {"not", 0x12}, {"stringequals", 0x13}, {"stringlength", 0x14},
-        {"stringextract", 0x15}, {"pop", 0x17}, {"tointeger", 0x18}, {"getvariable", 0x1C},
-        {"setvariable", 0x1D}, {"settarget2", 0x20}, {"stringadd", 0x21}, {"getproperty", 0x22},
-        {"setproperty", 0x23}, {"clonesprite", 0x24}, {"removesprite", 0x25}, {"trace", 0x26},
-        {"startdrag", 0x27}, {"enddrag", 0x28}, {"stringless", 0x29}, {"throw", 0x2A}, {"castop", 0x2B},
-        {"implementsop", 0x2C}, {"random", 0x30}, {"randomnumber", 0x30}, {"mbstringlength", 0x31},
-        {"chartoascii", 0x32}, {"asciitochar", 0x33}, {"gettime", 0x34}, {"mbstringextract", 0x35},
-        {"mbchartoascii", 0x36}, {"mbasciitochar", 0x37}, {"delete", 0x3A}, {"delete2", 0x3B},
-        {"definelocal", 0x3C}, {"callfunction", 0x3D}, {"return", 0x3E}, {"modulo", 0x3F},
-        {"newobject", 0x40}, {"definelocal2", 0x41}, {"initarray", 0x42}, {"initobject", 0x43},
-        {"typeof", 0x44}, {"targetpath", 0x45}, {"enumerate", 0x46}, {"add2", 0x47}, {"less2", 0x48},
-        {"equals2", 0x49}, {"tonumber", 0x4A}, {"tostring", 0x4B}, {"pushduplicate", 0x4C},
-        {"stackswap", 0x4D}, {"getmember", 0x4E}, {"setmember", 0x4F}, {"increment", 0x50},
-        {"decrement", 0x51}, {"callmethod", 0x52}, {"newmethod", 0x53}, {"instanceof", 0x54},
-        {"enumerate2", 0x55}, {"bitand", 0x60}, {"bitor", 0x61}, {"bitxor", 0x62}, {"bitlshift", 0x63},
-        {"bitrshift", 0x64}, {"biturshift", 0x65}, {"strictequals", 0x66}, {"greater", 0x67},
-        {"stringgreater", 0x68}, {"extends", 0x69},
+        {"end", 0x00},
+        {"nextframe", 0x04},
+        {"prevframe", 0x05},
+        {"play", 0x06},
+        {"stop", 0x07},
+        {"togglequality", 0x08},
+        {"stopsounds", 0x09},
+        {"add", 0x0A},
+        {"subtract", 0x0B},
+        {"multiply", 0x0C},
+        {"divide", 0x0D},
+        {"equals", 0x0E},
+        {"less", 0x0F},
+        {"and", 0x10},
+        {"or", 0x11},
+        {"not", 0x12},
+        {"stringequals", 0x13},
+        {"stringlength", 0x14},
+        {"stringextract", 0x15},
+        {"pop", 0x17},
+        {"tointeger", 0x18},
+        {"getvariable", 0x1C},
+        {"setvariable", 0x1D},
+        {"settarget2", 0x20},
+        {"stringadd", 0x21},
+        {"getproperty", 0x22},
+        {"setproperty", 0x23},
+        {"clonesprite", 0x24},
+        {"removesprite", 0x25},
+        {"trace", 0x26},
+        {"startdrag", 0x27},
+        {"enddrag", 0x28},
+        {"stringless", 0x29},
+        {"throw", 0x2A},
+        {"castop", 0x2B},
+        {"implementsop", 0x2C},
+        {"random", 0x30},
+        {"randomnumber", 0x30},
+        {"mbstringlength", 0x31},
+        {"chartoascii", 0x32},
+        {"asciitochar", 0x33},
+        {"gettime", 0x34},
+        {"mbstringextract", 0x35},
+        {"mbchartoascii", 0x36},
+        {"mbasciitochar", 0x37},
+        {"delete", 0x3A},
+        {"delete2", 0x3B},
+        {"definelocal", 0x3C},
+        {"callfunction", 0x3D},
+        {"return", 0x3E},
+        {"modulo", 0x3F},
+        {"newobject", 0x40},
+        {"definelocal2", 0x41},
+        {"initarray", 0x42},
+        {"initobject", 0x43},
+        {"typeof", 0x44},
+        {"targetpath", 0x45},
+        {"enumerate", 0x46},
+        {"add2", 0x47},
+        {"less2", 0x48},
+        {"equals2", 0x49},
+        {"tonumber", 0x4A},
+        {"tostring", 0x4B},
+        {"pushduplicate", 0x4C},
+        {"stackswap", 0x4D},
+        {"getmember", 0x4E},
+        {"setmember", 0x4F},
+        {"increment", 0x50},
+        {"decrement", 0x51},
+        {"callmethod", 0x52},
+        {"newmethod", 0x53},
+        {"instanceof", 0x54},
+        {"enumerate2", 0x55},
+        {"bitand", 0x60},
+        {"bitor", 0x61},
+        {"bitxor", 0x62},
+        {"bitlshift", 0x63},
+        {"bitrshift", 0x64},
+        {"biturshift", 0x65},
+        {"strictequals", 0x66},
+        {"greater", 0x67},
+        {"stringgreater", 0x68},
+        {"extends", 0x69},
     };
     return table;
 }
 
 const std::map<std::string, std::uint16_t>& function2_flags() {
     static const std::map<std::string, std::uint16_t> table = {
-        {"preloadparent", 0x8000}, {"preloadroot", 0x4000}, {"suppresssuper", 0x2000},
-        {"preloadsuper", 0x1000}, {"suppressarguments", 0x0800}, {"preloadarguments", 0x0400},
-        {"suppressthis", 0x0200}, {"preloadthis", 0x0100}, {"preloadglobal", 0x0001},
+        {"preloadparent", 0x8000}, {"preloadroot", 0x4000},       {"suppresssuper", 0x2000},
+        {"preloadsuper", 0x1000},  {"suppressarguments", 0x0800}, {"preloadarguments", 0x0400},
+        {"suppressthis", 0x0200},  {"preloadthis", 0x0100},       {"preloadglobal", 0x0001},
     };
     return table;
 }
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
 // --- assembler ---
 
 class Assembler {
-public:
+  public:
     explicit Assembler(std::string_view source) : m_lex(source) {}
 
     std::vector<std::uint8_t> run(bool end_action) {
@@ -210,7 +294,7 @@ public:
         return std::move(m_out);
     }
 
-private:
+  private:
     struct Fixup {
         std::size_t at;   // where the 16-bit offset goes
         std::size_t base; // offsets count from the end of the branch action
@@ -324,7 +408,8 @@ private:
 
     // '{' statements '}', returning the size of the bytes they produced.
     std::size_t braced_body() {
-        while (m_lex.peek().kind == Tok::separator) m_lex.take();
+        while (m_lex.peek().kind == Tok::separator)
+            m_lex.take();
         expect_punct('{');
         std::size_t start = m_out.size();
         block(true);
@@ -337,7 +422,8 @@ private:
         if (name.kind != Tok::ident) fail(name.line, "expected an instruction, not '" + name.text + "'");
         if (at_punct(':')) { // label
             m_lex.take();
-            if (!m_labels.emplace(name.text, m_out.size()).second) fail(name.line, "label '" + name.text + "' defined twice");
+            if (!m_labels.emplace(name.text, m_out.size()).second)
+                fail(name.line, "label '" + name.text + "' defined twice");
             if (!at_statement_end()) statement();
             return;
         }
@@ -405,7 +491,8 @@ private:
 
     void push() {
         std::size_t len = open(0x96);
-        do push_value();
+        do
+            push_value();
         while (accept_punct(','));
         close(len);
     }
@@ -449,18 +536,21 @@ private:
     void push_number(const Token& t) {
         const std::string& text = t.text;
         bool is_float = text.back() == 'f' && text.find_first_of("xX") == std::string::npos;
-        bool is_double = text.find_first_of(".eE") != std::string::npos && text.find_first_of("xX") == std::string::npos;
+        bool is_double =
+            text.find_first_of(".eE") != std::string::npos && text.find_first_of("xX") == std::string::npos;
         if (!is_float && !is_double) {
             long long value = 0;
             std::string digits = text;
             bool negative = digits[0] == '-';
             if (digits[0] == '-' || digits[0] == '+') digits.erase(0, 1);
-            int base = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') ? 16 : 10;
+            int base =
+                digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') ? 16 : 10;
             if (base == 16) digits.erase(0, 2);
             auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
             if (ec == std::errc() && ptr == digits.data() + digits.size()) {
                 if (negative) value = -value;
-                if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+                if (value >= std::numeric_limits<std::int32_t>::min() &&
+                    value <= std::numeric_limits<std::int32_t>::max()) {
                     put8(7);
                     return put32(static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
                 }
@@ -509,12 +599,18 @@ private:
         std::uint8_t flags = 0;
         while (!at_statement_end()) {
             std::string word = lower(expect_ident());
-            if (word == "get") flags = (flags & 0x3F) | 0x40;
-            else if (word == "post") flags = (flags & 0x3F) | 0x80;
-            else if (word == "none") flags &= 0x3F;
-            else if (word == "loadtarget") flags |= 0x02;
-            else if (word == "loadvariables") flags |= 0x01;
-            else fail("unknown getUrl2 option '" + word + "'");
+            if (word == "get")
+                flags = (flags & 0x3F) | 0x40;
+            else if (word == "post")
+                flags = (flags & 0x3F) | 0x80;
+            else if (word == "none")
+                flags &= 0x3F;
+            else if (word == "loadtarget")
+                flags |= 0x02;
+            else if (word == "loadvariables")
+                flags |= 0x01;
+            else
+                fail("unknown getUrl2 option '" + word + "'");
         }
         std::size_t len = open(0x9A);
         put8(flags);
@@ -526,10 +622,14 @@ private:
         std::optional<std::uint16_t> bias;
         while (!at_statement_end()) {
             std::string word = lower(expect_ident());
-            if (word == "play") play = true;
-            else if (word == "stop") play = false;
-            else if (word == "bias") bias = static_cast<std::uint16_t>(expect_integer(0, 0xFFFF));
-            else fail("unknown gotoFrame2 option '" + word + "'");
+            if (word == "play")
+                play = true;
+            else if (word == "stop")
+                play = false;
+            else if (word == "bias")
+                bias = static_cast<std::uint16_t>(expect_integer(0, 0xFFFF));
+            else
+                fail("unknown gotoFrame2 option '" + word + "'");
         }
         std::size_t len = open(0x9F);
         put8(static_cast<std::uint8_t>((bias ? 0x02 : 0) | (play ? 0x01 : 0)));
@@ -547,14 +647,16 @@ private:
         expect_punct('(');
         std::vector<std::string> params;
         if (!at_punct(')')) {
-            do params.push_back(name_or_string());
+            do
+                params.push_back(name_or_string());
             while (accept_punct(','));
         }
         expect_punct(')');
         std::size_t len = open(0x9B);
         put_string(name);
         put16(static_cast<std::uint16_t>(params.size()));
-        for (const std::string& p : params) put_string(p);
+        for (const std::string& p : params)
+            put_string(p);
         std::size_t size_at = m_out.size();
         put16(0);
         close(len);
@@ -590,7 +692,8 @@ private:
             int needed = 0;
             for (std::uint16_t f : {0x0100, 0x0400, 0x1000, 0x4000, 0x8000, 0x0001})
                 if (flags & f) ++needed;
-            for (auto& [reg, _] : params) needed = std::max<int>(needed, reg);
+            for (auto& [reg, _] : params)
+                needed = std::max<int>(needed, reg);
             registers = needed + 1;
         }
         std::size_t len = open(0x8E);
@@ -636,7 +739,8 @@ private:
         std::uint8_t flags = catch_register ? 0x04 : 0;
         patch_size(sizes_at, braced_body());
         auto next_word = [&]() -> std::string {
-            while (m_lex.peek().kind == Tok::separator) m_lex.take();
+            while (m_lex.peek().kind == Tok::separator)
+                m_lex.take();
             return m_lex.peek().kind == Tok::ident ? lower(m_lex.peek().text) : std::string();
         };
         if (next_word() == "catch") {

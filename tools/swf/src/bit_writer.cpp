@@ -7,7 +7,9 @@
 
 namespace mv::swf {
 
-void BitWriter::align() { m_bit = 0; }
+void BitWriter::align() {
+    m_bit = 0;
+}
 
 void BitWriter::u8(std::uint8_t v) {
     align();
@@ -30,7 +32,9 @@ void BitWriter::f32(float v) {
     u32(bits);
 }
 
-void BitWriter::fixed8(double v) { s16(static_cast<std::int16_t>(std::lround(v * 256))); }
+void BitWriter::fixed8(double v) {
+    s16(static_cast<std::int16_t>(std::lround(v * 256)));
+}
 
 void BitWriter::encoded_u32(std::uint32_t v) {
     do {
@@ -41,7 +45,8 @@ void BitWriter::encoded_u32(std::uint32_t v) {
 }
 
 void BitWriter::string(std::string_view s) {
-    if (s.find('\0') != std::string_view::npos) throw std::invalid_argument("SWF strings cannot hold a 0 byte");
+    if (s.find('\0') != std::string_view::npos)
+        throw std::invalid_argument("SWF strings cannot hold a 0 byte");
     align();
     m_data.insert(m_data.end(), s.begin(), s.end());
     m_data.push_back(0);
@@ -53,7 +58,8 @@ void BitWriter::bytes(std::span<const std::uint8_t> data) {
 }
 
 void BitWriter::ub(std::uint32_t value, unsigned bits) {
-    if (bits > 32 || (bits < 32 && (value >> bits) != 0)) throw std::invalid_argument("value does not fit its bit field");
+    if (bits > 32 || (bits < 32 && (value >> bits) != 0))
+        throw std::invalid_argument("value does not fit its bit field");
     for (unsigned i = bits; i-- > 0;) {
         if (m_bit == 0) m_data.push_back(0);
         if ((value >> i) & 1) m_data.back() |= static_cast<std::uint8_t>(0x80 >> m_bit);
@@ -69,7 +75,9 @@ void BitWriter::sb(std::int32_t value, unsigned bits) {
     ub(raw, bits);
 }
 
-unsigned unsigned_bits(std::uint32_t v) { return static_cast<unsigned>(std::bit_width(v)); }
+unsigned unsigned_bits(std::uint32_t v) {
+    return static_cast<unsigned>(std::bit_width(v));
+}
 
 unsigned signed_bits(std::int32_t v) {
     if (v == 0) return 0;
@@ -77,6 +85,8 @@ unsigned signed_bits(std::int32_t v) {
     return static_cast<unsigned>(std::bit_width(magnitude)) + 1;
 }
 
-std::int32_t to_fixed16(double v) { return static_cast<std::int32_t>(std::lround(v * 65536.0)); }
+std::int32_t to_fixed16(double v) {
+    return static_cast<std::int32_t>(std::lround(v * 65536.0));
+}
 
 } // namespace mv::swf

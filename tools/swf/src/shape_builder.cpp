@@ -100,7 +100,8 @@ ShapeBuilder& ShapeBuilder::curve_to(Twips control_x, Twips control_y, Twips x, 
     add_point(m_x, m_y);
     add_point(control_x, control_y);
     add_point(x, y);
-    m_shape.records.emplace_back(CurvedEdgeRecord{control_x - m_x, control_y - m_y, x - control_x, y - control_y});
+    m_shape.records.emplace_back(
+        CurvedEdgeRecord{control_x - m_x, control_y - m_y, x - control_x, y - control_y});
     m_pending = false;
     m_x = x;
     m_y = y;
@@ -115,7 +116,8 @@ ShapeBuilder& ShapeBuilder::rect(const Rect& r, std::uint32_t fill, std::uint32_
     return line_to(r.x_min, r.y_min);
 }
 
-ShapeBuilder& ShapeBuilder::circle(Twips cx, Twips cy, Twips radius, std::uint32_t fill, std::uint32_t line_style) {
+ShapeBuilder& ShapeBuilder::circle(Twips cx, Twips cy, Twips radius, std::uint32_t fill,
+                                   std::uint32_t line_style) {
     // Eight quadratic arcs of 45 degrees; each control point sits where the arc's end tangents meet.
     constexpr double step = std::numbers::pi / 4;
     const double control_radius = radius / std::cos(step / 2);
@@ -125,7 +127,8 @@ ShapeBuilder& ShapeBuilder::circle(Twips cx, Twips cy, Twips radius, std::uint32
         double mid = (i - 0.5) * step, end = i * step;
         Twips x = i == 8 ? cx + radius : round(cx + radius * std::cos(end));
         Twips y = i == 8 ? cy : round(cy + radius * std::sin(end));
-        curve_to(round(cx + control_radius * std::cos(mid)), round(cy + control_radius * std::sin(mid)), x, y);
+        curve_to(round(cx + control_radius * std::cos(mid)), round(cy + control_radius * std::sin(mid)), x,
+                 y);
     }
     return *this;
 }
@@ -133,11 +136,13 @@ ShapeBuilder& ShapeBuilder::circle(Twips cx, Twips cy, Twips radius, std::uint32
 Shape ShapeBuilder::build() const {
     Shape shape = m_shape;
     shape.styles = m_sets.front();
-    for (auto [record, set] : m_set_records) std::get<StyleChangeRecord>(shape.records[record]).new_styles = m_sets[set];
+    for (auto [record, set] : m_set_records)
+        std::get<StyleChangeRecord>(shape.records[record]).new_styles = m_sets[set];
     // Bounds include half the widest stroke; edge bounds (DefineShape4) do not.
     std::uint16_t widest = 0;
     for (const StyleLists& set : m_sets)
-        for (const LineStyle& line : set.lines) widest = std::max(widest, line.width);
+        for (const LineStyle& line : set.lines)
+            widest = std::max(widest, line.width);
     Twips half = (widest + 1) / 2;
     shape.edge_bounds = m_extent;
     shape.bounds = m_has_points ? Rect{m_extent.x_min - half, m_extent.x_max + half, m_extent.y_min - half,

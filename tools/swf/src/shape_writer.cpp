@@ -67,12 +67,14 @@ void write_line_style2_flags(BitWriter& out, const LineStyle& line, bool has_fil
     out.ub(0, 5);
     out.flag(line.no_close);
     out.ub(static_cast<unsigned>(line.end_cap), 2);
-    if (line.join == JoinStyle::miter) out.u16(static_cast<std::uint16_t>(std::lround(line.miter_limit * 256)));
+    if (line.join == JoinStyle::miter)
+        out.u16(static_cast<std::uint16_t>(std::lround(line.miter_limit * 256)));
 }
 
 void write_style_lists(BitWriter& out, const StyleLists& styles, StyleFormat format) {
     write_count(out, styles.fills.size(), format.shape_version >= 2);
-    for (const FillStyle& fill : styles.fills) write_fill_style(out, fill, format);
+    for (const FillStyle& fill : styles.fills)
+        write_fill_style(out, fill, format);
     write_count(out, styles.lines.size(), true);
     for (const LineStyle& line : styles.lines) {
         out.u16(line.width);
@@ -94,7 +96,9 @@ unsigned index_bits(std::size_t count) {
     return bits;
 }
 
-Twips to_twips(double v) { return static_cast<Twips>(std::lround(v)); }
+Twips to_twips(double v) {
+    return static_cast<Twips>(std::lround(v));
+}
 
 void write_edge_bits(BitWriter& out, unsigned bits) {
     bits = std::max(bits, 2u);
@@ -218,19 +222,22 @@ void write_define_shape_body(BitWriter& out, const Shape& shape) {
 }
 
 void write_define_morph_shape_body(BitWriter& out, const MorphShape& morph) {
-    if (morph.version < 1 || morph.version > 2) throw std::invalid_argument("morph shape version must be 1 or 2");
+    if (morph.version < 1 || morph.version > 2)
+        throw std::invalid_argument("morph shape version must be 1 or 2");
     out.u16(morph.id);
     write_rect(out, morph.start_bounds);
     write_rect(out, morph.end_bounds);
     if (morph.version >= 2) {
         write_rect(out, morph.start_edge_bounds);
         write_rect(out, morph.end_edge_bounds);
-        out.u8(static_cast<std::uint8_t>((morph.uses_non_scaling_strokes ? 2 : 0) | (morph.uses_scaling_strokes ? 1 : 0)));
+        out.u8(static_cast<std::uint8_t>((morph.uses_non_scaling_strokes ? 2 : 0) |
+                                         (morph.uses_scaling_strokes ? 1 : 0)));
     }
     // The offset to the end edges is known only after the styles and start edges are written.
     BitWriter rest;
     write_count(rest, morph.fills.size(), true);
-    for (const MorphFillStyle& fill : morph.fills) write_morph_fill_style(rest, fill.start, fill.end);
+    for (const MorphFillStyle& fill : morph.fills)
+        write_morph_fill_style(rest, fill.start, fill.end);
     write_count(rest, morph.lines.size(), true);
     for (const MorphLineStyle& line : morph.lines) {
         rest.u16(line.start.width);

@@ -13,7 +13,8 @@ namespace mv::swf {
 // --- records ---
 
 void write_rect(BitWriter& out, const Rect& r) {
-    unsigned bits = std::max({signed_bits(r.x_min), signed_bits(r.x_max), signed_bits(r.y_min), signed_bits(r.y_max)});
+    unsigned bits =
+        std::max({signed_bits(r.x_min), signed_bits(r.x_max), signed_bits(r.y_min), signed_bits(r.y_max)});
     out.align();
     out.ub(bits, 5);
     out.sb(r.x_min, bits);
@@ -70,9 +71,11 @@ void write_color_transform(BitWriter& out, const ColorTransform& cx, bool with_a
     out.flag(has_mult);
     out.ub(bits, 4);
     if (has_mult)
-        for (int i = 0; i < terms; ++i) out.sb(mult[i], bits);
+        for (int i = 0; i < terms; ++i)
+            out.sb(mult[i], bits);
     if (has_add)
-        for (int i = 0; i < terms; ++i) out.sb(add[i], bits);
+        for (int i = 0; i < terms; ++i)
+            out.sb(add[i], bits);
     out.align();
 }
 
@@ -90,7 +93,8 @@ void write_rgba(BitWriter& out, Rgba c) {
 std::vector<std::uint8_t> deflate_zlib(std::span<const std::uint8_t> data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::vector<std::uint8_t> out(size);
-    if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) !=
+        Z_OK)
         throw std::runtime_error("zlib compression failed");
     out.resize(size);
     return out;
@@ -104,7 +108,8 @@ std::vector<std::uint8_t> compress_swf_lzma(std::span<const std::uint8_t> data) 
     lzma_options_lzma options;
     if (lzma_lzma_preset(&options, 6)) throw std::runtime_error("LZMA preset unavailable");
     // A dictionary no larger than the data: readers allocate what the properties ask for.
-    while (options.dict_size / 2 >= std::max<std::size_t>(data.size(), LZMA_DICT_SIZE_MIN)) options.dict_size /= 2;
+    while (options.dict_size / 2 >= std::max<std::size_t>(data.size(), LZMA_DICT_SIZE_MIN))
+        options.dict_size /= 2;
     lzma_stream strm = LZMA_STREAM_INIT;
     if (lzma_alone_encoder(&strm, &options) != LZMA_OK) throw std::runtime_error("LZMA encoder unavailable");
     std::vector<std::uint8_t> encoded(data.size() + data.size() / 2 + 1024);
@@ -160,9 +165,10 @@ void TimelineWriter::place_object(const PlaceObject& place) {
         (place.clip_actions.empty() ? 0 : 0x80) | (place.clip_depth ? 0x40 : 0) | (place.name ? 0x20 : 0) |
         (place.ratio ? 0x10 : 0) | (place.color_transform ? 0x08 : 0) | (place.matrix ? 0x04 : 0) |
         (place.character ? 0x02 : 0) | (place.move ? 0x01 : 0));
-    std::uint8_t flags3 = static_cast<std::uint8_t>(
-        (place.background_color ? 0x40 : 0) | (place.visible ? 0x20 : 0) | (place.class_name ? 0x08 : 0) |
-        (place.cache_as_bitmap ? 0x04 : 0) | (place.blend_mode ? 0x02 : 0) | (place.filters.empty() ? 0 : 0x01));
+    std::uint8_t flags3 =
+        static_cast<std::uint8_t>((place.background_color ? 0x40 : 0) | (place.visible ? 0x20 : 0) |
+                                  (place.class_name ? 0x08 : 0) | (place.cache_as_bitmap ? 0x04 : 0) |
+                                  (place.blend_mode ? 0x02 : 0) | (place.filters.empty() ? 0 : 0x01));
     if (!v3 && flags3) throw std::invalid_argument("PlaceObject2 cannot hold PlaceObject3 fields");
     out.u8(flags);
     if (v3) out.u8(flags3);
@@ -207,7 +213,9 @@ void TimelineWriter::set_background_color(Rgba color) {
     tag(TagCode::set_background_color, out);
 }
 
-void TimelineWriter::do_action(std::span<const std::uint8_t> actions) { tag(TagCode::do_action, actions); }
+void TimelineWriter::do_action(std::span<const std::uint8_t> actions) {
+    tag(TagCode::do_action, actions);
+}
 
 void TimelineWriter::raw_tag(std::uint16_t code, std::span<const std::uint8_t> body) {
     tag(static_cast<TagCode>(code), body);
@@ -217,7 +225,8 @@ void TimelineWriter::control_tag(const ControlTag& control) {
     if (auto* place = std::get_if<PlaceObject>(&control)) return place_object(*place);
     if (auto* remove = std::get_if<RemoveObject>(&control)) return remove_object(*remove);
     if (auto* label = std::get_if<FrameLabel>(&control)) return frame_label(label->name, label->named_anchor);
-    if (auto* background = std::get_if<SetBackgroundColor>(&control)) return set_background_color(background->color);
+    if (auto* background = std::get_if<SetBackgroundColor>(&control))
+        return set_background_color(background->color);
     auto& raw = std::get<RawTag>(control);
     raw_tag(raw.code, raw.data);
 }
@@ -228,7 +237,8 @@ void TimelineWriter::show_frame() {
 }
 
 void TimelineWriter::frame(const Frame& frame) {
-    for (const ControlTag& control : frame.tags) control_tag(control);
+    for (const ControlTag& control : frame.tags)
+        control_tag(control);
     show_frame();
 }
 
@@ -236,7 +246,8 @@ void TimelineWriter::frame(const Frame& frame) {
 
 MovieWriter::MovieWriter(std::uint8_t version, Rect frame_size, double frames_per_second)
     : m_version(version), m_frame_size(frame_size),
-      m_frame_rate(static_cast<std::uint16_t>(std::clamp(std::lround(frames_per_second * 256), 0L, 0xFFFFL))) {}
+      m_frame_rate(
+          static_cast<std::uint16_t>(std::clamp(std::lround(frames_per_second * 256), 0L, 0xFFFFL))) {}
 
 void MovieWriter::define_shape(const Shape& shape) {
     static constexpr TagCode codes[] = {TagCode::define_shape, TagCode::define_shape2, TagCode::define_shape3,
@@ -263,7 +274,8 @@ void MovieWriter::define_sprite(CharacterId id, const SpriteWriter& sprite) {
 
 void MovieWriter::define_sprite(const Sprite& sprite) {
     SpriteWriter writer;
-    for (const Frame& frame : sprite.timeline.frames) writer.frame(frame);
+    for (const Frame& frame : sprite.timeline.frames)
+        writer.frame(frame);
     define_sprite(sprite.id, writer);
 }
 
@@ -283,8 +295,9 @@ void MovieWriter::define_bits_lossless(const Bitmap& bitmap, int version) {
                               static_cast<std::uint16_t>(bitmap.height), std::nullopt, data);
 }
 
-void MovieWriter::define_bits_lossless_data(CharacterId id, int version, std::uint8_t format, std::uint16_t width,
-                                            std::uint16_t height, std::optional<std::uint8_t> color_table_size,
+void MovieWriter::define_bits_lossless_data(CharacterId id, int version, std::uint8_t format,
+                                            std::uint16_t width, std::uint16_t height,
+                                            std::optional<std::uint8_t> color_table_size,
                                             std::span<const std::uint8_t> uncompressed) {
     BitWriter out;
     out.u16(id);
@@ -296,7 +309,9 @@ void MovieWriter::define_bits_lossless_data(CharacterId id, int version, std::ui
     tag(version == 2 ? TagCode::define_bits_lossless2 : TagCode::define_bits_lossless, out);
 }
 
-void MovieWriter::jpeg_tables(std::span<const std::uint8_t> tables) { tag(TagCode::jpeg_tables, tables); }
+void MovieWriter::jpeg_tables(std::span<const std::uint8_t> tables) {
+    tag(TagCode::jpeg_tables, tables);
+}
 
 void MovieWriter::define_bits(CharacterId id, std::span<const std::uint8_t> jpeg) {
     BitWriter out;
@@ -340,7 +355,8 @@ void MovieWriter::do_init_action(CharacterId sprite, std::span<const std::uint8_
     tag(TagCode::do_init_action, out);
 }
 
-std::vector<std::uint8_t> MovieWriter::finish(Compression compression, std::optional<std::uint16_t> frame_count) {
+std::vector<std::uint8_t> MovieWriter::finish(Compression compression,
+                                              std::optional<std::uint16_t> frame_count) {
     BitWriter body;
     write_rect(body, m_frame_size);
     body.u16(m_frame_rate);
@@ -357,9 +373,15 @@ std::vector<std::uint8_t> MovieWriter::finish(Compression compression, std::opti
     file.u8(m_version);
     file.u32(static_cast<std::uint32_t>(length));
     switch (compression) {
-    case Compression::none: file.bytes(body.data()); break;
-    case Compression::zlib: file.bytes(deflate_zlib(body.data())); break;
-    case Compression::lzma: file.bytes(compress_swf_lzma(body.data())); break;
+    case Compression::none:
+        file.bytes(body.data());
+        break;
+    case Compression::zlib:
+        file.bytes(deflate_zlib(body.data()));
+        break;
+    case Compression::lzma:
+        file.bytes(compress_swf_lzma(body.data()));
+        break;
     }
     return file.data();
 }

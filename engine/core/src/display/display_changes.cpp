@@ -1,6 +1,6 @@
 #include "mv/engine/display_changes.h"
-#include "mv/engine/display_geometry.h"
 #include "mv/engine/clip.h"
+#include "mv/engine/display_geometry.h"
 
 namespace mv::engine {
 

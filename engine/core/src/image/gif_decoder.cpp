@@ -19,7 +19,8 @@ struct Source {
 
 int read_from_memory(GifFileType* gif, GifByteType* out, int wanted) {
     auto* src = static_cast<Source*>(gif->UserData);
-    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(wanted, 0)), src->data.size() - src->pos);
+    std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(wanted, 0)), src->data.size() - src->pos);
     std::memcpy(out, src->data.data() + src->pos, n);
     src->pos += n;
     return static_cast<int>(n);
@@ -56,7 +57,8 @@ Image decode_gif(std::span<const std::uint8_t> data, const ImageLimits& limits) 
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) fail(gif->Error);
-            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4 && (block[1] & 1)) transparent = block[4];
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4 && (block[1] & 1))
+                transparent = block[4];
             while (block) {
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) fail(gif->Error);
             }

@@ -23,9 +23,12 @@ void check_dimensions(std::uint64_t width, std::uint64_t height, const ImageLimi
 
 Image decode_image(std::span<const std::uint8_t> data, const ImageLimits& limits) {
     switch (sniff_format(data)) {
-    case ImageFormat::png: return decode_png(data, limits);
-    case ImageFormat::gif: return decode_gif(data, limits);
-    case ImageFormat::jpeg: break;
+    case ImageFormat::png:
+        return decode_png(data, limits);
+    case ImageFormat::gif:
+        return decode_gif(data, limits);
+    case ImageFormat::jpeg:
+        break;
     }
     return decode_jpeg(data, {}, limits);
 }

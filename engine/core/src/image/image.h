@@ -12,7 +12,7 @@
 namespace mv::image {
 
 class ImageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -1,6 +1,6 @@
-#include "mv/engine/display_geometry.h"
 #include "mv/engine/frame_renderer.h"
 #include "mv/engine/clip.h"
+#include "mv/engine/display_geometry.h"
 #include "render/shape_painter.h"
 
 #include <algorithm>

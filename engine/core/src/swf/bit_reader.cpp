@@ -32,7 +32,8 @@ std::uint32_t BitReader::u32() {
     align();
     need(4);
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | m_data[m_pos + i];
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | m_data[m_pos + i];
     m_pos += 4;
     return v;
 }
@@ -72,7 +73,9 @@ std::span<const std::uint8_t> BitReader::bytes(std::size_t count) {
     return out;
 }
 
-std::span<const std::uint8_t> BitReader::rest() { return bytes(remaining()); }
+std::span<const std::uint8_t> BitReader::rest() {
+    return bytes(remaining());
+}
 
 std::uint32_t BitReader::ub(unsigned bits) {
     if (bits > 32) throw SwfError("bit field wider than 32 bits");

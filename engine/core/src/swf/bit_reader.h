@@ -13,7 +13,7 @@
 namespace mv::swf {
 
 class BitReader {
-public:
+  public:
     explicit BitReader(std::span<const std::uint8_t> data) : m_data(data) {}
 
     // Byte-aligned reads; each first drops any partly read byte, as SWF requires.
@@ -21,7 +21,7 @@ public:
     std::uint16_t u16();
     std::uint32_t u32();
     std::int16_t s16() { return static_cast<std::int16_t>(u16()); }
-    double fixed8() { return s16() / 256.0; }        // FIXED8: signed 8.8
+    double fixed8() { return s16() / 256.0; }                               // FIXED8: signed 8.8
     double fixed16() { return static_cast<std::int32_t>(u32()) / 65536.0; } // FIXED: signed 16.16
     float f32();
     std::uint32_t encoded_u32(); // 1 to 5 bytes, 7 bits each, low first
@@ -47,7 +47,7 @@ public:
     void skip(std::size_t count) { bytes(count); }
     void seek(std::size_t pos);
 
-private:
+  private:
     void need(std::size_t count) const;
 
     std::span<const std::uint8_t> m_data;

@@ -82,8 +82,9 @@ Bitmap read_lossless(BitReader& in, CharacterId id, bool with_alpha, const ReadO
     std::vector<std::uint32_t> palette(table_entries);
     for (std::size_t i = 0; i < table_entries; ++i) {
         const std::uint8_t* e = bytes + i * entry_size;
-        palette[i] = with_alpha ? clamp_premultiplied(e[3], e[0], e[1], e[2])
-                                : 0xFF000000u | (std::uint32_t{e[0]} << 16) | (std::uint32_t{e[1]} << 8) | e[2];
+        palette[i] = with_alpha
+                         ? clamp_premultiplied(e[3], e[0], e[1], e[2])
+                         : 0xFF000000u | (std::uint32_t{e[0]} << 16) | (std::uint32_t{e[1]} << 8) | e[2];
     }
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::uint8_t* row = bytes + table_bytes + y * stride;
@@ -95,11 +96,13 @@ Bitmap read_lossless(BitReader& in, CharacterId id, bool with_alpha, const ReadO
             } else if (format == 4) {
                 std::uint32_t v = (std::uint32_t{row[2 * x]} << 8) | row[2 * x + 1];
                 auto expand = [](std::uint32_t c) { return (c << 3) | (c >> 2); };
-                out[x] = 0xFF000000u | (expand((v >> 10) & 31) << 16) | (expand((v >> 5) & 31) << 8) | expand(v & 31);
+                out[x] = 0xFF000000u | (expand((v >> 10) & 31) << 16) | (expand((v >> 5) & 31) << 8) |
+                         expand(v & 31);
             } else {
                 const std::uint8_t* p = row + 4 * x;
-                out[x] = with_alpha ? clamp_premultiplied(p[0], p[1], p[2], p[3])
-                                    : 0xFF000000u | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+                out[x] = with_alpha
+                             ? clamp_premultiplied(p[0], p[1], p[2], p[3])
+                             : 0xFF000000u | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
             }
         }
     }

@@ -56,7 +56,8 @@ Decompressed decompress_swf_lzma(std::span<const std::uint8_t> properties_and_st
     // size; giving it that size lets it stop exactly at the end, with or without an end marker.
     std::vector<std::uint8_t> input(properties_and_stream.size() + 8);
     std::copy_n(properties_and_stream.begin(), 5, input.begin());
-    for (int i = 0; i < 8; ++i) input[5 + i] = static_cast<std::uint8_t>(std::uint64_t{unpacked_size} >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        input[5 + i] = static_cast<std::uint8_t>(std::uint64_t{unpacked_size} >> (8 * i));
     std::copy(properties_and_stream.begin() + 5, properties_and_stream.end(), input.begin() + 13);
 
     lzma_stream strm = LZMA_STREAM_INIT;

@@ -11,12 +11,20 @@ namespace {
 void skip_filter(BitReader& in) {
     std::uint8_t id = in.u8();
     switch (id) {
-    case 0: in.skip(23); break; // drop shadow
-    case 1: in.skip(9); break;  // blur
-    case 2: in.skip(15); break; // glow
-    case 3: in.skip(27); break; // bevel
-    case 4:                     // gradient glow
-    case 7: {                   // gradient bevel
+    case 0:
+        in.skip(23);
+        break; // drop shadow
+    case 1:
+        in.skip(9);
+        break; // blur
+    case 2:
+        in.skip(15);
+        break; // glow
+    case 3:
+        in.skip(27);
+        break; // bevel
+    case 4:    // gradient glow
+    case 7: {  // gradient bevel
         std::size_t colors = in.u8();
         in.skip(colors * 5 + 19);
         break;
@@ -27,15 +35,19 @@ void skip_filter(BitReader& in) {
         in.skip(8 + columns * rows * 4 + 5);
         break;
     }
-    case 6: in.skip(80); break; // colour matrix
-    default: throw SwfError("unknown filter type " + std::to_string(id));
+    case 6:
+        in.skip(80);
+        break; // colour matrix
+    default:
+        throw SwfError("unknown filter type " + std::to_string(id));
     }
 }
 
 std::vector<std::uint8_t> read_filter_list(BitReader& in) {
     std::size_t start = in.position();
     std::size_t count = in.u8();
-    for (std::size_t i = 0; i < count; ++i) skip_filter(in);
+    for (std::size_t i = 0; i < count; ++i)
+        skip_filter(in);
     std::size_t end = in.position();
     in.seek(start);
     auto bytes = in.bytes(end - start);
@@ -100,6 +112,8 @@ FrameLabel read_frame_label(BitReader& in) {
     return label;
 }
 
-SetBackgroundColor read_set_background_color(BitReader& in) { return {read_rgb(in)}; }
+SetBackgroundColor read_set_background_color(BitReader& in) {
+    return {read_rgb(in)};
+}
 
 } // namespace mv::swf

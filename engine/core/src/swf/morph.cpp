@@ -15,12 +15,15 @@ struct Lerp {
     }
     Twips twips(Twips a, Twips b) const { return static_cast<Twips>(std::lround((*this)(a, b))); }
     Point point(Point a, Point b) const { return {(*this)(a.x, b.x), (*this)(a.y, b.y)}; }
-    Rgba color(Rgba a, Rgba b) const { return {byte(a.r, b.r), byte(a.g, b.g), byte(a.b, b.b), byte(a.a, b.a)}; }
+    Rgba color(Rgba a, Rgba b) const {
+        return {byte(a.r, b.r), byte(a.g, b.g), byte(a.b, b.b), byte(a.a, b.a)};
+    }
     Rect rect(const Rect& a, const Rect& b) const {
-        return {twips(a.x_min, b.x_min), twips(a.x_max, b.x_max), twips(a.y_min, b.y_min), twips(a.y_max, b.y_max)};
+        return {twips(a.x_min, b.x_min), twips(a.x_max, b.x_max), twips(a.y_min, b.y_min),
+                twips(a.y_max, b.y_max)};
     }
     Matrix matrix(const Matrix& a, const Matrix& b) const {
-        return {(*this)(a.a, b.a), (*this)(a.b, b.b), (*this)(a.c, b.c),
+        return {(*this)(a.a, b.a), (*this)(a.b, b.b),   (*this)(a.c, b.c),
                 (*this)(a.d, b.d), (*this)(a.tx, b.tx), (*this)(a.ty, b.ty)};
     }
     FillStyle fill(const FillStyle& a, const FillStyle& b) const {
@@ -45,7 +48,7 @@ struct Lerp {
 
 // Walks the end records alongside the start's: style changes in the end records only move the pen.
 class EndWalker {
-public:
+  public:
     explicit EndWalker(const std::vector<ShapeRecord>& records) : m_records(records) {}
 
     // A move in the start records pairs with a style change at the same place in the end records; if the
@@ -84,7 +87,7 @@ public:
         return {control, m_pen};
     }
 
-private:
+  private:
     const std::vector<ShapeRecord>& m_records;
     std::size_t m_next = 0;
     Point m_pen;
@@ -102,8 +105,10 @@ Shape morph_shape_at(const MorphShape& morph, std::uint16_t ratio) {
     shape.edge_bounds = lerp.rect(morph.start_edge_bounds, morph.end_edge_bounds);
     shape.uses_non_scaling_strokes = morph.uses_non_scaling_strokes;
     shape.uses_scaling_strokes = morph.uses_scaling_strokes;
-    for (const MorphFillStyle& fill : morph.fills) shape.styles.fills.push_back(lerp.fill(fill.start, fill.end));
-    for (const MorphLineStyle& line : morph.lines) shape.styles.lines.push_back(lerp.line(line.start, line.end));
+    for (const MorphFillStyle& fill : morph.fills)
+        shape.styles.fills.push_back(lerp.fill(fill.start, fill.end));
+    for (const MorphLineStyle& line : morph.lines)
+        shape.styles.lines.push_back(lerp.line(line.start, line.end));
 
     PathBuilder builder(shape.styles);
     EndWalker end(morph.end_records);

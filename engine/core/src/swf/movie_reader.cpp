@@ -28,10 +28,17 @@ Container open_container(std::span<const std::uint8_t> file, const ReadOptions& 
     Container c;
     if (file[1] != 'W' || file[2] != 'S') throw SwfError("not a SWF file: bad signature");
     switch (file[0]) {
-    case 'F': c.header.compression = Compression::none; break;
-    case 'C': c.header.compression = Compression::zlib; break;
-    case 'Z': c.header.compression = Compression::lzma; break;
-    default: throw SwfError("not a SWF file: bad signature");
+    case 'F':
+        c.header.compression = Compression::none;
+        break;
+    case 'C':
+        c.header.compression = Compression::zlib;
+        break;
+    case 'Z':
+        c.header.compression = Compression::lzma;
+        break;
+    default:
+        throw SwfError("not a SWF file: bad signature");
     }
     c.header.version = file[3];
     c.header.file_length = file[4] | (file[5] << 8) | (file[6] << 16) | (std::uint32_t{file[7]} << 24);
@@ -118,7 +125,7 @@ bool is_opaque_definition(TagCode code) {
 }
 
 class MovieReader {
-public:
+  public:
     MovieReader(Movie& movie, const ReadOptions& options) : m_movie(movie), m_options(options) {}
 
     // Reads tags into `timeline` up to End or the end of data. Returns false if the data was cut short.
@@ -151,7 +158,7 @@ public:
         return !cut;
     }
 
-private:
+  private:
     void warn(std::string message) {
         if (m_options.strict) throw SwfError(message);
         m_movie.warnings.push_back(std::move(message));
@@ -220,13 +227,20 @@ private:
 
     void read_definition(TagCode code, BitReader& in) {
         switch (code) {
-        case TagCode::define_shape: return define(read_define_shape(in, 1));
-        case TagCode::define_shape2: return define(read_define_shape(in, 2));
-        case TagCode::define_shape3: return define(read_define_shape(in, 3));
-        case TagCode::define_shape4: return define(read_define_shape(in, 4));
-        case TagCode::define_morph_shape: return define(read_define_morph_shape(in, 1));
-        case TagCode::define_morph_shape2: return define(read_define_morph_shape(in, 2));
-        case TagCode::define_sprite: return define(read_sprite(in));
+        case TagCode::define_shape:
+            return define(read_define_shape(in, 1));
+        case TagCode::define_shape2:
+            return define(read_define_shape(in, 2));
+        case TagCode::define_shape3:
+            return define(read_define_shape(in, 3));
+        case TagCode::define_shape4:
+            return define(read_define_shape(in, 4));
+        case TagCode::define_morph_shape:
+            return define(read_define_morph_shape(in, 1));
+        case TagCode::define_morph_shape2:
+            return define(read_define_morph_shape(in, 2));
+        case TagCode::define_sprite:
+            return define(read_sprite(in));
         case TagCode::jpeg_tables:
             if (m_movie.jpeg_tables.empty()) {
                 auto body = in.rest();

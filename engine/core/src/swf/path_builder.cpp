@@ -9,7 +9,9 @@ namespace {
 using Op = PathCommand::Op;
 using Key = std::pair<double, double>;
 
-Key key_of(Point p) { return {p.x, p.y}; }
+Key key_of(Point p) {
+    return {p.x, p.y};
+}
 
 template <class Edge> PathCommand segment(const Edge& e) {
     return e.curved ? PathCommand{Op::curve_to, e.to, e.control} : PathCommand{Op::line_to, e.to, {}};
@@ -62,7 +64,8 @@ void PathBuilder::close_if_returned(Path& path, Point start) {
 Path PathBuilder::join_contours(const std::vector<Edge>& edges) {
     // Unused edges by start point; sets keep file order, so contours follow the drawing order.
     std::map<Key, std::set<std::size_t>> by_start;
-    for (std::size_t i = 0; i < edges.size(); ++i) by_start[key_of(edges[i].from)].insert(i);
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        by_start[key_of(edges[i].from)].insert(i);
     auto take = [&](std::size_t i) {
         auto it = by_start.find(key_of(edges[i].from));
         it->second.erase(i);
@@ -97,7 +100,8 @@ std::vector<ShapeLayer> PathBuilder::finish() && {
     std::vector<ShapeLayer> out;
     for (PendingLayer& pending : m_layers) {
         ShapeLayer layer;
-        for (auto& [style, edges] : pending.fill_edges) layer.fills.push_back({style - 1, join_contours(edges)});
+        for (auto& [style, edges] : pending.fill_edges)
+            layer.fills.push_back({style - 1, join_contours(edges)});
         for (auto& [style, path] : pending.strokes) {
             close_if_returned(path, pending.stroke_starts[style]);
             layer.strokes.push_back({style - 1, std::move(path)});
@@ -108,7 +112,8 @@ std::vector<ShapeLayer> PathBuilder::finish() && {
     return out;
 }
 
-std::vector<ShapeLayer> resolve_shape_layers(const StyleLists& initial, const std::vector<ShapeRecord>& records) {
+std::vector<ShapeLayer> resolve_shape_layers(const StyleLists& initial,
+                                             const std::vector<ShapeRecord>& records) {
     PathBuilder builder(initial);
     Point pen;
     for (const ShapeRecord& record : records) {

@@ -12,7 +12,7 @@
 namespace mv::swf {
 
 class PathBuilder {
-public:
+  public:
     explicit PathBuilder(StyleLists initial) { m_layers.emplace_back(std::move(initial)); }
 
     void new_styles(StyleLists styles); // begins a new layer; selections reset to none
@@ -25,7 +25,7 @@ public:
 
     std::vector<ShapeLayer> finish() &&;
 
-private:
+  private:
     struct Edge {
         Point from, control, to;
         bool curved;
@@ -34,9 +34,9 @@ private:
         explicit PendingLayer(StyleLists s) : styles(std::move(s)) {}
         StyleLists styles;
         std::map<std::uint32_t, std::vector<Edge>> fill_edges; // 1-based style -> edges, fill on the right
-        std::map<std::uint32_t, Path> strokes;                  // 1-based style -> sub-paths
-        std::map<std::uint32_t, Point> stroke_ends;             // where each stroke path's pen is
-        std::map<std::uint32_t, Point> stroke_starts;           // start of its current sub-path
+        std::map<std::uint32_t, Path> strokes;                 // 1-based style -> sub-paths
+        std::map<std::uint32_t, Point> stroke_ends;            // where each stroke path's pen is
+        std::map<std::uint32_t, Point> stroke_starts;          // start of its current sub-path
     };
 
     void add_edge(const Edge& edge);

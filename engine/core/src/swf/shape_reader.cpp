@@ -14,10 +14,16 @@ struct StyleFormat {
     bool line_style2() const { return shape_version >= 4; }
 };
 
-Rgba read_color(BitReader& in, StyleFormat format) { return format.rgba() ? read_rgba(in) : read_rgb(in); }
+Rgba read_color(BitReader& in, StyleFormat format) {
+    return format.rgba() ? read_rgba(in) : read_rgb(in);
+}
 
-bool is_gradient(std::uint8_t kind) { return kind == 0x10 || kind == 0x12 || kind == 0x13; }
-bool is_bitmap(std::uint8_t kind) { return kind >= 0x40 && kind <= 0x43; }
+bool is_gradient(std::uint8_t kind) {
+    return kind == 0x10 || kind == 0x12 || kind == 0x13;
+}
+bool is_bitmap(std::uint8_t kind) {
+    return kind >= 0x40 && kind <= 0x43;
+}
 
 Gradient read_gradient(BitReader& in, StyleFormat format, bool focal) {
     Gradient g;
@@ -77,7 +83,8 @@ bool read_line_style2_flags(BitReader& in, LineStyle& line) {
 StyleLists read_style_lists(BitReader& in, StyleFormat format) {
     StyleLists styles;
     std::size_t fills = read_style_count(in, format.extended_fill_count());
-    for (std::size_t i = 0; i < fills; ++i) styles.fills.push_back(read_fill_style(in, format));
+    for (std::size_t i = 0; i < fills; ++i)
+        styles.fills.push_back(read_fill_style(in, format));
     std::size_t lines = read_style_count(in, true);
     for (std::size_t i = 0; i < lines; ++i) {
         LineStyle line;
@@ -255,9 +262,11 @@ MorphShape read_define_morph_shape(BitReader& in, int version) {
     std::size_t end_edges_at = in.position() + offset;
 
     std::size_t fills = read_style_count(in, true);
-    for (std::size_t i = 0; i < fills; ++i) morph.fills.push_back(read_morph_fill_style(in));
+    for (std::size_t i = 0; i < fills; ++i)
+        morph.fills.push_back(read_morph_fill_style(in));
     std::size_t lines = read_style_count(in, true);
-    for (std::size_t i = 0; i < lines; ++i) morph.lines.push_back(read_morph_line_style(in, version));
+    for (std::size_t i = 0; i < lines; ++i)
+        morph.lines.push_back(read_morph_line_style(in, version));
 
     StyleFormat format{3};
     morph.start_records = read_shape_records(in, format, false);

@@ -24,10 +24,10 @@ class TSpeedButton : public TGraphicControl {
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
-protected:
+  protected:
     void Paint() override;
 
-private:
+  private:
     void SetPressed(bool Value);
     void DrawGlyph(int X, int Y);
     bool Inside(int X, int Y) const { return X >= 0 && Y >= 0 && X < FWidth && Y < FHeight; }

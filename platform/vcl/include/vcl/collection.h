@@ -23,11 +23,11 @@ class TCollectionItem : public TPersistent {
     TPersistent* GetOwner() const override;
     std::string GetNamePath() const override;
 
-protected:
+  protected:
     // Tells the collection that this item (or, with AllItems, the whole collection) changed.
     void Changed(bool AllItems);
 
-private:
+  private:
     friend class TCollection;
     TCollection* FCollection = nullptr;
     int FID = 0;
@@ -52,12 +52,12 @@ class TCollection : public TPersistent {
     int UpdateCount() const { return FUpdateCount; }
     std::string GetNamePath() const override;
 
-protected:
+  protected:
     // Item is the changed item, or nullptr when the whole collection changed.
     virtual void Update(TCollectionItem* Item) {}
     void Changed();
 
-private:
+  private:
     friend class TCollectionItem;
     void InsertItem(TCollectionItem* Item);
     void RemoveItem(TCollectionItem* Item);
@@ -74,6 +74,6 @@ class TOwnedCollection : public TCollection {
     TOwnedCollection(TPersistent* AOwner, TClass ItemClass) : TCollection(ItemClass), FOwner(AOwner) {}
     TPersistent* GetOwner() const override { return FOwner; }
 
-private:
+  private:
     TPersistent* FOwner;
 };

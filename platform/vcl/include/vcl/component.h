@@ -12,8 +12,17 @@ class TReader;
 class TWriter;
 
 enum TComponentStateItem {
-    csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating, csFixups,
-    csFreeNotification, csInline, csDesignInstance
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csAncestor,
+    csUpdating,
+    csFixups,
+    csFreeNotification,
+    csInline,
+    csDesignInstance
 };
 using TComponentState = TSet<TComponentStateItem>;
 enum TOperation { opInsert, opRemove };
@@ -84,12 +93,12 @@ class TComponent : public TPersistent {
         return ev ? *ev : Ev();
     }
 
-protected:
+  protected:
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     virtual void ValidateRename(TComponent* AComponent, const AnsiString& CurName, const AnsiString& NewName);
     void SetStateItem(TComponentStateItem Item, bool On);
 
-private:
+  private:
     friend class TReader;
     friend class TWriter;
     struct PublishedMethod {
@@ -98,7 +107,9 @@ private:
     };
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
-    void SendNotification(TComponent* AComponent, TOperation Operation) { Notification(AComponent, Operation); }
+    void SendNotification(TComponent* AComponent, TOperation Operation) {
+        Notification(AComponent, Operation);
+    }
 
     TComponent* FOwner = nullptr;
     AnsiString FName;

@@ -147,9 +147,13 @@ class TControl : public TComponent {
     TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* Value);
 
-#define MV_EVENT_PROPERTY(Type, Name)                                                                      \
-    Type Get##Name() const { return F##Name; }                                                             \
-    void Set##Name(Type Value) { F##Name = std::move(Value); }
+#define MV_EVENT_PROPERTY(Type, Name)                                                                        \
+    Type Get##Name() const {                                                                                 \
+        return F##Name;                                                                                      \
+    }                                                                                                        \
+    void Set##Name(Type Value) {                                                                             \
+        F##Name = std::move(Value);                                                                          \
+    }
     MV_EVENT_PROPERTY(TNotifyEvent, OnClick)
     MV_EVENT_PROPERTY(TNotifyEvent, OnDblClick)
     MV_EVENT_PROPERTY(TNotifyEvent, OnResize)
@@ -191,7 +195,7 @@ class TControl : public TComponent {
     // Moves the control by its anchors after its parent's client area changed size.
     void AnchorMove(int OldParentWidth, int OldParentHeight, int NewParentWidth, int NewParentHeight);
 
-protected:
+  protected:
     virtual void CMColorChanged(TMessage& Message);
     virtual void CMParentColorChanged(TMessage& Message);
     virtual void CMFontChanged(TMessage& Message);
@@ -234,7 +238,7 @@ protected:
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
-private:
+  private:
     friend class TWinControl;
     bool FAnchorMoving = false;
 };
@@ -261,10 +265,10 @@ class TControlCanvas : public TCanvas {
         BindDC(nullptr);
     }
 
-protected:
+  protected:
     void PrepareDC() override;
 
-private:
+  private:
     TControl* FControl;
     bool FBound = false;
 };
@@ -277,7 +281,7 @@ class TGraphicControl : public TControl {
     // Draws the control on DC, whose origin is at the control and whose clip covers it.
     void PaintControl(HDC DC);
 
-protected:
+  protected:
     virtual void Paint() {}
     TControlCanvas* FCanvas;
 };
@@ -320,7 +324,7 @@ class TWinControl : public TControl {
     virtual void KeyUp(WORD& Key, TShiftState Shift);
     virtual void KeyPress(char& Key);
 
-protected:
+  protected:
     virtual void CreateHandle();
     virtual void DestroyHandle();
     // Creates the window; a top-level window (no parent) is placed on the screen.
@@ -337,7 +341,7 @@ protected:
     TBrush FBrush;
     int FAlignLevel = 0;
 
-private:
+  private:
     friend class TControl;
     TKeyEvent FOnKeyDown, FOnKeyUp;
     TKeyPressEvent FOnKeyPress;
@@ -350,7 +354,7 @@ class TCustomControl : public TWinControl {
     ~TCustomControl() override;
     TCanvas* GetCanvas() const { return FCanvas; }
 
-protected:
+  protected:
     virtual void Paint() {}
     void PaintWindow(HDC DC) override;
     TControlCanvas* FCanvas;

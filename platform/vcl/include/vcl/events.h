@@ -10,7 +10,7 @@
 class TObject;
 
 template <class... Args> class TEvent {
-public:
+  public:
     TEvent() = default;
     // Binds a member function of an object; such a handler has no name unless MethodName is given.
     template <class C, class R>
@@ -18,8 +18,8 @@ public:
         : m_code([object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); }),
           m_data(object), m_methodName(std::move(methodName)) {}
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, TEvent>)
-    explicit TEvent(F&& f, std::string methodName = {})
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TEvent>) explicit TEvent(F&& f,
+                                                                              std::string methodName = {})
         : m_code(std::forward<F>(f)), m_methodName(std::move(methodName)) {}
 
     explicit operator bool() const { return static_cast<bool>(m_code); }
@@ -29,7 +29,7 @@ public:
     const void* Data() const { return m_data; }
     const std::string& MethodName() const { return m_methodName; }
 
-private:
+  private:
     std::function<void(Args...)> m_code;
     const void* m_data = nullptr;
     std::string m_methodName;

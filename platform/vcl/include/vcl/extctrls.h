@@ -19,10 +19,10 @@ class TPanel : public TCustomControl {
     int GetBevelWidth() const { return FBevelWidth; }
     void SetBevelWidth(int Value);
 
-protected:
+  protected:
     void Paint() override;
 
-private:
+  private:
     TBevelCut FBevelOuter = bvRaised;
     TBevelCut FBevelInner = bvNone;
     int FBevelWidth = 1;
@@ -37,10 +37,10 @@ class TShape : public TGraphicControl {
     TShapeType GetShape() const { return FShape; }
     void SetShape(TShapeType Value);
 
-protected:
+  protected:
     void Paint() override;
 
-private:
+  private:
     void StyleChanged(TObject*) { Invalidate(); }
     TBrush FBrush;
     TPen FPen;
@@ -53,9 +53,9 @@ class TPaintBox : public TGraphicControl {
     explicit TPaintBox(TComponent* AOwner);
     MV_EVENT_PROPERTY(TNotifyEvent, OnPaint)
 
-protected:
+  protected:
     void Paint() override { FOnPaint(this); }
 
-private:
+  private:
     TNotifyEvent FOnPaint;
 };

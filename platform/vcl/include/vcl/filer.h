@@ -16,8 +16,27 @@
 class TCollection;
 
 enum TValueType : uint8_t {
-    vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue, vaBinary,
-    vaSet, vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString, vaInt64, vaUTF8String
+    vaNull,
+    vaList,
+    vaInt8,
+    vaInt16,
+    vaInt32,
+    vaExtended,
+    vaString,
+    vaIdent,
+    vaFalse,
+    vaTrue,
+    vaBinary,
+    vaSet,
+    vaLString,
+    vaNil,
+    vaCollection,
+    vaSingle,
+    vaCurrency,
+    vaDate,
+    vaWString,
+    vaInt64,
+    vaUTF8String
 };
 constexpr int vaLast = vaUTF8String;
 
@@ -34,14 +53,14 @@ class TFiler : public TObject {
     MV_CLASS(TFiler, TObject)
     explicit TFiler(TStream& Stream) : FStream(Stream) {}
     // Unpublished data of the object being filed: read or written when its name comes up.
-    virtual void DefineProperty(const AnsiString& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
-                                bool HasData) = 0;
+    virtual void DefineProperty(const AnsiString& Name, const TReaderProc& ReadData,
+                                const TWriterProc& WriteData, bool HasData) = 0;
     virtual void DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData,
                                       const TStreamProc& WriteData, bool HasData) = 0;
     TComponent* Root() const { return FRoot; }
     TStream& Stream() { return FStream; }
 
-protected:
+  protected:
     TStream& FStream;
     TComponent* FRoot = nullptr;
 };
@@ -52,8 +71,8 @@ class TReader : public TFiler {
 
     void DefineProperty(const AnsiString& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                         bool HasData) override;
-    void DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
-                              bool HasData) override;
+    void DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData,
+                              const TStreamProc& WriteData, bool HasData) override;
 
     // Whole components. ReadRootComponent reads a form into Root (or a new instance of the stored class
     // when Root is nullptr); every component read has csLoading until all of it has been read, then gets
@@ -91,7 +110,7 @@ class TReader : public TFiler {
     void SetOwner(TComponent* Value) { FOwner = Value; }
     void SetParent(TComponent* Value) { FParent = Value; }
 
-private:
+  private:
     struct Fixup {
         TComponent* Instance;
         TPersistent* Target;
@@ -111,8 +130,8 @@ private:
     TComponent* FParent = nullptr;
     std::vector<TComponent*> FLoaded;
     std::vector<Fixup> FFixups;
-    AnsiString FPropName;      // the defined property being looked for
-    bool FCanHandle = false;   // a DefineProperties call may claim FPropName
+    AnsiString FPropName;    // the defined property being looked for
+    bool FCanHandle = false; // a DefineProperties call may claim FPropName
     bool FHandled = false;
     int FDepth = 0;
     TComponent* FCurrent = nullptr; // the component whose properties are being read (for messages)
@@ -124,8 +143,8 @@ class TWriter : public TFiler {
 
     void DefineProperty(const AnsiString& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
                         bool HasData) override;
-    void DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
-                              bool HasData) override;
+    void DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData,
+                              const TStreamProc& WriteData, bool HasData) override;
 
     void WriteRootComponent(TComponent* Root);
     void WriteComponent(TComponent* Component);
@@ -153,7 +172,7 @@ class TWriter : public TFiler {
     void WriteStr(const AnsiString& Value); // a short string
     void WriteBinary(const TStreamProc& WriteData);
 
-private:
+  private:
     void WriteBytes(const void* Buffer, int32_t Count) { FStream.WriteBuffer(Buffer, Count); }
     void WriteProperty(TPersistent* Instance, const TPropInfo& Prop);
     void WritePropName(const AnsiString& Name);

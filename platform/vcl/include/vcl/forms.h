@@ -11,8 +11,14 @@
 #include <memory>
 
 enum TPosition {
-    poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
-    poMainFormCenter, poOwnerFormCenter
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
 };
 MV_ENUM_NAMES(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
               "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter");
@@ -89,14 +95,14 @@ class TCustomForm : public TWinControl {
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void WndProc(TMessage& Message) override;
 
-protected:
+  protected:
     void CreateWnd() override;
     void DestroyHandle() override;
     void PaintWindow(HDC DC) override;
     void CMVisibleChanged(TMessage& Message) override;
     virtual void DoClose(TCloseAction& Action);
 
-private:
+  private:
     void EnsureBackBuffer();
     void RouteMouse(UINT Msg, WPARAM WParam, LPARAM LParam);
 
@@ -167,7 +173,7 @@ class TApplication : public TComponent {
     void FormClosed(TCustomForm* Form);
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
-private:
+  private:
     void LoadForm(TCustomForm* Form);
     TCustomForm* FMainForm = nullptr;
     bool FTerminated = false;

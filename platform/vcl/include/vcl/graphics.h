@@ -8,22 +8,25 @@
 
 // A colour: 0x00BBGGRR, or a system colour 0x80000000 | COLOR_xxx resolved by ColorToRGB.
 using TColor = int32_t;
-constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
+constexpr TColor SystemColor(int index) {
+    return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index));
+}
 constexpr TColor clScrollBar = SystemColor(COLOR_SCROLLBAR), clBackground = SystemColor(COLOR_BACKGROUND),
                  clActiveCaption = SystemColor(COLOR_ACTIVECAPTION),
                  clInactiveCaption = SystemColor(COLOR_INACTIVECAPTION), clMenu = SystemColor(COLOR_MENU),
                  clWindow = SystemColor(COLOR_WINDOW), clWindowFrame = SystemColor(COLOR_WINDOWFRAME),
                  clMenuText = SystemColor(COLOR_MENUTEXT), clWindowText = SystemColor(COLOR_WINDOWTEXT),
-                 clCaptionText = SystemColor(COLOR_CAPTIONTEXT), clActiveBorder = SystemColor(COLOR_ACTIVEBORDER),
+                 clCaptionText = SystemColor(COLOR_CAPTIONTEXT),
+                 clActiveBorder = SystemColor(COLOR_ACTIVEBORDER),
                  clInactiveBorder = SystemColor(COLOR_INACTIVEBORDER),
                  clAppWorkSpace = SystemColor(COLOR_APPWORKSPACE), clHighlight = SystemColor(COLOR_HIGHLIGHT),
                  clHighlightText = SystemColor(COLOR_HIGHLIGHTTEXT), clBtnFace = SystemColor(COLOR_BTNFACE),
                  clBtnShadow = SystemColor(COLOR_BTNSHADOW), clGrayText = SystemColor(COLOR_GRAYTEXT),
                  clBtnText = SystemColor(COLOR_BTNTEXT),
                  clInactiveCaptionText = SystemColor(COLOR_INACTIVECAPTIONTEXT),
-                 clBtnHighlight = SystemColor(COLOR_BTNHIGHLIGHT), cl3DDkShadow = SystemColor(COLOR_3DDKSHADOW),
-                 cl3DLight = SystemColor(COLOR_3DLIGHT), clInfoText = SystemColor(COLOR_INFOTEXT),
-                 clInfoBk = SystemColor(COLOR_INFOBK);
+                 clBtnHighlight = SystemColor(COLOR_BTNHIGHLIGHT),
+                 cl3DDkShadow = SystemColor(COLOR_3DDKSHADOW), cl3DLight = SystemColor(COLOR_3DLIGHT),
+                 clInfoText = SystemColor(COLOR_INFOTEXT), clInfoBk = SystemColor(COLOR_INFOBK);
 constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
                  clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
                  clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
@@ -41,10 +44,20 @@ enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 MV_ENUM_NAMES(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut");
 MV_ENUM_NAMES(TFontPitch, "fpDefault", "fpVariable", "fpFixed");
-MV_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame");
+MV_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
+              "psInsideFrame");
 MV_ENUM_NAMES(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
               "bsCross", "bsDiagCross");
 
@@ -54,7 +67,7 @@ class TGraphicsObject : public TPersistent {
     ~TGraphicsObject() override;
     TNotifyEvent OnChange;
 
-protected:
+  protected:
     void Changed();
     HGDIOBJ FHandle = nullptr;
 };
@@ -80,7 +93,7 @@ class TFont : public TGraphicsObject {
     void SetPitch(TFontPitch Value);
     int PixelsPerInch = 96;
 
-private:
+  private:
     TColor FColor = clWindowText;
     int FHeight = -11;
     AnsiString FName = "MS Sans Serif";
@@ -100,7 +113,7 @@ class TPen : public TGraphicsObject {
     TPenStyle GetStyle() const { return FStyle; }
     void SetStyle(TPenStyle Value);
 
-private:
+  private:
     TColor FColor = clBlack;
     int FWidth = 1;
     TPenStyle FStyle = psSolid;
@@ -115,7 +128,7 @@ class TBrush : public TGraphicsObject {
     TBrushStyle GetStyle() const { return FStyle; }
     void SetStyle(TBrushStyle Value);
 
-private:
+  private:
     TColor FColor = clWhite;
     TBrushStyle FStyle = bsSolid;
 };
@@ -147,7 +160,7 @@ class TBitmap : public TGraphic {
     uint32_t* ScanLine(int Row) { return FBits + static_cast<size_t>(Row) * static_cast<size_t>(FWidth); }
     HDC GetDC() const { return FDC; }
 
-private:
+  private:
     int FWidth = 0, FHeight = 0;
     HDC FDC = nullptr;
     HBITMAP FBitmap = nullptr;
@@ -188,7 +201,7 @@ class TCanvas : public TPersistent {
     void CopyRect(const RECT& Dest, TCanvas& Source, const RECT& SourceRect);
     COLORREF GetPixel(int X, int Y);
 
-protected:
+  protected:
     // Called before every drawing operation: a canvas that finds its DC lazily (a control's canvas on
     // its form's back buffer) gets it and sets its origin and clip here.
     virtual void PrepareDC() {}
@@ -197,7 +210,7 @@ protected:
     void ReleaseObjects();
     HDC FHandle = nullptr;
 
-private:
+  private:
     TPen FPen;
     TBrush FBrush;
     TFont FFont;

@@ -20,10 +20,10 @@ class TImage : public TGraphicControl {
     bool GetTransparent() const { return FTransparent; }
     void SetTransparent(bool Value);
 
-protected:
+  protected:
     void Paint() override;
 
-private:
+  private:
     std::unique_ptr<TPicture> FPicture;
     bool FStretch = false, FCenter = false, FTransparent = false;
 };

@@ -6,7 +6,7 @@
 class TFiler;
 
 class TObject {
-public:
+  public:
     virtual ~TObject() = default;
     static TClass StaticClass();
     virtual TClass ClassType() const { return StaticClass(); }
@@ -24,7 +24,7 @@ class TPersistent : public TObject {
     virtual TPersistent* GetOwner() const { return nullptr; }
     virtual std::string GetNamePath() const;
 
-protected:
+  protected:
     virtual void AssignTo(TPersistent* Dest) const;
     [[noreturn]] void AssignError(const TPersistent* Source) const;
 };

@@ -48,7 +48,7 @@ class TPicture : public TPersistent {
     static void ReadGraphicData(TGraphic& Graphic, TStream& Stream);
     static void WriteGraphicData(const TGraphic& Graphic, TStream& Stream);
 
-private:
+  private:
     void Changed();
     std::unique_ptr<TGraphic> FGraphic;
 };

@@ -24,12 +24,12 @@ class TCustomGroupBox : public TCustomControl {
     bool GetTabStop() const { return FTabStop; }
     void SetTabStop(bool Value) { FTabStop = Value; }
 
-protected:
+  protected:
     void Paint() override;
     // The height of a line of text in the control's font: the caption band, and the unit of item layout.
     int TextLineHeight() const;
 
-private:
+  private:
     bool FCtl3D = true;
     bool FParentCtl3D = true;
     int FTabOrder = -1;
@@ -74,10 +74,10 @@ class TRadioGroup : public TCustomGroupBox {
 
     static constexpr int MarkSize = 13;
 
-protected:
+  protected:
     void Paint() override;
 
-private:
+  private:
     void ItemsChanged(TObject* Sender);
     RECT CellRect(int Index, int LineHeight) const;
     void PaintItem(int Index, const RECT& Cell);

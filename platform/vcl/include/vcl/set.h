@@ -6,10 +6,11 @@
 #include <initializer_list>
 
 template <class E> class TSet {
-public:
+  public:
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<E> items) {
-        for (E e : items) m_bits |= Bit(e);
+        for (E e : items)
+            m_bits |= Bit(e);
     }
     static constexpr TSet FromBits(uint64_t bits) {
         TSet s;
@@ -32,12 +33,10 @@ public:
     constexpr TSet operator*(TSet o) const { return FromBits(m_bits & o.m_bits); }
     constexpr bool operator==(const TSet& o) const = default;
 
-private:
+  private:
     static constexpr uint64_t Bit(E e) { return uint64_t(1) << static_cast<unsigned>(e); }
     uint64_t m_bits = 0;
 };
 
 template <class T> struct IsTSet : std::false_type {};
-template <class E> struct IsTSet<TSet<E>> : std::true_type {
-    using Element = E;
-};
+template <class E> struct IsTSet<TSet<E>> : std::true_type { using Element = E; };

@@ -24,10 +24,10 @@ class TCheckBox : public TCustomControl {
 
     static constexpr int BoxSize = 13;
 
-protected:
+  protected:
     void Paint() override;
 
-private:
+  private:
     TCheckBoxState FState = cbUnchecked;
     bool FAllowGrayed = false;
 };

@@ -54,7 +54,7 @@ class TMemoryStream : public TStream {
     void LoadFromFile(const AnsiString& FileName);
     void SaveToFile(const AnsiString& FileName);
 
-private:
+  private:
     std::vector<uint8_t> FData;
     int64_t FPosition = 0;
 };
@@ -68,13 +68,13 @@ class TCustomMemoryStream : public TStream {
     int64_t GetSize() override { return FSize; }
     const void* Memory() const { return FMemory; }
 
-protected:
+  protected:
     void SetPointer(const void* Ptr, int64_t Size) {
         FMemory = static_cast<const uint8_t*>(Ptr);
         FSize = Size;
     }
 
-private:
+  private:
     const uint8_t* FMemory = nullptr;
     int64_t FSize = 0;
     int64_t FPosition = 0;
@@ -104,7 +104,7 @@ class TFileStream : public TStream {
     void SetSize(int64_t NewSize) override;
     const AnsiString& FileName() const { return FFileName; }
 
-private:
+  private:
     AnsiString FFileName;
     int FHandle = -1;
 };

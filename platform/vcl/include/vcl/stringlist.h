@@ -46,7 +46,7 @@ class TStrings : public TPersistent {
     void Assign(TPersistent* Source) override;
     void DefineProperties(TFiler& Filer) override;
 
-protected:
+  protected:
     // Called when the first BeginUpdate starts an update (true) and when the last EndUpdate ends it.
     virtual void SetUpdateState(bool Updating) {}
     [[noreturn]] void Error(int Index) const;
@@ -62,7 +62,7 @@ protected:
         EndUpdate();
     }
 
-private:
+  private:
     void ReadData(TReader& Reader);
     void WriteData(TWriter& Writer) const;
 
@@ -85,11 +85,11 @@ class TStringList : public TStrings {
     TNotifyEvent OnChange;
     TNotifyEvent OnChanging;
 
-protected:
+  protected:
     void SetUpdateState(bool Updating) override;
     virtual void Changing();
     virtual void Changed();
 
-private:
+  private:
     std::vector<AnsiString> FList;
 };

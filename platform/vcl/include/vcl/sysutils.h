@@ -25,22 +25,22 @@ WideString Utf8ToWide(std::string_view s);
 
 // The root of every error the library raises; Message is the text the application shows.
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(std::string message) : m_message(std::move(message)) {}
     const std::string& Message() const { return m_message; }
     void SetMessage(std::string message) { m_message = std::move(message); }
     const char* what() const noexcept override { return m_message.c_str(); }
     virtual const char* ClassName() const { return "Exception"; }
 
-private:
+  private:
     std::string m_message;
 };
 
-#define MV_EXCEPTION_CLASS(Name, Base)                                                                     \
-    class Name : public Base {                                                                             \
-    public:                                                                                                \
-        using Base::Base;                                                                                  \
-        const char* ClassName() const override { return #Name; }                                           \
+#define MV_EXCEPTION_CLASS(Name, Base)                                                                       \
+    class Name : public Base {                                                                               \
+      public:                                                                                                \
+        using Base::Base;                                                                                    \
+        const char* ClassName() const override { return #Name; }                                             \
     }
 
 MV_EXCEPTION_CLASS(EStreamError, Exception);

@@ -23,8 +23,24 @@ struct TClassInfo;
 using TClass = const TClassInfo*;
 
 enum TTypeKind {
-    tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod, tkWChar,
-    tkLString, tkWString, tkVariant, tkArray, tkRecord, tkInterface, tkInt64, tkDynArray
+    tkUnknown,
+    tkInteger,
+    tkChar,
+    tkEnumeration,
+    tkFloat,
+    tkString,
+    tkSet,
+    tkClass,
+    tkMethod,
+    tkWChar,
+    tkLString,
+    tkWString,
+    tkVariant,
+    tkArray,
+    tkRecord,
+    tkInterface,
+    tkInt64,
+    tkDynArray
 };
 enum TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
 
@@ -35,12 +51,12 @@ struct TEnumInfo {
 };
 template <class E> struct TEnumTraits; // specialised by MV_ENUM_NAMES
 
-#define MV_ENUM_NAMES(E, ...)                                                                              \
-    template <> struct TEnumTraits<E> {                                                                    \
-        static const TEnumInfo& Info() {                                                                   \
-            static const TEnumInfo info{{__VA_ARGS__}};                                                    \
-            return info;                                                                                   \
-        }                                                                                                  \
+#define MV_ENUM_NAMES(E, ...)                                                                                \
+    template <> struct TEnumTraits<E> {                                                                      \
+        static const TEnumInfo& Info() {                                                                     \
+            static const TEnumInfo info{{__VA_ARGS__}};                                                      \
+            return info;                                                                                     \
+        }                                                                                                    \
     }
 MV_ENUM_NAMES(bool, "False", "True");
 
@@ -123,24 +139,26 @@ template <class T> TClassFactory MakeFactory() {
 }
 
 // Declares a class's type information; put it first in the class body (members after it are public).
-#define MV_CLASS(Cls, Parent)                                                                              \
-public:                                                                                                    \
-    using inherited = Parent;                                                                              \
-    static TClass StaticClass();                                                                           \
-    TClass ClassType() const override { return StaticClass(); }
+#define MV_CLASS(Cls, Parent)                                                                                \
+  public:                                                                                                    \
+    using inherited = Parent;                                                                                \
+    static TClass StaticClass();                                                                             \
+    TClass ClassType() const override {                                                                      \
+        return StaticClass();                                                                                \
+    }
 
 // Defines it in the class's source file, with the properties the class publishes, in order.
-#define MV_CLASS_IMPL(Cls, Parent, ...)                                                                    \
-    TClass Cls::StaticClass() {                                                                            \
-        static const TClassInfo info(#Cls, Parent::StaticClass(), MakeFactory<Cls>(),                      \
-                                     std::vector<TPropInfo>{__VA_ARGS__});                                 \
-        return &info;                                                                                      \
+#define MV_CLASS_IMPL(Cls, Parent, ...)                                                                      \
+    TClass Cls::StaticClass() {                                                                              \
+        static const TClassInfo info(#Cls, Parent::StaticClass(), MakeFactory<Cls>(),                        \
+                                     std::vector<TPropInfo>{__VA_ARGS__});                                   \
+        return &info;                                                                                        \
     }
 
 // ---- Building property entries from getters and setters ------------------------------------------
 
 class TPropBuilder {
-public:
+  public:
     explicit TPropBuilder(TPropInfo info) : m_info(std::move(info)) {}
     template <class V> TPropBuilder&& Default(V v) && {
         m_info.HasDefault = true;
@@ -177,13 +195,17 @@ public:
     }
     operator TPropInfo() && { return std::move(m_info); }
 
-private:
+  private:
     TPropInfo m_info;
 };
 
 namespace vcl_detail {
-template <class C> const C* As(const TObject* o) { return static_cast<const C*>(o); }
-template <class C> C* As(TObject* o) { return static_cast<C*>(o); }
+template <class C> const C* As(const TObject* o) {
+    return static_cast<const C*>(o);
+}
+template <class C> C* As(TObject* o) {
+    return static_cast<C*>(o);
+}
 } // namespace vcl_detail
 
 // Prop("Name", &C::GetX, &C::SetX) or, for sub-objects that are only read, Prop("Name", &C::GetX).
@@ -203,7 +225,9 @@ TPropBuilder Prop(const char* name, G (C::*get)() const, void (CS::*set)(S) = nu
         p.Enum = &TEnumTraits<typename IsTSet<T>::Element>::Info();
         p.GetOrd = [get](const TObject* o) { return static_cast<int64_t>((As<C>(o)->*get)().Bits()); };
         if (set)
-            p.SetOrd = [set](TObject* o, int64_t v) { (As<CS>(o)->*set)(T::FromBits(static_cast<uint64_t>(v))); };
+            p.SetOrd = [set](TObject* o, int64_t v) {
+                (As<CS>(o)->*set)(T::FromBits(static_cast<uint64_t>(v)));
+            };
     } else if constexpr (std::is_integral_v<T>) {
         p.Kind = sizeof(T) > 4 ? tkInt64 : tkInteger;
         p.GetOrd = [get](const TObject* o) { return static_cast<int64_t>((As<C>(o)->*get)()); };
@@ -226,8 +250,7 @@ TPropBuilder Prop(const char* name, G (C::*get)() const, void (CS::*set)(S) = nu
         p.Kind = tkClass;
         p.PropClass = &Obj::StaticClass;
         p.GetObj = [get](const TObject* o) -> TObject* { return (As<C>(o)->*get)(); };
-        if (set)
-            p.SetObj = [set](TObject* o, TObject* v) { (As<CS>(o)->*set)(dynamic_cast<Obj*>(v)); };
+        if (set) p.SetObj = [set](TObject* o, TObject* v) { (As<CS>(o)->*set)(dynamic_cast<Obj*>(v)); };
     } else if constexpr (IsTEvent<T>::value) {
         p.Kind = tkMethod;
         p.IsMethodAssigned = [get](const TObject* o) { return static_cast<bool>((As<C>(o)->*get)()); };

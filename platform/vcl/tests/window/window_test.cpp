@@ -34,7 +34,8 @@ TEST(WindowTest, DisplayShowsTheFormsBackBuffer) {
         for (int x = 0; x < 200; ++x) {
             uint32_t want = PixelRGB(form, x, y), got = shown[static_cast<size_t>(y * 200 + x)];
             if (got != want && ++mismatches <= 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": display " << std::hex << got << ", form " << want;
+                ADD_FAILURE() << "pixel " << x << "," << y << ": display " << std::hex << got << ", form "
+                              << want;
         }
     EXPECT_EQ(mismatches, 0);
     // And the form painted what its data describes.
@@ -44,7 +45,8 @@ TEST(WindowTest, DisplayShowsTheFormsBackBuffer) {
     // Headless, the same form paints the same pixels.
     std::vector<uint32_t> shownPixels;
     for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 200; ++x) shownPixels.push_back(PixelRGB(form, x, y));
+        for (int x = 0; x < 200; ++x)
+            shownPixels.push_back(PixelRGB(form, x, y));
     VclFinalize();
     VclSetHeadless(true);
     VclInitialize();
@@ -55,7 +57,8 @@ TEST(WindowTest, DisplayShowsTheFormsBackBuffer) {
     EXPECT_FALSE(headless->HasDisplayWindow());
     size_t i = 0, differ = 0;
     for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 200; ++x) differ += shownPixels[i++] != PixelRGB(headless, x, y);
+        for (int x = 0; x < 200; ++x)
+            differ += shownPixels[i++] != PixelRGB(headless, x, y);
     EXPECT_EQ(differ, 0u);
     VclFinalize();
     VclSetHeadless(false);
@@ -64,4 +67,6 @@ TEST(WindowTest, DisplayShowsTheFormsBackBuffer) {
 } // namespace
 
 // The display libraries keep process-lifetime caches (D-Bus connection, font cache).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}

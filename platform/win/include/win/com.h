@@ -59,7 +59,7 @@ struct IUnknown {
 using LPUNKNOWN = IUnknown*;
 
 MV_OLE_INTERFACE(IClassFactory, IUnknown, 0x00000001) {
-    virtual HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) = 0;
+    virtual HRESULT CreateInstance(IUnknown * pUnkOuter, REFIID riid, void** ppvObject) = 0;
     virtual HRESULT LockServer(BOOL fLock) = 0;
 };
 using LPCLASSFACTORY = IClassFactory*;

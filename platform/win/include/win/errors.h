@@ -3,15 +3,25 @@
 
 #include "win/types.h"
 
-constexpr HRESULT MV_HR(uint32_t v) { return static_cast<HRESULT>(v); }
+constexpr HRESULT MV_HR(uint32_t v) {
+    return static_cast<HRESULT>(v);
+}
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 constexpr HRESULT MAKE_HRESULT(uint32_t sev, uint32_t fac, uint32_t code) {
     return MV_HR((sev << 31) | (fac << 16) | (code & 0xFFFF));
 }
-constexpr uint32_t HRESULT_CODE(HRESULT hr) { return static_cast<uint32_t>(hr) & 0xFFFF; }
-constexpr uint32_t HRESULT_FACILITY(HRESULT hr) { return (static_cast<uint32_t>(hr) >> 16) & 0x1FFF; }
+constexpr uint32_t HRESULT_CODE(HRESULT hr) {
+    return static_cast<uint32_t>(hr) & 0xFFFF;
+}
+constexpr uint32_t HRESULT_FACILITY(HRESULT hr) {
+    return (static_cast<uint32_t>(hr) >> 16) & 0x1FFF;
+}
 constexpr uint32_t FACILITY_WIN32 = 7;
 constexpr HRESULT HRESULT_FROM_WIN32(DWORD err) {
     return static_cast<HRESULT>(err) <= 0 ? static_cast<HRESULT>(err)

@@ -75,16 +75,16 @@ MV_INTERFACE(ISequentialStream, IUnknown, 0x0C733A30, 0x2A1C, 0x11CE, 0xAD, 0xE5
 };
 
 MV_OLE_INTERFACE(IStream, ISequentialStream, 0x0000000C) {
-    virtual HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) = 0;
+    virtual HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER * plibNewPosition) = 0;
     virtual HRESULT SetSize(ULARGE_INTEGER libNewSize) = 0;
-    virtual HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
-                           ULARGE_INTEGER* pcbWritten) = 0;
+    virtual HRESULT CopyTo(IStream * pstm, ULARGE_INTEGER cb, ULARGE_INTEGER * pcbRead,
+                           ULARGE_INTEGER * pcbWritten) = 0;
     virtual HRESULT Commit(DWORD grfCommitFlags) = 0;
     virtual HRESULT Revert() = 0;
     virtual HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
     virtual HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
-    virtual HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) = 0;
-    virtual HRESULT Clone(IStream** ppstm) = 0;
+    virtual HRESULT Stat(STATSTG * pstatstg, DWORD grfStatFlag) = 0;
+    virtual HRESULT Clone(IStream * *ppstm) = 0;
 };
 using LPSTREAM = IStream*;
 
@@ -94,14 +94,14 @@ MV_OLE_INTERFACE(IStorage, IUnknown, 0x0000000B){};
 // --- Persistence ------------------------------------------------------------------------------------
 
 MV_OLE_INTERFACE(IPersist, IUnknown, 0x0000010C) {
-    virtual HRESULT GetClassID(CLSID* pClassID) = 0;
+    virtual HRESULT GetClassID(CLSID * pClassID) = 0;
 };
 
 MV_OLE_INTERFACE(IPersistStream, IPersist, 0x00000109) {
     virtual HRESULT IsDirty() = 0;
-    virtual HRESULT Load(IStream* pStm) = 0;
-    virtual HRESULT Save(IStream* pStm, BOOL fClearDirty) = 0;
-    virtual HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) = 0;
+    virtual HRESULT Load(IStream * pStm) = 0;
+    virtual HRESULT Save(IStream * pStm, BOOL fClearDirty) = 0;
+    virtual HRESULT GetSizeMax(ULARGE_INTEGER * pcbSize) = 0;
 };
 
 // --- Bind contexts and monikers ----------------------------------------------------------------------
@@ -118,15 +118,15 @@ constexpr DWORD BIND_MAYBOTHERUSER = 1;
 constexpr DWORD BIND_JUSTTESTEXISTENCE = 2;
 
 MV_OLE_INTERFACE(IBindCtx, IUnknown, 0x0000000E) {
-    virtual HRESULT RegisterObjectBound(IUnknown* punk) = 0;
-    virtual HRESULT RevokeObjectBound(IUnknown* punk) = 0;
+    virtual HRESULT RegisterObjectBound(IUnknown * punk) = 0;
+    virtual HRESULT RevokeObjectBound(IUnknown * punk) = 0;
     virtual HRESULT ReleaseBoundObjects() = 0;
-    virtual HRESULT SetBindOptions(BIND_OPTS* pbindopts) = 0;
-    virtual HRESULT GetBindOptions(BIND_OPTS* pbindopts) = 0;
-    virtual HRESULT GetRunningObjectTable(IRunningObjectTable** pprot) = 0;
-    virtual HRESULT RegisterObjectParam(LPOLESTR pszKey, IUnknown* punk) = 0;
-    virtual HRESULT GetObjectParam(LPOLESTR pszKey, IUnknown** ppunk) = 0;
-    virtual HRESULT EnumObjectParam(IEnumString** ppenum) = 0;
+    virtual HRESULT SetBindOptions(BIND_OPTS * pbindopts) = 0;
+    virtual HRESULT GetBindOptions(BIND_OPTS * pbindopts) = 0;
+    virtual HRESULT GetRunningObjectTable(IRunningObjectTable * *pprot) = 0;
+    virtual HRESULT RegisterObjectParam(LPOLESTR pszKey, IUnknown * punk) = 0;
+    virtual HRESULT GetObjectParam(LPOLESTR pszKey, IUnknown * *ppunk) = 0;
+    virtual HRESULT EnumObjectParam(IEnumString * *ppenum) = 0;
     virtual HRESULT RevokeObjectParam(LPOLESTR pszKey) = 0;
 };
 using LPBC = IBindCtx*;
@@ -149,36 +149,36 @@ constexpr DWORD MKRREDUCE_THROUGHUSER = 1 << 16;
 constexpr DWORD MKRREDUCE_ALL = 0;
 
 MV_OLE_INTERFACE(IMoniker, IPersistStream, 0x0000000F) {
-    virtual HRESULT BindToObject(IBindCtx* pbc, IMoniker* pmkToLeft, REFIID riidResult,
+    virtual HRESULT BindToObject(IBindCtx * pbc, IMoniker * pmkToLeft, REFIID riidResult,
                                  void** ppvResult) = 0;
-    virtual HRESULT BindToStorage(IBindCtx* pbc, IMoniker* pmkToLeft, REFIID riid, void** ppvObj) = 0;
-    virtual HRESULT Reduce(IBindCtx* pbc, DWORD dwReduceHowFar, IMoniker** ppmkToLeft,
-                           IMoniker** ppmkReduced) = 0;
-    virtual HRESULT ComposeWith(IMoniker* pmkRight, BOOL fOnlyIfNotGeneric, IMoniker** ppmkComposite) = 0;
-    virtual HRESULT Enum(BOOL fForward, IEnumMoniker** ppenumMoniker) = 0;
-    virtual HRESULT IsEqual(IMoniker* pmkOtherMoniker) = 0;
-    virtual HRESULT Hash(DWORD* pdwHash) = 0;
-    virtual HRESULT IsRunning(IBindCtx* pbc, IMoniker* pmkToLeft, IMoniker* pmkNewlyRunning) = 0;
-    virtual HRESULT GetTimeOfLastChange(IBindCtx* pbc, IMoniker* pmkToLeft, FILETIME* pFileTime) = 0;
-    virtual HRESULT Inverse(IMoniker** ppmk) = 0;
-    virtual HRESULT CommonPrefixWith(IMoniker* pmkOther, IMoniker** ppmkPrefix) = 0;
-    virtual HRESULT RelativePathTo(IMoniker* pmkOther, IMoniker** ppmkRelPath) = 0;
-    virtual HRESULT GetDisplayName(IBindCtx* pbc, IMoniker* pmkToLeft, LPOLESTR* ppszDisplayName) = 0;
-    virtual HRESULT ParseDisplayName(IBindCtx* pbc, IMoniker* pmkToLeft, LPOLESTR pszDisplayName,
-                                     ULONG* pchEaten, IMoniker** ppmkOut) = 0;
-    virtual HRESULT IsSystemMoniker(DWORD* pdwMksys) = 0;
+    virtual HRESULT BindToStorage(IBindCtx * pbc, IMoniker * pmkToLeft, REFIID riid, void** ppvObj) = 0;
+    virtual HRESULT Reduce(IBindCtx * pbc, DWORD dwReduceHowFar, IMoniker * *ppmkToLeft,
+                           IMoniker * *ppmkReduced) = 0;
+    virtual HRESULT ComposeWith(IMoniker * pmkRight, BOOL fOnlyIfNotGeneric, IMoniker * *ppmkComposite) = 0;
+    virtual HRESULT Enum(BOOL fForward, IEnumMoniker * *ppenumMoniker) = 0;
+    virtual HRESULT IsEqual(IMoniker * pmkOtherMoniker) = 0;
+    virtual HRESULT Hash(DWORD * pdwHash) = 0;
+    virtual HRESULT IsRunning(IBindCtx * pbc, IMoniker * pmkToLeft, IMoniker * pmkNewlyRunning) = 0;
+    virtual HRESULT GetTimeOfLastChange(IBindCtx * pbc, IMoniker * pmkToLeft, FILETIME * pFileTime) = 0;
+    virtual HRESULT Inverse(IMoniker * *ppmk) = 0;
+    virtual HRESULT CommonPrefixWith(IMoniker * pmkOther, IMoniker * *ppmkPrefix) = 0;
+    virtual HRESULT RelativePathTo(IMoniker * pmkOther, IMoniker * *ppmkRelPath) = 0;
+    virtual HRESULT GetDisplayName(IBindCtx * pbc, IMoniker * pmkToLeft, LPOLESTR * ppszDisplayName) = 0;
+    virtual HRESULT ParseDisplayName(IBindCtx * pbc, IMoniker * pmkToLeft, LPOLESTR pszDisplayName,
+                                     ULONG * pchEaten, IMoniker * *ppmkOut) = 0;
+    virtual HRESULT IsSystemMoniker(DWORD * pdwMksys) = 0;
 };
 using LPMONIKER = IMoniker*;
 
 MV_OLE_INTERFACE(IRunningObjectTable, IUnknown, 0x00000010) {
-    virtual HRESULT Register(DWORD grfFlags, IUnknown* punkObject, IMoniker* pmkObjectName,
-                             DWORD* pdwRegister) = 0;
+    virtual HRESULT Register(DWORD grfFlags, IUnknown * punkObject, IMoniker * pmkObjectName,
+                             DWORD * pdwRegister) = 0;
     virtual HRESULT Revoke(DWORD dwRegister) = 0;
-    virtual HRESULT IsRunning(IMoniker* pmkObjectName) = 0;
-    virtual HRESULT GetObject(IMoniker* pmkObjectName, IUnknown** ppunkObject) = 0;
-    virtual HRESULT NoteChangeTime(DWORD dwRegister, FILETIME* pfiletime) = 0;
-    virtual HRESULT GetTimeOfLastChange(IMoniker* pmkObjectName, FILETIME* pfiletime) = 0;
-    virtual HRESULT EnumRunning(IEnumMoniker** ppenumMoniker) = 0;
+    virtual HRESULT IsRunning(IMoniker * pmkObjectName) = 0;
+    virtual HRESULT GetObject(IMoniker * pmkObjectName, IUnknown * *ppunkObject) = 0;
+    virtual HRESULT NoteChangeTime(DWORD dwRegister, FILETIME * pfiletime) = 0;
+    virtual HRESULT GetTimeOfLastChange(IMoniker * pmkObjectName, FILETIME * pfiletime) = 0;
+    virtual HRESULT EnumRunning(IEnumMoniker * *ppenumMoniker) = 0;
 };
 
 // --- Data transfer ----------------------------------------------------------------------------------
@@ -237,24 +237,24 @@ MV_OLE_INTERFACE(IEnumFORMATETC, IUnknown, 0x00000103) MV_ENUM_INTERFACE_BODY(IE
 MV_OLE_INTERFACE(IEnumSTATDATA, IUnknown, 0x00000105) MV_ENUM_INTERFACE_BODY(IEnumSTATDATA, STATDATA);
 
 MV_OLE_INTERFACE(IAdviseSink, IUnknown, 0x0000010F) {
-    virtual void OnDataChange(FORMATETC* pFormatetc, STGMEDIUM* pStgmed) = 0;
+    virtual void OnDataChange(FORMATETC * pFormatetc, STGMEDIUM * pStgmed) = 0;
     virtual void OnViewChange(DWORD dwAspect, LONG lindex) = 0;
-    virtual void OnRename(IMoniker* pmk) = 0;
+    virtual void OnRename(IMoniker * pmk) = 0;
     virtual void OnSave() = 0;
     virtual void OnClose() = 0;
 };
 
 MV_OLE_INTERFACE(IDataObject, IUnknown, 0x0000010E) {
-    virtual HRESULT GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) = 0;
-    virtual HRESULT GetDataHere(FORMATETC* pformatetc, STGMEDIUM* pmedium) = 0;
-    virtual HRESULT QueryGetData(FORMATETC* pformatetc) = 0;
-    virtual HRESULT GetCanonicalFormatEtc(FORMATETC* pformatectIn, FORMATETC* pformatetcOut) = 0;
-    virtual HRESULT SetData(FORMATETC* pformatetc, STGMEDIUM* pmedium, BOOL fRelease) = 0;
-    virtual HRESULT EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) = 0;
-    virtual HRESULT DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink,
-                            DWORD* pdwConnection) = 0;
+    virtual HRESULT GetData(FORMATETC * pformatetcIn, STGMEDIUM * pmedium) = 0;
+    virtual HRESULT GetDataHere(FORMATETC * pformatetc, STGMEDIUM * pmedium) = 0;
+    virtual HRESULT QueryGetData(FORMATETC * pformatetc) = 0;
+    virtual HRESULT GetCanonicalFormatEtc(FORMATETC * pformatectIn, FORMATETC * pformatetcOut) = 0;
+    virtual HRESULT SetData(FORMATETC * pformatetc, STGMEDIUM * pmedium, BOOL fRelease) = 0;
+    virtual HRESULT EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC * *ppenumFormatEtc) = 0;
+    virtual HRESULT DAdvise(FORMATETC * pformatetc, DWORD advf, IAdviseSink * pAdvSink,
+                            DWORD * pdwConnection) = 0;
     virtual HRESULT DUnadvise(DWORD dwConnection) = 0;
-    virtual HRESULT EnumDAdvise(IEnumSTATDATA** ppenumAdvise) = 0;
+    virtual HRESULT EnumDAdvise(IEnumSTATDATA * *ppenumAdvise) = 0;
 };
 
 extern "C" {

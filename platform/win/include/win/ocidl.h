@@ -95,7 +95,7 @@ constexpr DWORD HITRESULT_HIT = 3;
 
 MV_INTERFACE(IOleInPlaceSiteEx, IOleInPlaceSite, 0x9C2CAD80, 0x3424, 0x11CF, 0xB6, 0x70, 0x00, 0xAA, 0x00,
              0x4C, 0xD6, 0xD8) {
-    virtual HRESULT OnInPlaceActivateEx(BOOL* pfNoRedraw, DWORD dwFlags) = 0;
+    virtual HRESULT OnInPlaceActivateEx(BOOL * pfNoRedraw, DWORD dwFlags) = 0;
     virtual HRESULT OnInPlaceDeactivateEx(BOOL fNoRedraw) = 0;
     virtual HRESULT RequestUIActivate() = 0;
 };
@@ -107,38 +107,38 @@ MV_INTERFACE(IOleInPlaceSiteWindowless, IOleInPlaceSiteEx, 0x922EADA0, 0x3424, 0
     virtual HRESULT SetCapture(BOOL fCapture) = 0;
     virtual HRESULT GetFocus() = 0;
     virtual HRESULT SetFocus(BOOL fFocus) = 0;
-    virtual HRESULT GetDC(LPCRECT pRect, DWORD grfFlags, HDC* phDC) = 0;
+    virtual HRESULT GetDC(LPCRECT pRect, DWORD grfFlags, HDC * phDC) = 0;
     virtual HRESULT ReleaseDC(HDC hDC) = 0;
     virtual HRESULT InvalidateRect(LPCRECT pRect, BOOL fErase) = 0;
     virtual HRESULT InvalidateRgn(HRGN hRGN, BOOL fErase) = 0;
     virtual HRESULT ScrollRect(INT dx, INT dy, LPCRECT pRectScroll, LPCRECT pRectClip) = 0;
     virtual HRESULT AdjustRect(LPRECT prc) = 0;
-    virtual HRESULT OnDefWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* plResult) = 0;
+    virtual HRESULT OnDefWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT * plResult) = 0;
 };
 
 MV_INTERFACE(IOleInPlaceObjectWindowless, IOleInPlaceObject, 0x1C2056CC, 0x5EF4, 0x101B, 0x8B, 0xC8, 0x00,
              0xAA, 0x00, 0x3E, 0x3B, 0x29) {
     // S_OK when the object handled the message; S_FALSE asks the container for default processing.
-    virtual HRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* plResult) = 0;
-    virtual HRESULT GetDropTarget(IDropTarget** ppDropTarget) = 0;
+    virtual HRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT * plResult) = 0;
+    virtual HRESULT GetDropTarget(IDropTarget * *ppDropTarget) = 0;
 };
 
 MV_INTERFACE(IViewObjectEx, IViewObject2, 0x3AF24292, 0x0C96, 0x11CE, 0xA0, 0xCF, 0x00, 0xAA, 0x00, 0x60,
              0x0A, 0xB8) {
     virtual HRESULT GetRect(DWORD dwAspect, LPRECTL pRect) = 0;
-    virtual HRESULT GetViewStatus(DWORD* pdwStatus) = 0;
+    virtual HRESULT GetViewStatus(DWORD * pdwStatus) = 0;
     virtual HRESULT QueryHitPoint(DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc, LONG lCloseHint,
-                                  DWORD* pHitResult) = 0;
+                                  DWORD * pHitResult) = 0;
     virtual HRESULT QueryHitRect(DWORD dwAspect, LPCRECT pRectBounds, LPCRECT pRectLoc, LONG lCloseHint,
-                                 DWORD* pHitResult) = 0;
-    virtual HRESULT GetNaturalExtent(DWORD dwAspect, LONG lindex, DVTARGETDEVICE* ptd, HDC hicTargetDev,
-                                     DVEXTENTINFO* pExtentInfo, LPSIZEL pSizel) = 0;
+                                 DWORD * pHitResult) = 0;
+    virtual HRESULT GetNaturalExtent(DWORD dwAspect, LONG lindex, DVTARGETDEVICE * ptd, HDC hicTargetDev,
+                                     DVEXTENTINFO * pExtentInfo, LPSIZEL pSizel) = 0;
 };
 
 MV_INTERFACE(IOleControl, IUnknown, 0xB196B288, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D,
              0x07) {
-    virtual HRESULT GetControlInfo(CONTROLINFO* pCI) = 0;
-    virtual HRESULT OnMnemonic(MSG* pMsg) = 0;
+    virtual HRESULT GetControlInfo(CONTROLINFO * pCI) = 0;
+    virtual HRESULT OnMnemonic(MSG * pMsg) = 0;
     virtual HRESULT OnAmbientPropertyChange(DISPID dispID) = 0;
     virtual HRESULT FreezeEvents(BOOL bFreeze) = 0;
 };
@@ -147,9 +147,9 @@ MV_INTERFACE(IOleControlSite, IUnknown, 0xB196B289, 0xBAB4, 0x101A, 0xB6, 0x9C, 
              0x07) {
     virtual HRESULT OnControlInfoChanged() = 0;
     virtual HRESULT LockInPlaceActive(BOOL fLock) = 0;
-    virtual HRESULT GetExtendedControl(IDispatch** ppDisp) = 0;
-    virtual HRESULT TransformCoords(POINTL* pPtlHimetric, POINTF* pPtfContainer, DWORD dwFlags) = 0;
-    virtual HRESULT TranslateAccelerator(MSG* pMsg, DWORD grfModifiers) = 0;
+    virtual HRESULT GetExtendedControl(IDispatch * *ppDisp) = 0;
+    virtual HRESULT TransformCoords(POINTL * pPtlHimetric, POINTF * pPtfContainer, DWORD dwFlags) = 0;
+    virtual HRESULT TranslateAccelerator(MSG * pMsg, DWORD grfModifiers) = 0;
     virtual HRESULT OnFocus(BOOL fGotFocus) = 0;
     virtual HRESULT ShowPropertyFrame() = 0;
 };
@@ -159,7 +159,7 @@ MV_INTERFACE(IPersistStreamInit, IPersist, 0x7FD52380, 0x4E07, 0x101B, 0xAE, 0x2
     virtual HRESULT IsDirty() = 0;
     virtual HRESULT Load(LPSTREAM pStm) = 0;
     virtual HRESULT Save(LPSTREAM pStm, BOOL fClearDirty) = 0;
-    virtual HRESULT GetSizeMax(ULARGE_INTEGER* pCbSize) = 0;
+    virtual HRESULT GetSizeMax(ULARGE_INTEGER * pCbSize) = 0;
     virtual HRESULT InitNew() = 0;
 };
 
@@ -172,17 +172,17 @@ MV_INTERFACE(IErrorLog, IUnknown, 0x3127CA40, 0x446E, 0x11CE, 0x81, 0x35, 0x00, 
 MV_INTERFACE(IPersistPropertyBag, IPersist, 0x37D84F60, 0x42CB, 0x11CE, 0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B,
              0xB8, 0x51) {
     virtual HRESULT InitNew() = 0;
-    virtual HRESULT Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) = 0;
-    virtual HRESULT Save(IPropertyBag* pPropBag, BOOL fClearDirty, BOOL fSaveAllProperties) = 0;
+    virtual HRESULT Load(IPropertyBag * pPropBag, IErrorLog * pErrorLog) = 0;
+    virtual HRESULT Save(IPropertyBag * pPropBag, BOOL fClearDirty, BOOL fSaveAllProperties) = 0;
 };
 
 MV_INTERFACE(IPerPropertyBrowsing, IUnknown, 0x376BD3AA, 0x3845, 0x101B, 0x84, 0xED, 0x08, 0x00, 0x2B, 0x2E,
              0xC7, 0x13) {
-    virtual HRESULT GetDisplayString(DISPID dispID, BSTR* pBstr) = 0;
-    virtual HRESULT MapPropertyToPage(DISPID dispID, CLSID* pClsid) = 0;
-    virtual HRESULT GetPredefinedStrings(DISPID dispID, CALPOLESTR* pCaStringsOut,
-                                         CADWORD* pCaCookiesOut) = 0;
-    virtual HRESULT GetPredefinedValue(DISPID dispID, DWORD dwCookie, VARIANT* pVarOut) = 0;
+    virtual HRESULT GetDisplayString(DISPID dispID, BSTR * pBstr) = 0;
+    virtual HRESULT MapPropertyToPage(DISPID dispID, CLSID * pClsid) = 0;
+    virtual HRESULT GetPredefinedStrings(DISPID dispID, CALPOLESTR * pCaStringsOut,
+                                         CADWORD * pCaCookiesOut) = 0;
+    virtual HRESULT GetPredefinedValue(DISPID dispID, DWORD dwCookie, VARIANT * pVarOut) = 0;
 };
 
 MV_INTERFACE(IPropertyNotifySink, IUnknown, 0x9BFBBC02, 0xEFF1, 0x101A, 0x84, 0xED, 0x00, 0xAA, 0x00, 0x34,
@@ -204,20 +204,20 @@ MV_ENUM_INTERFACE_BODY(IEnumConnectionPoints, IConnectionPoint*);
 
 MV_INTERFACE(IConnectionPoint, IUnknown, 0xB196B286, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D,
              0x07) {
-    virtual HRESULT GetConnectionInterface(IID* pIID) = 0;
-    virtual HRESULT GetConnectionPointContainer(IConnectionPointContainer** ppCPC) = 0;
-    virtual HRESULT Advise(IUnknown* pUnkSink, DWORD* pdwCookie) = 0;
+    virtual HRESULT GetConnectionInterface(IID * pIID) = 0;
+    virtual HRESULT GetConnectionPointContainer(IConnectionPointContainer * *ppCPC) = 0;
+    virtual HRESULT Advise(IUnknown * pUnkSink, DWORD * pdwCookie) = 0;
     virtual HRESULT Unadvise(DWORD dwCookie) = 0;
-    virtual HRESULT EnumConnections(IEnumConnections** ppEnum) = 0;
+    virtual HRESULT EnumConnections(IEnumConnections * *ppEnum) = 0;
 };
 
 MV_INTERFACE(IConnectionPointContainer, IUnknown, 0xB196B284, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xAA, 0x00,
              0x34, 0x1D, 0x07) {
-    virtual HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) = 0;
-    virtual HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) = 0;
+    virtual HRESULT EnumConnectionPoints(IEnumConnectionPoints * *ppEnum) = 0;
+    virtual HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint * *ppCP) = 0;
 };
 
 MV_INTERFACE(IProvideClassInfo, IUnknown, 0xB196B283, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34,
              0x1D, 0x07) {
-    virtual HRESULT GetClassInfo(ITypeInfo** ppTI) = 0;
+    virtual HRESULT GetClassInfo(ITypeInfo * *ppTI) = 0;
 };

@@ -189,22 +189,22 @@ MV_OLE_INTERFACE(ITypeInfo, IUnknown, 0x00020401){};
 MV_OLE_INTERFACE(ITypeLib, IUnknown, 0x00020402){};
 
 MV_OLE_INTERFACE(IDispatch, IUnknown, 0x00020400) {
-    virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
-    virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
-    virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                                  DISPID* rgDispId) = 0;
-    virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                           VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) = 0;
+    virtual HRESULT GetTypeInfoCount(UINT * pctinfo) = 0;
+    virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo * *ppTInfo) = 0;
+    virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR * rgszNames, UINT cNames, LCID lcid,
+                                  DISPID * rgDispId) = 0;
+    virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS * pDispParams,
+                           VARIANT * pVarResult, EXCEPINFO * pExcepInfo, UINT * puArgErr) = 0;
 };
 using LPDISPATCH = IDispatch*;
 
 MV_INTERFACE(IErrorInfo, IUnknown, 0x1CF2B120, 0x547D, 0x101B, 0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1,
              0x19) {
-    virtual HRESULT GetGUID(GUID* pGUID) = 0;
-    virtual HRESULT GetSource(BSTR* pBstrSource) = 0;
-    virtual HRESULT GetDescription(BSTR* pBstrDescription) = 0;
-    virtual HRESULT GetHelpFile(BSTR* pBstrHelpFile) = 0;
-    virtual HRESULT GetHelpContext(DWORD* pdwHelpContext) = 0;
+    virtual HRESULT GetGUID(GUID * pGUID) = 0;
+    virtual HRESULT GetSource(BSTR * pBstrSource) = 0;
+    virtual HRESULT GetDescription(BSTR * pBstrDescription) = 0;
+    virtual HRESULT GetHelpFile(BSTR * pBstrHelpFile) = 0;
+    virtual HRESULT GetHelpContext(DWORD * pdwHelpContext) = 0;
 };
 
 MV_INTERFACE(ICreateErrorInfo, IUnknown, 0x22F03340, 0x547D, 0x101B, 0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1,

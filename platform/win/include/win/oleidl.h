@@ -113,51 +113,51 @@ struct IOleInPlaceActiveObject;
 MV_OLE_INTERFACE(IEnumOLEVERB, IUnknown, 0x00000104) MV_ENUM_INTERFACE_BODY(IEnumOLEVERB, OLEVERB);
 
 MV_OLE_INTERFACE(IOleObject, IUnknown, 0x00000112) {
-    virtual HRESULT SetClientSite(IOleClientSite* pClientSite) = 0;
-    virtual HRESULT GetClientSite(IOleClientSite** ppClientSite) = 0;
+    virtual HRESULT SetClientSite(IOleClientSite * pClientSite) = 0;
+    virtual HRESULT GetClientSite(IOleClientSite * *ppClientSite) = 0;
     virtual HRESULT SetHostNames(LPCOLESTR szContainerApp, LPCOLESTR szContainerObj) = 0;
     virtual HRESULT Close(DWORD dwSaveOption) = 0;
-    virtual HRESULT SetMoniker(DWORD dwWhichMoniker, IMoniker* pmk) = 0;
-    virtual HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) = 0;
-    virtual HRESULT InitFromData(IDataObject* pDataObject, BOOL fCreation, DWORD dwReserved) = 0;
-    virtual HRESULT GetClipboardData(DWORD dwReserved, IDataObject** ppDataObject) = 0;
-    virtual HRESULT DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG lindex,
+    virtual HRESULT SetMoniker(DWORD dwWhichMoniker, IMoniker * pmk) = 0;
+    virtual HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker * *ppmk) = 0;
+    virtual HRESULT InitFromData(IDataObject * pDataObject, BOOL fCreation, DWORD dwReserved) = 0;
+    virtual HRESULT GetClipboardData(DWORD dwReserved, IDataObject * *ppDataObject) = 0;
+    virtual HRESULT DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite * pActiveSite, LONG lindex,
                            HWND hwndParent, LPCRECT lprcPosRect) = 0;
-    virtual HRESULT EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) = 0;
+    virtual HRESULT EnumVerbs(IEnumOLEVERB * *ppEnumOleVerb) = 0;
     virtual HRESULT Update() = 0;
     virtual HRESULT IsUpToDate() = 0;
-    virtual HRESULT GetUserClassID(CLSID* pClsid) = 0;
-    virtual HRESULT GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) = 0;
-    virtual HRESULT SetExtent(DWORD dwDrawAspect, SIZEL* psizel) = 0;
-    virtual HRESULT GetExtent(DWORD dwDrawAspect, SIZEL* psizel) = 0;
-    virtual HRESULT Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) = 0;
+    virtual HRESULT GetUserClassID(CLSID * pClsid) = 0;
+    virtual HRESULT GetUserType(DWORD dwFormOfType, LPOLESTR * pszUserType) = 0;
+    virtual HRESULT SetExtent(DWORD dwDrawAspect, SIZEL * psizel) = 0;
+    virtual HRESULT GetExtent(DWORD dwDrawAspect, SIZEL * psizel) = 0;
+    virtual HRESULT Advise(IAdviseSink * pAdvSink, DWORD * pdwConnection) = 0;
     virtual HRESULT Unadvise(DWORD dwConnection) = 0;
-    virtual HRESULT EnumAdvise(IEnumSTATDATA** ppenumAdvise) = 0;
-    virtual HRESULT GetMiscStatus(DWORD dwAspect, DWORD* pdwStatus) = 0;
-    virtual HRESULT SetColorScheme(LOGPALETTE* pLogpal) = 0;
+    virtual HRESULT EnumAdvise(IEnumSTATDATA * *ppenumAdvise) = 0;
+    virtual HRESULT GetMiscStatus(DWORD dwAspect, DWORD * pdwStatus) = 0;
+    virtual HRESULT SetColorScheme(LOGPALETTE * pLogpal) = 0;
 };
 
 MV_OLE_INTERFACE(IParseDisplayName, IUnknown, 0x0000011A) {
-    virtual HRESULT ParseDisplayName(IBindCtx* pbc, LPOLESTR pszDisplayName, ULONG* pchEaten,
-                                     IMoniker** ppmkOut) = 0;
+    virtual HRESULT ParseDisplayName(IBindCtx * pbc, LPOLESTR pszDisplayName, ULONG * pchEaten,
+                                     IMoniker * *ppmkOut) = 0;
 };
 
 MV_OLE_INTERFACE(IOleContainer, IParseDisplayName, 0x0000011B) {
-    virtual HRESULT EnumObjects(DWORD grfFlags, IEnumUnknown** ppenum) = 0;
+    virtual HRESULT EnumObjects(DWORD grfFlags, IEnumUnknown * *ppenum) = 0;
     virtual HRESULT LockContainer(BOOL fLock) = 0;
 };
 
 MV_OLE_INTERFACE(IOleClientSite, IUnknown, 0x00000118) {
     virtual HRESULT SaveObject() = 0;
-    virtual HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) = 0;
-    virtual HRESULT GetContainer(IOleContainer** ppContainer) = 0;
+    virtual HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker * *ppmk) = 0;
+    virtual HRESULT GetContainer(IOleContainer * *ppContainer) = 0;
     virtual HRESULT ShowObject() = 0;
     virtual HRESULT OnShowWindow(BOOL fShow) = 0;
     virtual HRESULT RequestNewObjectLayout() = 0;
 };
 
 MV_OLE_INTERFACE(IOleWindow, IUnknown, 0x00000114) {
-    virtual HRESULT GetWindow(HWND* phwnd) = 0;
+    virtual HRESULT GetWindow(HWND * phwnd) = 0;
     virtual HRESULT ContextSensitiveHelp(BOOL fEnterMode) = 0;
 };
 
@@ -172,14 +172,14 @@ MV_OLE_INTERFACE(IOleInPlaceUIWindow, IOleWindow, 0x00000115) {
     virtual HRESULT GetBorder(LPRECT lprectBorder) = 0;
     virtual HRESULT RequestBorderSpace(LPCBORDERWIDTHS pborderwidths) = 0;
     virtual HRESULT SetBorderSpace(LPCBORDERWIDTHS pborderwidths) = 0;
-    virtual HRESULT SetActiveObject(IOleInPlaceActiveObject* pActiveObject, LPCOLESTR pszObjName) = 0;
+    virtual HRESULT SetActiveObject(IOleInPlaceActiveObject * pActiveObject, LPCOLESTR pszObjName) = 0;
 };
 
 MV_OLE_INTERFACE(IOleInPlaceActiveObject, IOleWindow, 0x00000117) {
     virtual HRESULT TranslateAccelerator(LPMSG lpmsg) = 0;
     virtual HRESULT OnFrameWindowActivate(BOOL fActivate) = 0;
     virtual HRESULT OnDocWindowActivate(BOOL fActivate) = 0;
-    virtual HRESULT ResizeBorder(LPCRECT prcBorder, IOleInPlaceUIWindow* pUIWindow, BOOL fFrameWindow) = 0;
+    virtual HRESULT ResizeBorder(LPCRECT prcBorder, IOleInPlaceUIWindow * pUIWindow, BOOL fFrameWindow) = 0;
     virtual HRESULT EnableModeless(BOOL fEnable) = 0;
 };
 
@@ -196,7 +196,7 @@ MV_OLE_INTERFACE(IOleInPlaceSite, IOleWindow, 0x00000119) {
     virtual HRESULT CanInPlaceActivate() = 0;
     virtual HRESULT OnInPlaceActivate() = 0;
     virtual HRESULT OnUIActivate() = 0;
-    virtual HRESULT GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc,
+    virtual HRESULT GetWindowContext(IOleInPlaceFrame * *ppFrame, IOleInPlaceUIWindow * *ppDoc,
                                      LPRECT lprcPosRect, LPRECT lprcClipRect,
                                      LPOLEINPLACEFRAMEINFO lpFrameInfo) = 0;
     virtual HRESULT Scroll(SIZE scrollExtant) = 0;
@@ -218,12 +218,12 @@ MV_OLE_INTERFACE(IViewObject, IUnknown, 0x0000010D) {
                                 HDC hicTargetDev, LOGPALETTE** ppColorSet) = 0;
     virtual HRESULT Freeze(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DWORD* pdwFreeze) = 0;
     virtual HRESULT Unfreeze(DWORD dwFreeze) = 0;
-    virtual HRESULT SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) = 0;
-    virtual HRESULT GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) = 0;
+    virtual HRESULT SetAdvise(DWORD aspects, DWORD advf, IAdviseSink * pAdvSink) = 0;
+    virtual HRESULT GetAdvise(DWORD * pAspects, DWORD * pAdvf, IAdviseSink * *ppAdvSink) = 0;
 };
 
 MV_OLE_INTERFACE(IViewObject2, IViewObject, 0x00000127) {
-    virtual HRESULT GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd, LPSIZEL lpsizel) = 0;
+    virtual HRESULT GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE * ptd, LPSIZEL lpsizel) = 0;
 };
 
 // Drag and drop targets are only named by windowless objects.

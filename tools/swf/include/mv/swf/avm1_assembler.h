@@ -30,7 +30,7 @@
 namespace mv::swf {
 
 class AssemblyError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -18,7 +18,7 @@
 namespace mv::swf {
 
 class ShapeBuilder {
-public:
+  public:
     explicit ShapeBuilder(CharacterId id, int version = 3);
 
     // Styles of the current style set; indices are 1-based, as used by fill0/fill1/line.
@@ -38,16 +38,17 @@ public:
 
     // A closed rectangle with `fill` inside (fill1) and no fill outside, stroked with `line` (0 = none).
     ShapeBuilder& rect(const Rect& r, std::uint32_t fill, std::uint32_t line = 0);
-    ShapeBuilder& circle(Twips center_x, Twips center_y, Twips radius, std::uint32_t fill, std::uint32_t line = 0);
+    ShapeBuilder& circle(Twips center_x, Twips center_y, Twips radius, std::uint32_t fill,
+                         std::uint32_t line = 0);
 
     Shape build() const;
 
-private:
+  private:
     StyleChangeRecord& pending();
     void add_point(Twips x, Twips y);
 
     Shape m_shape;
-    std::vector<StyleLists> m_sets{1};                   // style sets in order; the first is the shape's
+    std::vector<StyleLists> m_sets{1}; // style sets in order; the first is the shape's
     std::vector<std::pair<std::size_t, std::size_t>> m_set_records; // (record index, set index)
     bool m_pending = false;
     Twips m_x = 0, m_y = 0;

@@ -25,7 +25,7 @@ namespace mv::swf {
 
 // Control tags, shared by the main timeline and sprites.
 class TimelineWriter {
-public:
+  public:
     void place_object(const PlaceObject& place);
     void remove_object(const RemoveObject& remove);
     void frame_label(std::string_view name, bool named_anchor = false);
@@ -38,7 +38,7 @@ public:
 
     std::uint16_t frames_shown() const { return m_frames; }
 
-protected:
+  protected:
     void tag(TagCode code, std::span<const std::uint8_t> body);
     void tag(TagCode code, BitWriter& body) { tag(code, body.data()); }
 
@@ -47,12 +47,12 @@ protected:
 };
 
 class SpriteWriter : public TimelineWriter {
-public:
+  public:
     const std::vector<std::uint8_t>& body() const { return m_tags.data(); }
 };
 
 class MovieWriter : public TimelineWriter {
-public:
+  public:
     MovieWriter(std::uint8_t version, Rect frame_size, double frames_per_second);
 
     void define_shape(const Shape& shape); // DefineShape<shape.version>
@@ -71,9 +71,10 @@ public:
     void define_bits(CharacterId id, std::span<const std::uint8_t> jpeg);
     void define_bits_jpeg2(CharacterId id, std::span<const std::uint8_t> image); // JPEG, PNG or GIF
     // JPEG3/JPEG4: `alpha`, one byte per pixel, is compressed here; empty means none.
-    void define_bits_jpeg3(CharacterId id, std::span<const std::uint8_t> image, std::span<const std::uint8_t> alpha);
-    void define_bits_jpeg4(CharacterId id, std::span<const std::uint8_t> image, std::span<const std::uint8_t> alpha,
-                           double deblocking = 0);
+    void define_bits_jpeg3(CharacterId id, std::span<const std::uint8_t> image,
+                           std::span<const std::uint8_t> alpha);
+    void define_bits_jpeg4(CharacterId id, std::span<const std::uint8_t> image,
+                           std::span<const std::uint8_t> alpha, double deblocking = 0);
 
     void do_init_action(CharacterId sprite, std::span<const std::uint8_t> actions);
 
@@ -82,7 +83,7 @@ public:
     std::vector<std::uint8_t> finish(Compression compression = Compression::none,
                                      std::optional<std::uint16_t> frame_count = std::nullopt);
 
-private:
+  private:
     std::uint8_t m_version;
     Rect m_frame_size;
     std::uint16_t m_frame_rate;

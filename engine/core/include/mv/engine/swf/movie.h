@@ -35,8 +35,8 @@ enum class Compression : std::uint8_t { none, zlib, lzma }; // FWS, CWS, ZWS
 struct Header {
     Compression compression = Compression::none;
     std::uint8_t version = 10;
-    std::uint32_t file_length = 0; // uncompressed length, header included, as declared
-    Rect frame_size;               // the stage, twips
+    std::uint32_t file_length = 0;      // uncompressed length, header included, as declared
+    Rect frame_size;                    // the stage, twips
     std::uint16_t frame_rate = 12 << 8; // 8.8 fixed point frames per second
     std::uint16_t frame_count = 1;
 
@@ -47,10 +47,10 @@ struct Movie {
     Header header;
     std::map<CharacterId, Character> dictionary;
     Timeline timeline;
-    std::optional<Rgba> background; // first SetBackgroundColor; Flash shows white when absent
+    std::optional<Rgba> background;        // first SetBackgroundColor; Flash shows white when absent
     std::vector<std::uint8_t> jpeg_tables; // JPEGTables, shared by DefineBits
-    bool truncated = false;             // the tag stream ended early; what was read is kept
-    std::vector<std::string> warnings;  // one line per tag that was skipped as malformed
+    bool truncated = false;                // the tag stream ended early; what was read is kept
+    std::vector<std::string> warnings;     // one line per tag that was skipped as malformed
 
     template <class T> const T* find(CharacterId id) const {
         auto it = dictionary.find(id);

@@ -19,14 +19,14 @@
 namespace mv::swf {
 
 class SwfError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 struct ReadOptions {
     bool strict = false;
-    std::uint32_t max_file_length = 256u << 20;       // uncompressed bytes
-    std::uint32_t max_bitmap_pixels = 8192u * 8192u;  // per bitmap
+    std::uint32_t max_file_length = 256u << 20;      // uncompressed bytes
+    std::uint32_t max_bitmap_pixels = 8192u * 8192u; // per bitmap
     std::uint32_t max_bitmap_side = 16384;
 };
 

@@ -28,7 +28,7 @@ namespace mv::swf {
 // --- Edge records (relative moves in twips, as stored) ---
 
 struct StyleChangeRecord {
-    std::optional<Point> move_to; // absolute, in twips
+    std::optional<Point> move_to;       // absolute, in twips
     std::optional<std::uint32_t> fill0; // 1-based, 0 = none
     std::optional<std::uint32_t> fill1;
     std::optional<std::uint32_t> line;
@@ -80,13 +80,13 @@ enum class FillRule : std::uint8_t { even_odd, non_zero };
 
 struct Shape {
     CharacterId id = 0;
-    int version = 1; // DefineShape 1..4
-    Rect bounds;     // including strokes
-    Rect edge_bounds; // DefineShape4 only: without strokes; otherwise equal to bounds
+    int version = 1;                     // DefineShape 1..4
+    Rect bounds;                         // including strokes
+    Rect edge_bounds;                    // DefineShape4 only: without strokes; otherwise equal to bounds
     bool uses_fill_winding_rule = false; // DefineShape4 flag: fill with non-zero instead of even-odd
     bool uses_non_scaling_strokes = false;
     bool uses_scaling_strokes = false;
-    StyleLists styles;               // the initial style arrays
+    StyleLists styles;                // the initial style arrays
     std::vector<ShapeRecord> records; // as stored, for re-writing and inspection
     std::vector<ShapeLayer> layers;   // for drawing (see the file comment)
 
@@ -95,7 +95,8 @@ struct Shape {
 
 // Resolves edge records against their initial style arrays into drawable layers. Never fails: an
 // out-of-range style index draws nothing, an edge not closing a contour leaves that contour open.
-std::vector<ShapeLayer> resolve_shape_layers(const StyleLists& initial, const std::vector<ShapeRecord>& records);
+std::vector<ShapeLayer> resolve_shape_layers(const StyleLists& initial,
+                                             const std::vector<ShapeRecord>& records);
 
 // --- Morph shapes (DefineMorphShape 1 and 2) ---
 

@@ -45,9 +45,9 @@ struct Gradient {
 
 struct FillStyle {
     FillKind kind = FillKind::solid;
-    Rgba color;        // solid
-    Gradient gradient; // *_gradient
-    Matrix matrix;     // gradients and bitmaps
+    Rgba color;                     // solid
+    Gradient gradient;              // *_gradient
+    Matrix matrix;                  // gradients and bitmaps
     CharacterId bitmap_id = 0xFFFF; // bitmaps; 0xFFFF (or an unknown id) means "no bitmap"
 
     bool is_gradient() const {
@@ -78,7 +78,7 @@ struct LineStyle {
     bool no_hscale = false; // keep the width when scaled horizontally
     bool no_vscale = false;
     bool pixel_hinting = false;
-    bool no_close = false; // a closed sub-path gets caps instead of a join at its start
+    bool no_close = false;         // a closed sub-path gets caps instead of a join at its start
     std::optional<FillStyle> fill; // the stroke is painted with this fill instead of `color`
     friend bool operator==(const LineStyle&, const LineStyle&) = default;
 };

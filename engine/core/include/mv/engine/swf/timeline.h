@@ -21,13 +21,25 @@ namespace mv::swf {
 
 // PlaceObject3 blend modes; 0 and 1 both mean normal.
 enum class BlendMode : std::uint8_t {
-    normal = 1, layer, multiply, screen, lighten, darken, difference, add, subtract, invert, alpha,
-    erase, overlay, hardlight
+    normal = 1,
+    layer,
+    multiply,
+    screen,
+    lighten,
+    darken,
+    difference,
+    add,
+    subtract,
+    invert,
+    alpha,
+    erase,
+    overlay,
+    hardlight
 };
 
 // PlaceObject, PlaceObject2 and PlaceObject3. Absent optionals mean "not given by this tag".
 struct PlaceObject {
-    int version = 2;   // 1, 2 or 3
+    int version = 2; // 1, 2 or 3
     std::uint16_t depth = 0;
     bool move = false; // modify the object already at `depth` (PlaceObject2/3's move flag)
     std::optional<CharacterId> character;
@@ -78,7 +90,7 @@ struct Frame {
 struct Timeline {
     std::vector<Frame> frames;
     std::map<std::string, std::size_t> labels; // label -> 0-based frame index, first occurrence wins
-    std::uint16_t declared_frame_count = 0;     // as the header/tag says; `frames.size()` is what exists
+    std::uint16_t declared_frame_count = 0;    // as the header/tag says; `frames.size()` is what exists
 
     std::optional<std::size_t> frame_of_label(const std::string& label) const {
         auto it = labels.find(label);
