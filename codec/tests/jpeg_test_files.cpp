@@ -1,9 +1,11 @@
 #include "jpeg_test_files.h"
 
+#include "mv/codec/jpeg_encoder.h"
 #include "mv/codec/jpeg_errors.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace mv::codec::test_files {
@@ -13,59 +15,61 @@ namespace {
 // libjpeg's largest successive-approximation shift for 8-bit samples.
 constexpr int max_shift = 10;
 
-// Runs one compression of a grey picture; Scans, when given, replaces the default scan script.
-bool compress(jpeg_compress_struct& Info, JpegErrors& Errors, std::uint32_t Width, std::uint32_t Height,
-              std::uint8_t Level, const std::vector<jpeg_scan_info>* Scans, unsigned char** Out,
-              unsigned long* Size) {
+// Rewrites the coefficients of a JPEG file under another scan script, without decoding the picture.
+// One error record serves both objects; the function holds only trivially destructible locals.
+bool transcode(jpeg_decompress_struct& In, jpeg_compress_struct& Out, JpegErrors& Errors,
+               const std::vector<std::uint8_t>& Jpeg, const std::vector<jpeg_scan_info>& Script,
+               unsigned char** Buffer, unsigned long* Size) {
     if (setjmp(Errors.jump)) return false;
-    jpeg_mem_dest(&Info, Out, Size);
-    Info.image_width = Width;
-    Info.image_height = Height;
-    Info.input_components = 1;
-    Info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&Info);
-    if (Scans) {
-        Info.scan_info = Scans->data();
-        Info.num_scans = static_cast<int>(Scans->size());
-    }
-    jpeg_start_compress(&Info, TRUE);
-    std::vector<JSAMPLE> row(Width, Level);
-    while (Info.next_scanline < Height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&Info, rows, 1);
-    }
-    jpeg_finish_compress(&Info);
+    jpeg_mem_src(&In, Jpeg.data(), static_cast<unsigned long>(Jpeg.size()));
+    jpeg_read_header(&In, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&In);
+    jpeg_copy_critical_parameters(&In, &Out);
+    Out.scan_info = Script.data();
+    Out.num_scans = static_cast<int>(Script.size());
+    Out.optimize_coding = TRUE; // progressive files have no default Huffman tables
+    jpeg_mem_dest(&Out, Buffer, Size);
+    jpeg_write_coefficients(&Out, coefficients);
+    jpeg_finish_compress(&Out);
+    jpeg_finish_decompress(&In);
     return true;
 }
 
-std::vector<std::uint8_t> encode(std::uint32_t Width, std::uint32_t Height, std::uint8_t Level,
-                                 const std::vector<jpeg_scan_info>* Scans) {
-    jpeg_compress_struct info;
+std::vector<std::uint8_t> rescan(const std::vector<std::uint8_t>& Jpeg,
+                                 const std::vector<jpeg_scan_info>& Script) {
+    jpeg_decompress_struct in;
+    jpeg_compress_struct out;
     JpegErrors errors;
-    info.err = use_jpeg_errors(errors);
-    jpeg_create_compress(&info);
+    in.err = use_jpeg_errors(errors);
+    out.err = &errors.manager;
+    jpeg_create_decompress(&in);
+    jpeg_create_compress(&out);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool ok = compress(info, errors, Width, Height, Level, Scans, &buffer, &size);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> out;
-    if (ok) out.assign(buffer, buffer + size);
-    std::free(buffer);
+    const bool ok = transcode(in, out, errors, Jpeg, Script, &buffer, &size);
+    jpeg_destroy_compress(&out);
+    jpeg_destroy_decompress(&in);
+    std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);
     if (!ok) throw std::runtime_error(errors.message);
-    return out;
+    return std::vector<std::uint8_t>(owned.get(), owned.get() + size);
 }
 
 } // namespace
 
 std::vector<std::uint8_t> grey_jpeg(std::uint32_t Width, std::uint32_t Height, std::uint8_t Level) {
-    return encode(Width, Height, Level, nullptr);
+    const std::vector<std::uint32_t> pixels(std::size_t{Width} * Height, Level * 0x010101u);
+    return encode_jpeg(pixels, Width, Height, 90);
 }
 
 std::vector<std::uint8_t> progressive_jpeg(int Scans) {
-    if (Scans < 64 || Scans > 64 + 63 * max_shift) throw std::invalid_argument("scan count out of range");
+    if (Scans < 66 || Scans > 66 + 63 * max_shift) throw std::invalid_argument("scan count out of range");
+    // The DC of all three components in one scan, the AC of both colour components in one scan each,
+    // and the AC of the luminance one coefficient a scan, the rest spent on refinement scans.
     std::vector<jpeg_scan_info> script;
-    script.push_back({1, {0}, 0, 0, 0, 0}); // DC
-    int refinements = Scans - 64;
+    script.push_back({3, {0, 1, 2}, 0, 0, 0, 0});
+    script.push_back({1, {1}, 1, 63, 0, 0});
+    script.push_back({1, {2}, 1, 63, 0, 0});
+    int refinements = Scans - 66;
     for (int k = 1; k <= 63; ++k) {
         const int shift = std::min(refinements, max_shift);
         refinements -= shift;
@@ -73,7 +77,7 @@ std::vector<std::uint8_t> progressive_jpeg(int Scans) {
         for (int al = shift - 1; al >= 0; --al)
             script.push_back({1, {0}, k, k, al + 1, al});
     }
-    return encode(16, 16, 100, &script);
+    return rescan(grey_jpeg(16, 16, 100), script);
 }
 
 std::vector<std::uint8_t> with_declared_size(std::vector<std::uint8_t> Jpeg, std::uint16_t Width,
