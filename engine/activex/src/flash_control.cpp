@@ -13,11 +13,7 @@ const DWORD FlashControl::misc_status = OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACT
                                         OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE |
                                         OLEMISC_INSIDEOUT;
 
-FlashControl::FlashControl()
-    : m_ticker([this] {
-          // A designer shows the movie standing still.
-          if (m_user_mode) engine_call([this] { m_player.advance(); });
-      }) {
+FlashControl::FlashControl() {
     m_points.AddConnectionPoint(DIID_ImvFlashPlayerEvents);
     m_points.AddConnectionPoint(IID_IPropertyNotifySink);
     ModuleLock::add();
@@ -25,7 +21,7 @@ FlashControl::FlashControl()
 
 FlashControl::~FlashControl() {
     cancel_load();
-    m_ticker.stop();
+    m_session.stop_ticking();
     m_points.UnadviseAll();
     ModuleLock::remove();
 }
@@ -43,29 +39,20 @@ HRESULT FlashControl::QueryInterface(REFIID riid, void** ppv) {
 
 HRESULT FlashControl::engine_call(const std::function<void()>& operation) {
     MvComPtr<IOleObject> keep_alive(this);
-    HRESULT result = S_OK;
-    ++m_engine_depth;
-    try {
-        operation();
-    } catch (const std::bad_alloc&) {
-        result = E_OUTOFMEMORY;
-    } catch (const std::exception&) {
-        result = E_FAIL;
+    switch (m_session.run(operation)) {
+    case face::EngineSession::Outcome::done:
+        return S_OK;
+    case face::EngineSession::Outcome::out_of_memory:
+        return E_OUTOFMEMORY;
+    case face::EngineSession::Outcome::failed:
+        break;
     }
-    --m_engine_depth;
-    if (m_engine_depth == 0) {
-        flush_invalidations();
-        if (std::optional<std::u16string> url = std::exchange(m_requested_url, std::nullopt))
-            start_load(*url);
-    }
-    return result;
+    return E_FAIL;
 }
 
-void FlashControl::flush_invalidations() {
-    if (m_pending_invalid.empty()) return;
-    std::vector<engine::PixelRect> rects;
-    rects.swap(m_pending_invalid);
+void FlashControl::session_changed(const std::vector<engine::PixelRect>& rects) {
     if (!m_inplace_active) return;
+    MvComPtr<IOleObject> keep_alive(this);
     MvComPtr<IOleInPlaceSiteWindowless> site = m_windowless_site;
     if (!site) {
         // A site with a window of its own learns of changes as a view change.
@@ -80,25 +67,10 @@ void FlashControl::flush_invalidations() {
     }
 }
 
-void FlashControl::request_frame_rate(double frames_per_second) {
-    m_ticker.set_rate(frames_per_second);
-}
-
-void FlashControl::invalidate(const engine::PixelRect& rect) {
-    if (!rect.empty()) m_pending_invalid.push_back(rect);
-}
-
-void FlashControl::trace(std::string_view) {}
-
-void FlashControl::set_cursor(engine::Cursor cursor) {
-    m_cursor = cursor;
-}
-
-void FlashControl::load_url(std::string_view url, std::string_view target) {
+void FlashControl::session_load_requested(const std::string& url, const std::string& target) {
     // Only the movie's own level can be replaced; windows and frames belong to a browser.
     if (!target.empty() && target != "_level0") return;
-    // Started once the engine call that asked has returned, like every other call out.
-    m_requested_url = MvUtf8ToWide(url);
+    start_load(MvUtf8ToWide(url));
 }
 
 // ---- IOleObject --------------------------------------------------------------------------------------
@@ -122,7 +94,7 @@ HRESULT FlashControl::Close(DWORD) {
     MvComPtr<IOleObject> keep_alive(this);
     InPlaceDeactivate();
     cancel_load();
-    m_ticker.stop();
+    m_session.stop_ticking();
     m_view_sink = nullptr;
     m_site = nullptr;
     return S_OK;

@@ -11,12 +11,12 @@
 // ImvFlashPlayer), _loading (LoadMovie and binding), _events (connection points and events).
 //
 // Re-entrancy: the engine never calls the container directly. What it reports (changed rectangles)
-// is queued and handed to the site only after the engine call has returned, so a container that draws,
-// seeks or loads from inside InvalidateRect finds the engine at rest.
+// is queued by the engine session and handed to the site only after the engine call has returned, so a
+// container that draws, seeks or loads from inside InvalidateRect finds the engine at rest.
 
 #include "movie_download.h"
 #include "mv/engine/movie_player.h"
-#include "mv/face/frame_ticker.h"
+#include "mv/face/engine_session.h"
 #include "mv/sdk/typelib.h"
 #include "win/comobject.h"
 #include "win/comptr.h"
@@ -39,7 +39,7 @@ class FlashControl final
     : public MvComObject<IOleObject, IOleInPlaceObjectWindowless, IOleInPlaceActiveObject, IViewObjectEx,
                          IPersistStreamInit, IOleControl, ImvFlashPlayer, IPerPropertyBrowsing,
                          ISupportErrorInfo>,
-      private engine::Host,
+      private face::SessionOwner,
       private DownloadListener {
   public:
     // The control's flags for every aspect (OLEMISC_*).
@@ -246,12 +246,10 @@ class FlashControl final
     };
     using ModuleHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleDeleter>;
 
-    // engine::Host: what the movie asks of the container.
-    void request_frame_rate(double frames_per_second) override;
-    void invalidate(const engine::PixelRect& rect) override;
-    void trace(std::string_view text) override;
-    void set_cursor(engine::Cursor cursor) override;
-    void load_url(std::string_view url, std::string_view target) override;
+    // face::SessionOwner: what the movie asks of the container, after the engine call that asked.
+    void session_changed(const std::vector<engine::PixelRect>& rects) override;
+    void session_load_requested(const std::string& url, const std::string& target) override;
+    bool session_may_advance() const override { return m_user_mode; }
 
     // DownloadListener
     void download_progress(MovieDownload& download, std::optional<int> percent) override;
@@ -260,7 +258,6 @@ class FlashControl final
     // Runs an engine operation, then hands what it changed to the site. Failures inside the engine
     // become E_FAIL (E_OUTOFMEMORY for memory).
     HRESULT engine_call(const std::function<void()>& operation);
-    void flush_invalidations();
 
     // In-place activation through `site` (the client site unless the caller names another).
     HRESULT activate_in_place(IOleClientSite* site, LPCRECT position);
@@ -283,8 +280,8 @@ class FlashControl final
     void property_changed(DISPID id);
 
     MvConnectionPointContainer m_points{unknown()};
-    engine::MoviePlayer m_player{static_cast<engine::Host&>(*this)};
-    face::FrameTicker m_ticker;
+    face::EngineSession m_session{static_cast<face::SessionOwner&>(*this)};
+    engine::MoviePlayer& m_player = m_session.player();
 
     MvComPtr<IOleClientSite> m_site;
     MvComPtr<IOleInPlaceSite> m_inplace_site;
@@ -298,11 +295,6 @@ class FlashControl final
     RECT m_object_rect{0, 0, 0, 0};
     RECT m_clip_rect{0, 0, 0, 0};
     SIZEL m_extent{0, 0}; // HIMETRIC, as the container set it
-
-    std::vector<engine::PixelRect> m_pending_invalid;
-    int m_engine_depth = 0;
-    engine::Cursor m_cursor = engine::Cursor::arrow;
-    std::optional<std::u16string> m_requested_url; // a load the movie asked for
 
     MvComPtr<MovieDownload> m_download;
     std::optional<int> m_load_percent;

@@ -52,7 +52,7 @@ HRESULT FlashControl::activate_in_place(IOleClientSite* site, LPCRECT position) 
     if (!no_redraw) {
         engine::PixelRect all{m_object_rect.left, m_object_rect.top, m_object_rect.right,
                               m_object_rect.bottom};
-        invalidate(all);
+        m_session.mark_changed(all);
         engine_call([] {});
     }
     return S_OK;
@@ -79,7 +79,7 @@ HRESULT FlashControl::InPlaceDeactivate() {
     MvComPtr<IOleObject> keep_alive(this);
     UIDeactivate();
     m_inplace_active = false;
-    m_pending_invalid.clear();
+    m_session.discard_changes();
     MvComPtr<IOleInPlaceSite> site = std::move(m_inplace_site);
     m_windowless_site = nullptr;
     if (site) site->OnInPlaceDeactivate();

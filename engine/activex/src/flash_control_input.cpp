@@ -2,23 +2,11 @@
 // acts only where it has something to do (the cursor, the context menu) and answers S_FALSE otherwise,
 // which lets the container do its default processing.
 #include "flash_control.h"
+#include "mv/face/cursor.h"
 
 #include "win/user.h"
 
 namespace mv::activex {
-namespace {
-LPCWSTR cursor_resource(engine::Cursor cursor) {
-    switch (cursor) {
-    case engine::Cursor::hand:
-        return IDC_HAND;
-    case engine::Cursor::ibeam:
-        return IDC_IBEAM;
-    case engine::Cursor::arrow:
-        break;
-    }
-    return IDC_ARROW;
-}
-} // namespace
 
 HRESULT FlashControl::OnWindowMessage(UINT msg, WPARAM, LPARAM, LRESULT* plResult) {
     if (plResult) *plResult = 0;
@@ -26,7 +14,7 @@ HRESULT FlashControl::OnWindowMessage(UINT msg, WPARAM, LPARAM, LRESULT* plResul
     switch (msg) {
     case WM_SETCURSOR:
         // The movie's cursor over the control (an arrow until the movie asks for another).
-        SetCursor(LoadCursorW(nullptr, cursor_resource(m_cursor)));
+        SetCursor(face::load_cursor(m_session.cursor()));
         if (plResult) *plResult = TRUE;
         return S_OK;
     case WM_RBUTTONDOWN: {

@@ -1,0 +1,81 @@
+#pragma once
+// One movie player as a face runs it: the engine's host, frames ticked by the platform's timers, and
+// every call into the engine made through run(). What the engine reports during a call (changed
+// rectangles, a URL the movie asks for) is held until the outermost call has returned and only then
+// handed to the face, so a container that draws, seeks or loads from inside its notification finds the
+// engine at rest.
+//
+//   class Face : private mv::face::SessionOwner { ... mv::face::EngineSession m_session{*this}; };
+//   m_session.run([&] { m_session.player().set_viewport(rect); });   // -> session_changed(rects)
+
+#include "mv/engine/host.h"
+#include "mv/engine/movie_player.h"
+#include "mv/face/frame_ticker.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mv::face {
+
+// What a face does with the engine's reports, called after the engine call that made them.
+class SessionOwner {
+  public:
+    virtual ~SessionOwner() = default;
+    // Pixels inside these rectangles (the object rectangle's coordinates) changed; none is empty.
+    virtual void session_changed(const std::vector<engine::PixelRect>& rects) = 0;
+    // The movie asked for `url` in `target` (empty: its own level).
+    virtual void session_load_requested(const std::string& url, const std::string& target) = 0;
+    // False while frames must stand still (a designer shows the movie at rest).
+    virtual bool session_may_advance() const { return true; }
+};
+
+class EngineSession final : private engine::Host {
+  public:
+    // How an engine call ended: failures inside the engine are caught here, once for every face.
+    enum class Outcome { done, out_of_memory, failed };
+
+    explicit EngineSession(SessionOwner& owner);
+    ~EngineSession() override;
+    EngineSession(const EngineSession&) = delete;
+    EngineSession& operator=(const EngineSession&) = delete;
+
+    engine::MoviePlayer& player() { return m_player; }
+    const engine::MoviePlayer& player() const { return m_player; }
+
+    // Runs an engine operation; after the outermost one, reports to the owner what it changed and the
+    // load it asked for, in that order. The owner may destroy the session from inside a report.
+    Outcome run(const std::function<void()>& operation);
+    // Marks `rect` changed, to be reported after the current (or next) engine call.
+    void mark_changed(const engine::PixelRect& rect);
+    // Forgets the changes not yet reported (the face has nowhere to show them).
+    void discard_changes() { m_pending.clear(); }
+
+    void stop_ticking() { m_ticker.stop(); }
+    bool ticking() const { return m_ticker.running(); }
+    engine::Cursor cursor() const { return m_cursor; }
+
+  private:
+    // engine::Host
+    void request_frame_rate(double frames_per_second) override;
+    void invalidate(const engine::PixelRect& rect) override;
+    void trace(std::string_view text) override;
+    void set_cursor(engine::Cursor cursor) override;
+    void load_url(std::string_view url, std::string_view target) override;
+
+    void report();
+
+    SessionOwner& m_owner;
+    engine::MoviePlayer m_player{static_cast<engine::Host&>(*this)};
+    FrameTicker m_ticker;
+    std::vector<engine::PixelRect> m_pending;
+    std::optional<std::pair<std::string, std::string>> m_requested; // url, target
+    engine::Cursor m_cursor = engine::Cursor::arrow;
+    int m_depth = 0;
+    // Cleared when the session goes, so a report in progress stops there.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace mv::face

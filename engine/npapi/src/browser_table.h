@@ -1,0 +1,35 @@
+#pragma once
+// The browser's function table as NP_Initialize handed it over, and the calls the plug-in makes through
+// it. An entry the browser's table does not reach (its size stops short) or leaves empty is a call
+// that does nothing and answers as failed.
+
+#include "mv/sdk/npapi_funcs.h"
+
+#include <optional>
+#include <string>
+
+namespace mv::npapi {
+
+class BrowserTable {
+  public:
+    // Takes the table; false (and no table kept) for a missing table or one of a newer major version.
+    static bool attach(const NPNetscapeFuncs* funcs);
+    static void detach();
+
+    static NPError get_url_notify(NPP instance, const std::string& url, const char* target,
+                                  void* notify_data);
+    static void invalidate_rect(NPP instance, NPRect rect);
+    static NPError set_value(NPP instance, NPPVariable variable, void* value);
+    static NPObject* create_object(NPP instance, NPClass* object_class);
+    static NPObject* retain_object(NPObject* object);
+    static void release_object(NPObject* object);
+    // The text of a string identifier; nothing for an integer identifier or when the browser cannot say.
+    static std::optional<std::string> identifier_text(NPIdentifier identifier);
+    // A copy of `text` in a block of the browser's heap, for a string result the browser frees.
+    static bool set_string_result(const std::string& text, NPVariant* result);
+
+  private:
+    static NPNetscapeFuncs s_funcs;
+};
+
+} // namespace mv::npapi

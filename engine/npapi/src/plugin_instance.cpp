@@ -1,0 +1,194 @@
+#include "plugin_instance.h"
+
+#include "browser_table.h"
+#include "mv/face/cursor.h"
+#include "mv/face/dc_render_target.h"
+#include "scriptable_object.h"
+#include "win/user.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace mv::npapi {
+namespace {
+
+// Request numbers run for the whole process, so a stream can never be taken for a later request.
+std::uintptr_t next_request() {
+    static std::uintptr_t last = 0;
+    return ++last;
+}
+
+uint16_t to_coordinate(int32_t value) {
+    return static_cast<uint16_t>(std::clamp<int32_t>(value, 0, std::numeric_limits<uint16_t>::max()));
+}
+
+int32_t to_int(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+PluginInstance::PluginInstance(NPP npp, const EmbedParameters& parameters) : m_npp(npp) {
+    m_viewport = engine::PixelRect{0, 0, parameters.width, parameters.height};
+    m_session.run([&] {
+        m_session.player().set_transparent(parameters.transparent);
+        m_session.player().set_viewport(m_viewport);
+    });
+    m_session.discard_changes(); // nothing is shown before the browser gives a window
+}
+
+PluginInstance::~PluginInstance() {
+    *m_alive = false;
+    m_session.stop_ticking();
+    if (m_scriptable) {
+        detach_scriptable(m_scriptable);
+        BrowserTable::release_object(m_scriptable);
+    }
+}
+
+PluginInstance* PluginInstance::of(NPP npp) {
+    return npp ? static_cast<PluginInstance*>(npp->pdata) : nullptr;
+}
+
+NPError PluginInstance::set_window(const NPWindow* window) {
+    const bool had_drawable = m_dc != nullptr;
+    if (!window) {
+        m_dc = nullptr;
+        return NPERR_NO_ERROR;
+    }
+    // Windowless: the drawable is a device context. A window handle gives nothing to draw into.
+    m_dc = window->type == NPWindowTypeDrawable ? static_cast<HDC>(window->window) : nullptr;
+    if (m_dc && !had_drawable) m_session.mark_changed(m_viewport); // the first drawable shows everything
+    const engine::PixelRect viewport{window->x, window->y, to_int(int64_t(window->x) + window->width),
+                                     to_int(int64_t(window->y) + window->height)};
+    // The browser sends the record again for every drawable it paints; only a new place redraws.
+    if (viewport.left != m_viewport.left || viewport.top != m_viewport.top ||
+        viewport.right != m_viewport.right || viewport.bottom != m_viewport.bottom) {
+        m_viewport = viewport;
+        m_session.run([&] { m_session.player().set_viewport(viewport); });
+    } else {
+        m_session.run([] {}); // reports the first drawable's change, if any
+    }
+    return NPERR_NO_ERROR;
+}
+
+int16_t PluginInstance::handle_event(const NPEvent& event) {
+    switch (event.event) {
+    case WM_PAINT: {
+        // The DC comes with the event, or is the drawable of the last window record; the area, when
+        // the event names one, limits the drawing further.
+        HDC dc = event.wParam ? reinterpret_cast<HDC>(event.wParam) : m_dc;
+        if (!dc) return 0;
+        render(dc, reinterpret_cast<const RECT*>(event.lParam));
+        return 1;
+    }
+    case WM_SETCURSOR:
+        SetCursor(face::load_cursor(m_session.cursor()));
+        return 1;
+    default:
+        // Mouse, keys and focus: the engine has no buttons or text fields yet.
+        return 0;
+    }
+}
+
+void PluginInstance::render(HDC dc, const RECT* area) {
+    std::optional<engine::RenderTarget> target = face::dc_render_target(dc);
+    if (!target) return;
+    if (area) {
+        const engine::PixelRect limit{area->left - target->origin_x, area->top - target->origin_y,
+                                      area->right - target->origin_x, area->bottom - target->origin_y};
+        std::vector<engine::PixelRect> clip;
+        for (const engine::PixelRect& r : target->clip) {
+            const engine::PixelRect cut{std::max(r.left, limit.left), std::max(r.top, limit.top),
+                                        std::min(r.right, limit.right), std::min(r.bottom, limit.bottom)};
+            if (!cut.empty()) clip.push_back(cut);
+        }
+        if (clip.empty()) return;
+        target->clip = std::move(clip);
+    }
+    m_session.run([&] { m_session.player().render(*target); });
+}
+
+NPError PluginInstance::new_stream(NPStream* stream) {
+    if (!stream) return NPERR_INVALID_PARAM;
+    const auto request = reinterpret_cast<std::uintptr_t>(stream->notifyData);
+    // Only the movie last asked for is kept; anything else is taken and passed over.
+    if (request == 0 || request != m_movie_request) return NPERR_NO_ERROR;
+    m_streams.erase(stream); // a record the browser uses again starts afresh
+    Incoming& incoming = m_streams[stream];
+    incoming.request = request;
+    incoming.bytes.set_expected_size(stream->end);
+    return NPERR_NO_ERROR;
+}
+
+int32_t PluginInstance::write(NPStream* stream, int32_t length, const void* buffer) {
+    if (length <= 0) return 0;
+    auto found = m_streams.find(stream);
+    if (found == m_streams.end()) return length; // not wanted: consumed
+    Incoming& incoming = found->second;
+    if (!buffer || incoming.overflowed ||
+        !incoming.bytes.append(
+            {static_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(length)})) {
+        // Past the size limit: the stream is given up, and a negative answer tells the browser so.
+        incoming.overflowed = true;
+        return -1;
+    }
+    return length;
+}
+
+NPError PluginInstance::destroy_stream(NPStream* stream, NPReason reason) {
+    auto found = m_streams.find(stream);
+    if (found == m_streams.end()) return NPERR_NO_ERROR;
+    Incoming incoming = std::move(found->second);
+    m_streams.erase(found);
+    // A stream that ended early or broke off keeps what was playing; so does a malformed movie.
+    if (reason != NPRES_DONE || incoming.overflowed || incoming.request != m_movie_request)
+        return NPERR_NO_ERROR;
+    const std::vector<std::uint8_t> bytes = incoming.bytes.take();
+    m_session.run([&] { m_session.player().load_bytes(bytes); });
+    return NPERR_NO_ERROR;
+}
+
+NPObject* PluginInstance::scriptable() {
+    if (!m_scriptable) m_scriptable = create_scriptable(m_npp, *this);
+    return BrowserTable::retain_object(m_scriptable);
+}
+
+bool PluginInstance::load_movie(int32_t layer, const std::string& url) {
+    if (layer != 0) return false; // other levels need ActionScript
+    if (url.empty()) {
+        m_movie_request = 0;
+        m_streams.clear();
+        m_session.run([&] { m_session.player().unload(); });
+        return true;
+    }
+    request_movie(url);
+    return true;
+}
+
+void PluginInstance::request_movie(const std::string& url) {
+    m_movie_request = next_request();
+    // The browser may deliver the whole movie before this call returns.
+    BrowserTable::get_url_notify(m_npp, url, nullptr, reinterpret_cast<void*>(m_movie_request));
+}
+
+void PluginInstance::session_changed(const std::vector<engine::PixelRect>& rects) {
+    if (!m_dc) return; // nothing to show yet: the first window record redraws everything
+    std::shared_ptr<bool> alive = m_alive;
+    for (const engine::PixelRect& r : rects) {
+        const NPRect rect{to_coordinate(r.top), to_coordinate(r.left), to_coordinate(r.bottom),
+                          to_coordinate(r.right)};
+        // The browser paints from here, and may even destroy this instance.
+        BrowserTable::invalidate_rect(m_npp, rect);
+        if (!*alive) return;
+    }
+}
+
+void PluginInstance::session_load_requested(const std::string& url, const std::string& target) {
+    if (target.empty() || target == "_level0")
+        request_movie(url);
+    else
+        BrowserTable::get_url_notify(m_npp, url, target.c_str(), nullptr); // a window of the browser's
+}
+
+} // namespace mv::npapi

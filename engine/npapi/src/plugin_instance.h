@@ -1,0 +1,71 @@
+#pragma once
+// One plug-in instance: a movie player drawn windowless into the device context the browser gives it.
+// The browser drives it through the NPP entries (window, events, streams); the movie's changes go back
+// as NPN_InvalidateRect, one call for each changed rectangle, once the engine call that made them has
+// returned. Every movie arrives as a stream the instance asked for with NPN_GetURLNotify.
+
+#include "embed_parameters.h"
+#include "mv/face/engine_session.h"
+#include "mv/face/stream_buffer.h"
+#include "mv/sdk/npapi_funcs.h"
+#include "win/gdi.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace mv::npapi {
+
+class PluginInstance final : private face::SessionOwner {
+  public:
+    PluginInstance(NPP npp, const EmbedParameters& parameters);
+    ~PluginInstance() override;
+    PluginInstance(const PluginInstance&) = delete;
+    PluginInstance& operator=(const PluginInstance&) = delete;
+
+    // The instance whose private data `npp` holds; null for none.
+    static PluginInstance* of(NPP npp);
+
+    // NPP entries.
+    NPError set_window(const NPWindow* window);
+    // Nonzero when the event was handled.
+    int16_t handle_event(const NPEvent& event);
+    NPError new_stream(NPStream* stream);
+    int32_t write(NPStream* stream, int32_t length, const void* buffer);
+    NPError destroy_stream(NPStream* stream, NPReason reason);
+    // The scriptable object, retained for the caller; null when the browser cannot make one.
+    NPObject* scriptable();
+
+    // What the scriptable object calls.
+    face::EngineSession& session() { return m_session; }
+    // Asks the browser for the movie at `url` (empty: unloads); only level 0 holds a movie.
+    bool load_movie(int32_t layer, const std::string& url);
+
+  private:
+    // A stream the instance asked for, with the bytes that have arrived.
+    struct Incoming {
+        std::uintptr_t request = 0;
+        face::StreamBuffer bytes;
+        bool overflowed = false;
+    };
+
+    // face::SessionOwner
+    void session_changed(const std::vector<engine::PixelRect>& rects) override;
+    void session_load_requested(const std::string& url, const std::string& target) override;
+
+    void request_movie(const std::string& url);
+    void render(HDC dc, const RECT* area);
+
+    NPP m_npp;
+    face::EngineSession m_session{static_cast<face::SessionOwner&>(*this)};
+    HDC m_dc = nullptr;
+    engine::PixelRect m_viewport{};
+    NPObject* m_scriptable = nullptr;
+    std::uintptr_t m_movie_request = 0; // the newest movie asked for; older streams are passed over
+    std::map<const NPStream*, Incoming> m_streams;
+    // Cleared when the instance goes: the browser may destroy it from inside a call it makes.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace mv::npapi

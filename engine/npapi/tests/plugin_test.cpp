@@ -1,0 +1,162 @@
+// The plug-in library through a small test browser: instances, movies arriving as streams, frames on
+// the platform's timers reported as NPN_InvalidateRect, and painting into the DC of the paint event.
+#include "test_browser.h"
+
+#include "support/dib_surface.h"
+#include "win/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace mv::npapi::test {
+namespace {
+
+constexpr uint32_t Blue = 0xFF0000FFu, Red = 0xFFFF0000u, Grey = 0xFF111111u;
+
+class Plugin : public testing::Test {
+  protected:
+    int32_t TotalFrames() { return browser.invoke_int("TotalFrames"); }
+    int32_t CurrentFrame() { return browser.invoke_int("CurrentFrame"); }
+
+    MvScopedManualClock clock{1000};
+    TestBrowser browser;
+};
+
+TEST_F(Plugin, AnInstanceLivesFromNewToDestroyAndItsObjectOutlivesIt) {
+    ASSERT_EQ(browser.create(100, 50), NPERR_NO_ERROR);
+    EXPECT_TRUE(browser.exists());
+    NPObject* object = browser.scriptable();
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->_class->hasMethod(object, const_cast<char*>("Play")));
+    EXPECT_FALSE(object->_class->hasMethod(object, const_cast<char*>("Explode")));
+    EXPECT_TRUE(object->_class->hasProperty(object, const_cast<char*>("Loop")));
+    EXPECT_EQ(TotalFrames(), 0) << "nothing loaded yet";
+
+    ++object->referenceCount; // a script still holds the object
+    ASSERT_EQ(browser.destroy(), NPERR_NO_ERROR);
+    EXPECT_FALSE(browser.exists());
+    NPVariant result;
+    EXPECT_FALSE(object->_class->invoke(object, const_cast<char*>("Play"), nullptr, 0, &result));
+    if (--object->referenceCount == 0) object->_class->deallocate(object);
+}
+
+TEST_F(Plugin, EntriesRefuseAMissingInstance) {
+    NPWindow window{};
+    NPEvent paint{static_cast<uint16_t>(WM_PAINT), 0, 0};
+    EXPECT_EQ(browser.plugin.newp(nullptr, nullptr, NP_EMBED, 0, nullptr, nullptr, nullptr),
+              NPERR_INVALID_INSTANCE_ERROR);
+    NPP_t empty{};
+    EXPECT_EQ(browser.plugin.setwindow(&empty, &window), NPERR_INVALID_INSTANCE_ERROR);
+    EXPECT_EQ(browser.plugin.setwindow(nullptr, &window), NPERR_INVALID_INSTANCE_ERROR);
+    EXPECT_EQ(browser.plugin.event(nullptr, &paint), 0);
+    EXPECT_EQ(browser.plugin.destroy(&empty, nullptr), NPERR_INVALID_INSTANCE_ERROR);
+    std::string other = "text/plain";
+    EXPECT_EQ(browser.plugin.newp(other.data(), browser.instance(), NP_EMBED, 0, nullptr, nullptr, nullptr),
+              NPERR_INVALID_PARAM);
+}
+
+TEST_F(Plugin, AMovieArrivesInOneBlockOrInChunks) {
+    const std::vector<uint8_t> movie = moving_bar_movie(100, 50, 5);
+    struct Case {
+        const char* Name;
+        TestBrowser::Source Source;
+        int32_t Frames; // after the load
+    };
+    const Case cases[] = {
+        {"one block", {movie}, 5},
+        {"chunks of 7", {movie, 7}, 5},
+        {"chunks of 1", {movie, 1}, 5},
+        {"broken off", {movie, 7, NPRES_NETWORK_ERR}, 0},
+        {"not a movie", {std::vector<uint8_t>{'F', 'W', 'S', 8, 0, 0, 0, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(browser.create(100, 50), NPERR_NO_ERROR);
+        browser.sources["movie.swf"] = c.Source;
+        browser.requests.clear();
+        EXPECT_TRUE(browser.load("movie.swf"));
+        EXPECT_EQ(browser.requests, std::vector<std::string>{"movie.swf"});
+        EXPECT_EQ(TotalFrames(), c.Frames);
+        EXPECT_EQ(CurrentFrame(), 0);
+        browser.destroy();
+    }
+}
+
+TEST_F(Plugin, LoadMovieTakesLevelZeroAndAnEmptyUrlUnloads) {
+    browser.sources["movie.swf"] = {moving_bar_movie(100, 50, 5)};
+    ASSERT_EQ(browser.create(100, 50), NPERR_NO_ERROR);
+    NPVariant args[2];
+    INT32_TO_NPVARIANT(1, args[0]);
+    STRINGZ_TO_NPVARIANT("movie.swf", args[1]);
+    EXPECT_FALSE(browser.invoke("LoadMovie", {args[0], args[1]})) << "other levels need ActionScript";
+    EXPECT_FALSE(browser.invoke("LoadMovie", {args[1]}));
+    EXPECT_TRUE(browser.requests.empty());
+    ASSERT_TRUE(browser.load("movie.swf"));
+    EXPECT_EQ(TotalFrames(), 5);
+    ASSERT_TRUE(browser.load(""));
+    EXPECT_EQ(TotalFrames(), 0);
+    EXPECT_FALSE(browser.invoke("GetVariable", {args[1]})) << "needs ActionScript";
+}
+
+TEST_F(Plugin, FramesTickOnTheClockAndReportTheirChanges) {
+    DibSurface surface(100, 50, Grey);
+    browser.sources["movie.swf"] = {moving_bar_movie(100, 50, 5)};
+    ASSERT_EQ(browser.create(100, 50), NPERR_NO_ERROR);
+    browser.set_window(surface.dc, 100, 50);
+    ASSERT_TRUE(browser.load("movie.swf"));
+    EXPECT_TRUE(browser.invoke("IsPlaying"));
+    browser.invalidations.clear();
+
+    clock.advance(100);
+    EXPECT_EQ(CurrentFrame(), 1);
+    ASSERT_FALSE(browser.invalidations.empty());
+    for (const NPRect& r : browser.invalidations) {
+        EXPECT_LT(r.left, r.right);
+        EXPECT_LE(r.right, 100);
+        EXPECT_LE(r.bottom, 50);
+    }
+
+    // Stopped, the clock moves and nothing changes; jumps land on their frame.
+    ASSERT_TRUE(browser.invoke("StopPlay"));
+    browser.invalidations.clear();
+    clock.advance(500);
+    EXPECT_EQ(CurrentFrame(), 1);
+    EXPECT_TRUE(browser.invalidations.empty());
+    NPVariant frame;
+    INT32_TO_NPVARIANT(3, frame);
+    ASSERT_TRUE(browser.invoke("GotoFrame", {frame}));
+    EXPECT_EQ(CurrentFrame(), 3);
+    ASSERT_TRUE(browser.invoke("Rewind"));
+    EXPECT_EQ(CurrentFrame(), 0);
+    DOUBLE_TO_NPVARIANT(-1, frame);
+    EXPECT_FALSE(browser.invoke("GotoFrame", {frame}));
+}
+
+TEST_F(Plugin, APaintDrawsIntoTheEventsDcInsideItsArea) {
+    browser.sources["movie.swf"] = {moving_bar_movie(100, 50, 5)};
+    for (bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        DibSurface surface(100, 50, Grey);
+        ASSERT_EQ(browser.create(100, 50, transparent), NPERR_NO_ERROR);
+        browser.set_window(surface.dc, 100, 50);
+        ASSERT_TRUE(browser.load("movie.swf"));
+        const RECT area{0, 0, 60, 50};
+        EXPECT_EQ(browser.paint(surface.dc, &area), 1);
+        EXPECT_EQ(surface.at(5, 5), Red) << "the bar";
+        EXPECT_EQ(surface.at(40, 30), transparent ? Grey : Blue) << "the stage";
+        EXPECT_EQ(surface.at(80, 30), Grey) << "outside the area";
+        browser.destroy();
+    }
+}
+
+TEST_F(Plugin, InputIsNotHandledYetButTheCursorIs) {
+    ASSERT_EQ(browser.create(100, 50), NPERR_NO_ERROR);
+    for (UINT message : {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_KEYDOWN, WM_CHAR, WM_SETFOCUS}) {
+        NPEvent event{static_cast<uint16_t>(message), 0, 0};
+        EXPECT_EQ(browser.plugin.event(browser.instance(), &event), 0) << message;
+    }
+    NPEvent cursor{static_cast<uint16_t>(WM_SETCURSOR), 0, 0};
+    EXPECT_EQ(browser.plugin.event(browser.instance(), &cursor), 1);
+}
+
+} // namespace
+} // namespace mv::npapi::test
