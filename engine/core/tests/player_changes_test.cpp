@@ -2,6 +2,8 @@
 // background modes.
 
 #include "mv/engine/movie_player.h"
+#include "mv/swf/shape_builder.h"
+#include "mv/swf/tag_writer.h"
 #include "render_test_support.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,50 @@ TEST_F(PlayerChanges, MovingObjectReportsOldAndNewBoundsAndStaticFramesNothing) 
     player.advance(); // frame 2 changes nothing
     EXPECT_TRUE(player.last_changes().empty());
     EXPECT_TRUE(host.invalidations().empty());
+}
+
+// Five frames on a blue stage: a red 20 by 10 pixel bar placed in the first frame and moved 10
+// pixels to the right by each later one, written as a file so the reader takes part.
+std::vector<uint8_t> moving_bar_file() {
+    swf::MovieWriter movie(8, {0, 100 * 20, 0, 50 * 20}, 10);
+    movie.set_background_color(rgb(0, 0, 255));
+    swf::ShapeBuilder bar(1);
+    bar.rect({0, 20 * 20, 0, 10 * 20}, bar.add_solid_fill(rgb(255, 0, 0)));
+    movie.define_shape(bar.build());
+    movie.place_object(place(1, 1, translate(0, 0)));
+    movie.show_frame();
+    for (int f = 1; f < 5; ++f) {
+        movie.place_object(move(1, translate(f * 10, 0)));
+        movie.show_frame();
+    }
+    return movie.finish();
+}
+
+TEST_F(PlayerChanges, AJumpWhileStoppedReportsAndDrawsTheFrameItLandsOn) {
+    const std::vector<uint8_t> file = moving_bar_file();
+    ASSERT_TRUE(player.load_bytes(file));
+    player.advance();
+    player.stop();
+    ASSERT_EQ(player.current_frame(), 1u);
+
+    host.clear();
+    player.goto_frame(3);
+    EXPECT_EQ(player.current_frame(), 3u);
+    EXPECT_TRUE(covered(player.last_changes(), {10, 0, 30, 10})) << "where the bar was";
+    EXPECT_TRUE(covered(player.last_changes(), {30, 0, 50, 10})) << "where it is now";
+    EXPECT_EQ(host.invalidations(), player.last_changes().rects());
+    Canvas c(100, 50);
+    player.render(c.target());
+    EXPECT_EQ(c.at(35, 5), red);
+    EXPECT_EQ(c.at(15, 5), 0xFF0000FFu) << "the stage where the bar was";
+
+    host.clear();
+    player.goto_frame(1); // and back, rebuilt from the first frame
+    EXPECT_TRUE(covered(player.last_changes(), {10, 0, 30, 10}));
+    EXPECT_TRUE(covered(player.last_changes(), {30, 0, 50, 10}));
+    player.render(c.target());
+    EXPECT_EQ(c.at(15, 5), red);
+    EXPECT_EQ(c.at(35, 5), 0xFF0000FFu);
 }
 
 TEST_F(PlayerChanges, ChangesInsideSpritesAndOfColourAndPresenceCount) {
