@@ -46,6 +46,19 @@ NPError BrowserTable::set_value(NPP instance, NPPVariable variable, void* value)
     return call ? call(instance, variable, value) : NPERR_GENERIC_ERROR;
 }
 
+BrowserObject BrowserTable::window_object(NPP instance) {
+    auto call = MV_BROWSER_ENTRY(getvalue);
+    NPObject* window = nullptr;
+    if (!call || call(instance, NPNVWindowNPObject, &window) != NPERR_NO_ERROR) return nullptr;
+    return BrowserObject(window);
+}
+
+std::string BrowserTable::user_agent(NPP instance) {
+    auto call = MV_BROWSER_ENTRY(uagent);
+    const char* text = call ? call(instance) : nullptr;
+    return text ? std::string(text) : std::string();
+}
+
 NPObject* BrowserTable::create_object(NPP instance, NPClass* object_class) {
     auto call = MV_BROWSER_ENTRY(createobject);
     return call ? call(instance, object_class) : nullptr;
@@ -58,6 +71,10 @@ NPObject* BrowserTable::retain_object(NPObject* object) {
 
 void BrowserTable::release_object(NPObject* object) {
     if (auto call = MV_BROWSER_ENTRY(releaseobject); call && object) call(object);
+}
+
+void BrowserObjectRelease::operator()(NPObject* object) const {
+    BrowserTable::release_object(object);
 }
 
 std::optional<std::string> BrowserTable::identifier_text(NPIdentifier identifier) {

@@ -5,10 +5,17 @@
 
 #include "mv/sdk/npapi_funcs.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace mv::npapi {
+
+// A reference to a browser object, given back through NPN_ReleaseObject when it goes.
+struct BrowserObjectRelease {
+    void operator()(NPObject* object) const;
+};
+using BrowserObject = std::unique_ptr<NPObject, BrowserObjectRelease>;
 
 class BrowserTable {
   public:
@@ -20,6 +27,10 @@ class BrowserTable {
                                   void* notify_data);
     static void invalidate_rect(NPP instance, NPRect rect);
     static NPError set_value(NPP instance, NPPVariable variable, void* value);
+    // The page's window object (NPN_GetValue with NPNVWindowNPObject); null when the browser has none.
+    static BrowserObject window_object(NPP instance);
+    // A copy of the browser's user agent text (NPN_UserAgent); empty when the browser gives none.
+    static std::string user_agent(NPP instance);
     static NPObject* create_object(NPP instance, NPClass* object_class);
     static NPObject* retain_object(NPObject* object);
     static void release_object(NPObject* object);

@@ -29,6 +29,9 @@ int32_t to_int(int64_t value) {
 } // namespace
 
 PluginInstance::PluginInstance(NPP npp, const EmbedParameters& parameters) : m_npp(npp) {
+    // A plug-in starting up looks at its page and its browser.
+    m_page_has_window = BrowserTable::window_object(m_npp) != nullptr;
+    m_user_agent = BrowserTable::user_agent(m_npp);
     m_viewport = engine::PixelRect{0, 0, parameters.width, parameters.height};
     m_session.run([&] {
         m_session.player().set_transparent(parameters.transparent);

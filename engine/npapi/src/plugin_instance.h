@@ -37,6 +37,10 @@ class PluginInstance final : private face::SessionOwner {
     // The scriptable object, retained for the caller; null when the browser cannot make one.
     NPObject* scriptable();
 
+    // What the browser told the instance about itself and its page when it was created.
+    const std::string& user_agent() const { return m_user_agent; }
+    bool page_has_window() const { return m_page_has_window; }
+
     // What the scriptable object calls.
     face::EngineSession& session() { return m_session; }
     // Asks the browser for the movie at `url` (empty: unloads); only level 0 holds a movie.
@@ -58,6 +62,10 @@ class PluginInstance final : private face::SessionOwner {
     void render(HDC dc, const RECT* area);
 
     NPP m_npp;
+    // The user agent is a copy, as the browser's text need not outlive the call; the window object
+    // was given back at once, so the instance holds no browser object.
+    std::string m_user_agent;
+    bool m_page_has_window = false;
     face::EngineSession m_session{static_cast<face::SessionOwner&>(*this)};
     HDC m_dc = nullptr;
     engine::PixelRect m_viewport{};

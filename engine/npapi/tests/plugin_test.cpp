@@ -39,6 +39,21 @@ TEST_F(Plugin, AnInstanceLivesFromNewToDestroyAndItsObjectOutlivesIt) {
     if (--object->referenceCount == 0) object->_class->deallocate(object);
 }
 
+TEST_F(Plugin, AnInstanceAsksForThePagesWindowAndTheUserAgentAndHoldsNoBrowserObject) {
+    for (bool offers_window : {true, false}) {
+        SCOPED_TRACE(offers_window ? "the page has a window" : "no window object");
+        browser.offers_window = offers_window;
+        browser.window_requests = browser.user_agent_requests = 0;
+        ASSERT_EQ(browser.create(100, 50), NPERR_NO_ERROR);
+        EXPECT_EQ(browser.window_requests, 1);
+        EXPECT_EQ(browser.user_agent_requests, 1);
+        EXPECT_EQ(browser.window_object.referenceCount, 1u) << "given back at once";
+        ASSERT_EQ(browser.destroy(), NPERR_NO_ERROR);
+        EXPECT_EQ(browser.window_object.referenceCount, 1u);
+        EXPECT_EQ(browser.window_requests, 1);
+    }
+}
+
 TEST_F(Plugin, EntriesRefuseAMissingInstance) {
     NPWindow window{};
     NPEvent paint{static_cast<uint16_t>(WM_PAINT), 0, 0};
@@ -125,6 +140,10 @@ TEST_F(Plugin, FramesTickOnTheClockAndReportTheirChanges) {
     INT32_TO_NPVARIANT(3, frame);
     ASSERT_TRUE(browser.invoke("GotoFrame", {frame}));
     EXPECT_EQ(CurrentFrame(), 3);
+    EXPECT_FALSE(browser.invalidations.empty()) << "the bar moved";
+    ASSERT_EQ(browser.paint(surface.dc), 1);
+    EXPECT_EQ(surface.at(35, 5), Red) << "the bar at its place in frame 3";
+    EXPECT_EQ(surface.at(15, 5), Grey) << "where it was in frame 1";
     ASSERT_TRUE(browser.invoke("Rewind"));
     EXPECT_EQ(CurrentFrame(), 0);
     DOUBLE_TO_NPVARIANT(-1, frame);

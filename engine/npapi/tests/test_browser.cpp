@@ -27,6 +27,19 @@ void invalidate_rect(NPP, NPRect* rect) {
 NPError set_value(NPP, NPPVariable, void*) {
     return NPERR_NO_ERROR;
 }
+NPError get_value(NPP, NPNVariable variable, void* value) {
+    if (!g_browser || variable != NPNVWindowNPObject) return NPERR_GENERIC_ERROR;
+    ++g_browser->window_requests;
+    if (!g_browser->offers_window) return NPERR_GENERIC_ERROR;
+    ++g_browser->window_object.referenceCount;
+    *static_cast<NPObject**>(value) = &g_browser->window_object;
+    return NPERR_NO_ERROR;
+}
+const char* user_agent_text(NPP) {
+    if (!g_browser) return nullptr;
+    ++g_browser->user_agent_requests;
+    return g_browser->user_agent.c_str();
+}
 // Identifiers are the names themselves, which outlive every call made with them in these tests.
 NPIdentifier string_identifier(const NPUTF8* name) {
     return const_cast<NPUTF8*>(name);
@@ -52,7 +65,7 @@ NPObject* retain_object(NPObject* object) {
     return object;
 }
 void release_object(NPObject* object) {
-    if (--object->referenceCount == 0) object->_class->deallocate(object);
+    if (--object->referenceCount == 0 && object->_class->deallocate) object->_class->deallocate(object);
 }
 void release_variant(NPVariant* value) {
     if (NPVARIANT_IS_STRING(*value)) mem_free(const_cast<NPUTF8*>(value->value.stringValue.UTF8Characters));
@@ -75,7 +88,9 @@ std::vector<uint8_t> moving_bar_movie(int width, int height, int frames) {
     for (int f = 0; f < frames; ++f) {
         swf::PlaceObject place;
         place.depth = 1;
-        place.character = f == 0 ? 1 : 0;
+        // The first frame places the bar; the later ones only move it (naming no character, since
+        // naming one, even 0, would replace the bar).
+        if (f == 0) place.character = 1;
         place.move = f != 0;
         place.matrix = swf::Matrix{1, 0, 0, 1, double(f * 10 * 20), 0};
         movie.place_object(place);
@@ -86,6 +101,10 @@ std::vector<uint8_t> moving_bar_movie(int width, int height, int frames) {
 
 TestBrowser::TestBrowser() {
     g_browser = this;
+    static NPClass window_class{}; // nothing calls through it
+    window_class.structVersion = NP_CLASS_STRUCT_VERSION;
+    window_object._class = &window_class;
+    window_object.referenceCount = 1;
     module = LoadLibraryA(MV_PLUGIN_MODULE);
     EXPECT_NE(module, nullptr) << MV_PLUGIN_MODULE;
     if (!module) return;
@@ -96,6 +115,8 @@ TestBrowser::TestBrowser() {
     m_browser.geturlnotify = get_url_notify;
     m_browser.invalidaterect = invalidate_rect;
     m_browser.setvalue = set_value;
+    m_browser.getvalue = get_value;
+    m_browser.uagent = user_agent_text;
     m_browser.getstringidentifier = string_identifier;
     m_browser.identifierisstring = identifier_is_string;
     m_browser.utf8fromidentifier = utf8_from_identifier;

@@ -50,9 +50,18 @@ class TestBrowser {
     // NPN_GetURLNotify: a listed URL is delivered whole before the call returns.
     NPError serve_for_test(const char* url, const char* target, void* notify_data);
 
+    // What the browser answers about itself and its page: NPN_GetValue with NPNVWindowNPObject hands
+    // out the window object with one more reference (unless `offers_window` is false), NPN_UserAgent
+    // the text of `user_agent`. The browser holds one reference of its own.
+    NPObject window_object{};
+    bool offers_window = true;
+    std::string user_agent = "Mozilla/5.0 (test browser)";
+
     // Recorded browser calls.
     std::vector<std::string> requests; // url of each NPN_GetURLNotify
     std::vector<NPRect> invalidations; // each NPN_InvalidateRect
+    int window_requests = 0;           // each NPN_GetValue with NPNVWindowNPObject
+    int user_agent_requests = 0;       // each NPN_UserAgent
     NPPluginFuncs plugin{};
     HMODULE module = nullptr;
 
