@@ -309,14 +309,12 @@ void ProbeFlashActiveX();
 // right buttons).
 uint32_t ShiftToKeyFlags(TShiftState Shift);
 
-// The dummy base URL (no trailing slash); the dummy prefix is it followed by "/".
-extern const WideString DummyBaseUrl;
+// The dummy base URL (mv_url_routines.h) followed by "/".
 WideString DummyPrefix();
 
 // URL string routines. Positions are 0-based; WideStrPos answers npos when there is no occurrence.
 size_t WideStrPos(const WideString& Text, const WideString& Sub);
 WideString WideReplaceAll(const WideString& S, const WideString& Old, const WideString& New);
-WideString StripExtension(const WideString& S);
 WideString UrlFileName(const WideString& S);
 bool UrlFileExists(const WideString& S);
 // The text a bind hands to URLOpenPullStreamW for a plain location: a local path as a file URL.

@@ -9,9 +9,6 @@
 
 #include <cstdio>
 
-// A word that names no real host: pseudo-URLs built on it never leave the process.
-const WideString DummyBaseUrl = u"http://mirvanemovie";
-
 WideString DummyPrefix() {
     return DummyBaseUrl + u"/";
 }

@@ -19,12 +19,6 @@ WideString WideReplaceAll(const WideString& S, const WideString& Old, const Wide
     return result.append(S, from, WideString::npos);
 }
 
-// Also when the last dot lies in a directory part.
-WideString StripExtension(const WideString& S) {
-    size_t dot = S.rfind(u'.');
-    return dot == WideString::npos ? S : S.substr(0, dot);
-}
-
 namespace {
 
 WideString LowerAscii(WideString S) {

@@ -16,10 +16,7 @@ TEST(UrlRoutines, WideStrPosAndReplaceAll) {
     EXPECT_EQ(WideReplaceAll(u"AbA", u"a", u"x"), u"AbA") << "case-sensitive";
 }
 
-TEST(UrlRoutines, StripExtensionAndUrlFileName) {
-    EXPECT_EQ(StripExtension(u"ClearOverAll.swf"), u"ClearOverAll");
-    EXPECT_EQ(StripExtension(u"dir.v2/file"), u"dir") << "also a dot in a directory";
-    EXPECT_EQ(StripExtension(u"plain"), u"plain");
+TEST(UrlRoutines, UrlFileName) {
     EXPECT_EQ(UrlFileName(DummyPrefix() + u"dir/Clip%20One.FLV?x=1"), u"clip one.flv");
     EXPECT_EQ(UrlFileName(u"C:\\Movies\\Beer.SWF"), u"beer.swf");
     EXPECT_EQ(UrlFileName(u"a%2Fb%3Fc"), u"b") << "decoded slash and question mark cut too";
@@ -27,10 +24,7 @@ TEST(UrlRoutines, StripExtensionAndUrlFileName) {
     EXPECT_EQ(UrlFileName(u"%41.swf"), u"%41.swf") << "no other escape is decoded";
 }
 
-TEST(UrlRoutines, DummyPrefixNamesNoRealHost) {
-    EXPECT_EQ(DummyBaseUrl.rfind(u"http://", 0), 0u);
-    EXPECT_EQ(DummyBaseUrl.find(u'/', 7), WideString::npos) << "no trailing slash";
-    EXPECT_EQ(DummyBaseUrl.find(u'.', 7), WideString::npos) << "one word, no domain";
+TEST(UrlRoutines, DummyPrefixIsTheDummyBaseUrlAndASlash) {
     EXPECT_EQ(DummyPrefix(), DummyBaseUrl + u"/");
 }
 

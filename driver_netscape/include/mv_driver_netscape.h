@@ -56,8 +56,6 @@ constexpr const char* DefaultPluginPath = "C:\\Windows\\system32\\Macromed\\Flas
 constexpr const char* PluginRegistryKey = "SOFTWARE\\MozillaPlugins\\@adobe.com/FlashPlayer";
 constexpr const char* PluginFileName = "npswf32.dll";
 constexpr const char* FlashMimeType = "application/x-shockwave-flash";
-// The base under which the driver names movies that have no URL of their own (no trailing slash).
-extern const WideString DummyBaseUrl;
 } // namespace NetscapeDriverUnit
 
 extern const TmvUnit mv_driver_netscape;
@@ -182,7 +180,5 @@ AnsiString NextToken(AnsiString& Text, const AnsiString& Delimiters);
 WideString DecodeUrlEscapes(const WideString& S);
 // The part after the last "\", ":" or "/".
 WideString ExtractUrlFileName(const WideString& S);
-// S without the part from its last "." on.
-WideString StripExtension(const WideString& S);
 // The Windows mouse-key flags of a shift state: Shift, Ctrl and the left and right buttons.
 uint32_t ShiftToMK(TShiftState Shift);

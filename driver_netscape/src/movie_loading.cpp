@@ -2,10 +2,6 @@
 // wrapper movie and points it at the video.
 #include "mv_driver_netscape.h"
 
-namespace NetscapeDriverUnit {
-const WideString DummyBaseUrl = u"http://mirvanemovie";
-}
-
 using namespace NetscapeDriverUnit;
 
 namespace {

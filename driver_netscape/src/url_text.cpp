@@ -1,5 +1,4 @@
-// Text routines of stream delivery and the scripting bridge: tokens, the few URL escapes, file names and
-// extensions.
+// Text routines of stream delivery and the scripting bridge: tokens, the few URL escapes and file names.
 #include "mv_driver_netscape.h"
 
 #include <array>
@@ -67,9 +66,4 @@ WideString DecodeUrlEscapes(const WideString& S) {
 WideString ExtractUrlFileName(const WideString& S) {
     const size_t at = S.find_last_of(u"\\:/");
     return at == WideString::npos ? S : S.substr(at + 1);
-}
-
-WideString StripExtension(const WideString& S) {
-    const size_t dot = S.rfind(u'.');
-    return dot == WideString::npos ? S : S.substr(0, dot);
 }

@@ -27,12 +27,10 @@ TEST(UrlText, OnlySixEscapesAreDecodedInAnyCase) {
     EXPECT_EQ(DecodeUrlEscapes(u"end%2"), u"end%2");
 }
 
-TEST(UrlText, FileNamesAndExtensions) {
+TEST(UrlText, FileNames) {
     EXPECT_EQ(ExtractUrlFileName(u"http://host/dir/movie.swf"), u"movie.swf");
     EXPECT_EQ(ExtractUrlFileName(u"C:\\m\\x.swf"), u"x.swf");
     EXPECT_EQ(ExtractUrlFileName(u"plain"), u"plain");
-    EXPECT_EQ(StripExtension(u"ClearOverAll.swf"), u"ClearOverAll");
-    EXPECT_EQ(StripExtension(u"none"), u"none");
 }
 
 } // namespace
