@@ -9,10 +9,11 @@ bash scripts/install-deps.sh
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMV_TESTS=OFF -DMV_BENCH=OFF >/dev/null
-cmake --build "$build" --target mvdemo mvflash mvregsvr -j "$(nproc)"
+cmake --build "$build" --target mvdemo mvflash npswf32 mvregsvr -j "$(nproc)"
 demo="$PWD/$build/bin/mvdemo"
 
 # The Flash control is a COM server: registered, the demo's default driver finds it through the registry.
+# The plug-in library (npswf32.dll) sits beside the program, where the Netscape driver looks for it.
 "$PWD/$build/bin/mvregsvr" -s "$PWD/$build/bin/mvflash.ocx"
 
 if [ -n "${DISPLAY:-}" ] && [ "${MV_HEADLESS:-0}" != "1" ]; then

@@ -1,9 +1,12 @@
-// The demo with the Flash control registered: the embedded movie plays at start-up through the ActiveX
-// driver over the background picture, and movies opened by name, from a stream or by URL play too.
-// Time is the manual clock's; the form is headless and its back buffer is what the screen would show.
+// The demo with both engines present (the Flash control registered, the plug-in library beside the
+// program): the embedded movie plays at start-up over the background picture through the engine the radio
+// group chooses, movies opened by name, from a stream or by URL play too, and switching engines while a
+// movie plays lets it play on. Time is the manual clock's; the form is headless and its back buffer is what
+// the screen would show.
 #include "demo_test_support.h"
 
 #include "mv_driver_activex.h"
+#include "mv_driver_netscape.h"
 #include "support/loopback_server.h"
 #include "win/clock.h"
 
@@ -12,7 +15,7 @@
 
 namespace {
 
-class PlayingDemoTest : public DemoFormTest {
+class PlayingDemoTest : public DemoFormTest, public testing::WithParamInterface<TmvPlugin> {
   protected:
     static void SetUpTestSuite() { VclSetHeadless(true); }
     void SetUp() override {
@@ -20,6 +23,13 @@ class PlayingDemoTest : public DemoFormTest {
         DemoFormTest::SetUp();
         form->Show();
         form->PaintInvalid();
+        // The radio group's choice, as a user makes it; the default driver is the ActiveX one.
+        if (GetParam() == mvNetscape) form->RadioGroup1->SetItemIndex(1);
+    }
+    bool DriverIsChosen() const {
+        TmvFlashDriver* driver = Player()->GetDriver();
+        return GetParam() == mvNetscape ? dynamic_cast<TmvFlashDriverNS*>(driver) != nullptr
+                                        : dynamic_cast<TmvFlashDriverActiveX*>(driver) != nullptr;
     }
     void TearDown() override {
         TOpenDialog::SetExecuteHook(nullptr);
@@ -39,6 +49,7 @@ class PlayingDemoTest : public DemoFormTest {
         Player()->GotoFrame(60);
         Player()->StopPlay();
     }
+    // (One engine drops the held movie at once, the other keeps it until the new one has arrived.)
     bool Restarted() { return Player()->CurrentFrame() < 60; }
     void AnswerOpenDialog(const std::string& FileName) {
         TOpenDialog::SetExecuteHook([FileName](TOpenDialog& dialog) {
@@ -69,8 +80,8 @@ class PlayingDemoTest : public DemoFormTest {
     MvScopedManualClock clock{1000};
 };
 
-TEST_F(PlayingDemoTest, TheEmbeddedMoviePlaysAtStartUpOverThePicture) {
-    ASSERT_NE(dynamic_cast<TmvFlashDriverActiveX*>(Player()->GetDriver()), nullptr);
+TEST_P(PlayingDemoTest, TheEmbeddedMoviePlaysAtStartUpOverThePicture) {
+    ASSERT_TRUE(DriverIsChosen());
     ASSERT_TRUE(Loaded());
     clock.advance(1500);
     EXPECT_GT(Player()->CurrentFrame(), 20);
@@ -95,14 +106,14 @@ TEST_F(PlayingDemoTest, TheEmbeddedMoviePlaysAtStartUpOverThePicture) {
     EXPECT_GT(changed, 0);
 }
 
-TEST_F(PlayingDemoTest, OpenAndOpenStreamPlayMovieFiles) {
+TEST_P(PlayingDemoTest, OpenAndOpenStreamPlayMovieFiles) {
     const std::string file = MovieFile();
     HoldLate();
     // By name: the driver resolves the path and the platform's downloader reads the file.
     AnswerOpenDialog(file);
     form->SpeedButton1Click(form->SpeedButton1);
     EXPECT_EQ(Player()->GetMovie(), AnsiToWide(file));
-    ASSERT_TRUE(Settle([&] { return Restarted(); }));
+    ASSERT_TRUE(Settle([&] { return Restarted() && Loaded(); }));
     EXPECT_TRUE(Loaded());
     clock.advance(500);
     EXPECT_GT(Player()->CurrentFrame(), 5);
@@ -118,30 +129,31 @@ TEST_F(PlayingDemoTest, OpenAndOpenStreamPlayMovieFiles) {
     EXPECT_GT(Player()->CurrentFrame(), 5);
 }
 
-TEST_F(PlayingDemoTest, AMovieServedOverHttpPlaysByUrl) {
+TEST_P(PlayingDemoTest, AMovieServedOverHttpPlaysByUrl) {
     LoopbackServer server;
     server.on("/movies/glass.swf", {"200 OK", MovieBytes(), 1000});
     HoldLate();
     Player()->LoadMovie(server.url("/movies/glass.swf"));
-    ASSERT_TRUE(Settle([&] { return Restarted(); }));
+    ASSERT_TRUE(Settle([&] { return Restarted() && Loaded(); }));
     EXPECT_EQ(server.requests(), 1);
     EXPECT_TRUE(Loaded());
     clock.advance(500);
     EXPECT_GT(Player()->CurrentFrame(), 5);
     EXPECT_GT(MovieDrawnPixels(), 300);
 
-    // A URL that answers with an error leaves the movie that plays as it is.
+    // A URL that answers with an error loads nothing, and the player goes on taking movies.
     server.on("/movies/missing.swf", {"404 Not Found", "no"});
-    HoldLate();
     Player()->LoadMovie(server.url("/movies/missing.swf"));
     EXPECT_TRUE(Settle([&] { return server.requests() == 2; }));
     for (int pass = 0; pass < 100; ++pass)
         Application->ProcessMessages();
-    EXPECT_EQ(Player()->CurrentFrame(), 60);
-    EXPECT_TRUE(Loaded());
+    HoldLate();
+    Player()->LoadMovie(server.url("/movies/glass.swf"));
+    EXPECT_TRUE(Settle([&] { return Restarted() && Loaded(); }));
+    EXPECT_EQ(server.requests(), 3);
 }
 
-TEST_F(PlayingDemoTest, UpdateRectsFrameEveryUpdatedRectangle) {
+TEST_P(PlayingDemoTest, UpdateRectsFrameEveryUpdatedRectangle) {
     auto redPixels = [&] {
         int n = 0;
         for (int y = 14; y < 364; ++y)
@@ -155,5 +167,26 @@ TEST_F(PlayingDemoTest, UpdateRectsFrameEveryUpdatedRectangle) {
     clock.advance(200);
     EXPECT_GT(redPixels(), 40) << "outlines around the glass's changing parts";
 }
+
+TEST_P(PlayingDemoTest, SwitchingEnginesWhileTheMoviePlaysLetsItPlayOn) {
+    clock.advance(1000);
+    ASSERT_GT(Player()->CurrentFrame(), 10);
+    const int other = GetParam() == mvNetscape ? 0 : 1;
+    TmvFlashDriver* before = Player()->GetDriver();
+    form->RadioGroup1->SetItemIndex(other);
+    EXPECT_NE(Player()->GetDriver(), before) << "a new driver";
+    EXPECT_EQ(Player()->GetMovie(), u"beer.swf");
+    ASSERT_TRUE(Settle([&] { return Loaded(); }));
+    // The movie loads again into the new engine and plays from its start.
+    clock.advance(800);
+    EXPECT_GT(Player()->CurrentFrame(), 8);
+    EXPECT_TRUE(Player()->IsPlaying());
+    EXPECT_GT(MovieDrawnPixels(), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PlayingDemoTest, testing::Values(mvActiveX, mvNetscape),
+                         [](const testing::TestParamInfo<TmvPlugin>& Info) {
+                             return Info.param == mvNetscape ? "Netscape" : "ActiveX";
+                         });
 
 } // namespace

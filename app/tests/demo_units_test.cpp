@@ -5,6 +5,7 @@
 #include "mv_flashplayer.h"
 #include "mv_layer.h"
 
+#include "win/modules.h"
 #include "win/registry.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(DemoUnitsTest, StartInOrderAndStopInReverse) {
     StartDemoUnits();
     EXPECT_NE(ActiveXDriverUnit::URLOpenPullStreamW, nullptr);
     EXPECT_NE(NetscapeDriverUnit::URLOpenPullStreamW, nullptr);
-    EXPECT_EQ(NetscapeDriverUnit::PluginModule, nullptr) << "no Flash plug-in is installed here";
+    EXPECT_NE(NetscapeDriverUnit::PluginModule, nullptr) << "the plug-in library beside the program";
     EXPECT_EQ(DefaultDriverClass, TmvFlashDriver::DriverClass());
     EXPECT_EQ(reinterpret_cast<void*>(UpdateLayeredWindowProc),
               reinterpret_cast<void*>(&UpdateLayeredWindow));
@@ -42,31 +43,28 @@ TEST(DemoUnitsTest, StartInOrderAndStopInReverse) {
     EXPECT_NE(UpdateLayeredWindowProc, nullptr);
 }
 
-TEST(DemoUnitsTest, PluginPathComesFromTheRegistry) {
+// The registry and the default path are the unit's own tests' matter (they run where no copy lies beside
+// the program); here the copy beside the demo wins over a registered path.
+TEST(DemoUnitsTest, ThePlugInBesideTheProgramWinsOverTheRegistry) {
     const std::string store = std::string(std::getenv("MV_TEST_TMP")) + "/demo_units_registry.txt";
     std::filesystem::create_directories(std::filesystem::path(store).parent_path());
     std::filesystem::remove(store);
     MvSetRegistryFile(store);
-
-    MvStartUnits({&mv_driver_netscape});
-    EXPECT_EQ(NetscapeDriverUnit::PluginPath, NetscapeDriverUnit::DefaultPluginPath) << "no key: the default";
-    MvStopUnits();
-
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, NetscapeDriverUnit::PluginRegistryKey, 0, nullptr, 0,
                               KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    MvStartUnits({&mv_driver_netscape});
-    EXPECT_EQ(NetscapeDriverUnit::PluginPath, "") << "a key without a path names none";
-    MvStopUnits();
-
     const char path[] = "D:\\Plugins\\npswf32.dll";
     ASSERT_EQ(RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path),
               ERROR_SUCCESS);
     RegCloseKey(key);
+
+    char program[4096];
+    const std::string exe(program, GetModuleFileNameA(nullptr, program, sizeof program));
+    const std::string folder = exe.substr(0, exe.find_last_of("\\/") + 1);
     MvStartUnits({&mv_driver_netscape});
-    EXPECT_EQ(NetscapeDriverUnit::PluginPath, path);
-    EXPECT_EQ(NetscapeDriverUnit::PluginModule, nullptr);
+    EXPECT_EQ(NetscapeDriverUnit::PluginPath, folder + "npswf32.dll");
+    EXPECT_NE(NetscapeDriverUnit::PluginModule, nullptr);
     MvStopUnits();
     MvSetRegistryFile("");
 }

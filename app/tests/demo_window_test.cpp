@@ -34,11 +34,14 @@ TEST_F(DemoWindowTest, ShowsThePanelAndThePictureBehindThePlayer) {
     ASSERT_TRUE(ReadFormPixels(form, screen, why)) << why;
     auto at = [&](int x, int y) { return screen[static_cast<size_t>(y * width + x)]; };
 
-    // The picture, unscaled from its top-left corner at (121, 0), under and around the player.
+    // The picture, unscaled from its top-left corner at (121, 0), under and around the player. The plug-in
+    // beside the program plays the embedded movie: its glass stands in the middle (the box left out here),
+    // and around it the stage is transparent.
+    auto glass = [](int x, int y) { return x >= 280 && x < 500 && y >= 90 && y < 350; };
     int mismatches = 0;
     for (int y = 0; y < height; y += 7)
         for (int x = 121; x < width; x += 7)
-            if (at(x, y) != Picture(x - 121, y) && ++mismatches <= 5)
+            if (!glass(x, y) && at(x, y) != Picture(x - 121, y) && ++mismatches <= 5)
                 ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": shown " << at(x, y)
                               << ", picture " << Picture(x - 121, y);
     EXPECT_EQ(mismatches, 0);
@@ -70,7 +73,7 @@ TEST_F(DemoWindowTest, ShowsThePanelAndThePictureBehindThePlayer) {
 
 // With the Flash control registered, the window shows the movie playing over the picture: the glass where
 // the movie draws, the picture unchanged where its stage is transparent.
-class PlayingDemoWindowTest : public DemoWindowTest {
+class PlayingDemoWindowTest : public DemoWindowTest, public testing::WithParamInterface<TmvPlugin> {
   protected:
     void SetUp() override {
         RegisterFlashControl();
@@ -79,7 +82,9 @@ class PlayingDemoWindowTest : public DemoWindowTest {
     MvScopedManualClock clock{1000};
 };
 
-TEST_F(PlayingDemoWindowTest, ShowsTheMovieOverThePicture) {
+TEST_P(PlayingDemoWindowTest, ShowsTheMovieOverThePicture) {
+    if (GetParam() == mvNetscape) form->RadioGroup1->SetItemIndex(1);
+    ASSERT_EQ(form->mvFlashPlayer1->GetPlugin(), GetParam() == mvNetscape ? mvNetscape : mvDefault);
     form->Show();
     clock.advance(1500);
     ASSERT_GT(form->mvFlashPlayer1->CurrentFrame(), 20);
@@ -100,8 +105,13 @@ TEST_F(PlayingDemoWindowTest, ShowsTheMovieOverThePicture) {
     const uint32_t* surface = form->mvFlashPlayer1->GetDriver()->FBits;
     EXPECT_EQ(at(385, 250), surface[(250 - 14) * 499 + (385 - 136)] & 0xFFFFFFu);
 
-    const std::string file = std::string(std::getenv("MV_TEST_TMP")) + "/mvdemo_window_playing.png";
+    const std::string file = (ScratchFolder() / "mvdemo_window_playing.png").string();
     ASSERT_TRUE(WriteFormScreenshot(form, file, why)) << why;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PlayingDemoWindowTest, testing::Values(mvActiveX, mvNetscape),
+                         [](const testing::TestParamInfo<TmvPlugin>& Info) {
+                             return Info.param == mvNetscape ? "Netscape" : "ActiveX";
+                         });
 
 } // namespace
