@@ -10,7 +10,7 @@ namespace {
 using HostileSiteTest = ControlTest;
 
 TEST_F(HostileSiteTest, TheControlSurvivesASiteThatGivesNothing) {
-    Surface surface(100, 50);
+    DibSurface surface(100, 50);
     for (HRESULT answer : {E_NOTIMPL, E_FAIL, S_OK}) {
         SCOPED_TRACE(answer);
         auto site = MvComPtr<HostileSite>::attach(new HostileSite(answer));
@@ -32,8 +32,8 @@ TEST_F(HostileSiteTest, TheControlSurvivesASiteThatGivesNothing) {
         LRESULT result = 0;
         for (UINT msg : {WM_SETCURSOR, WM_RBUTTONDOWN, WM_LBUTTONDOWN, WM_MOUSEMOVE})
             windowless->OnWindowMessage(msg, 0, 0, &result);
-        control.as<IViewObject>()->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, surface.dc(),
-                                        nullptr, nullptr, nullptr, 0);
+        control.as<IViewObject>()->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, surface.dc, nullptr,
+                                        nullptr, nullptr, 0);
         clock.advance(1000);
         flash->Play();
         flash->put_FrameNum(3);

@@ -28,7 +28,7 @@ class Playback : public ControlTest {
         EXPECT_EQ(flash->CurrentFrame(&frame), S_OK);
         return frame;
     }
-    Surface surface{200, 60};
+    DibSurface surface{200, 60, 0xFF00FF00};
     MvComPtr<ImvFlashPlayer> flash;
 };
 

@@ -77,34 +77,6 @@ std::vector<uint8_t> moving_rect_movie(int width, int height, int frames, double
     return movie.finish();
 }
 
-// ---- Surface -------------------------------------------------------------------------------------------
-
-Surface::Surface(int width, int height, uint32_t fill) : m_width(width), m_height(height) {
-    m_dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_bits = static_cast<uint32_t*>(bits);
-    m_old = SelectObject(m_dc, m_bitmap);
-    this->fill(fill);
-}
-
-Surface::~Surface() {
-    SelectObject(m_dc, m_old);
-    DeleteObject(m_bitmap);
-    DeleteDC(m_dc);
-}
-
-void Surface::fill(uint32_t pixel) {
-    std::fill(m_bits, m_bits + size_t(m_width) * m_height, pixel);
-}
-
 // ---- Pull stream and moniker ---------------------------------------------------------------------------
 
 class PullStream final : public MvComObject<IStream> {
@@ -270,7 +242,7 @@ HRESULT TestContainer::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceU
 
 HRESULT TestContainer::GetDC(LPCRECT, DWORD, HDC* phDC) {
     if (!phDC) return E_POINTER;
-    *phDC = surface ? surface->dc() : nullptr;
+    *phDC = surface ? surface->dc : nullptr;
     return surface ? S_OK : E_FAIL;
 }
 
@@ -278,11 +250,11 @@ void TestContainer::draw(const RECT& area) {
     MvComPtr<IViewObject> view = as<IViewObject>();
     if (!surface || !view) return;
     // As the driver does: clip to the area, bounds from the origin to the area's far corner.
-    int saved = SaveDC(surface->dc());
-    IntersectClipRect(surface->dc(), area.left, area.top, area.right, area.bottom);
+    int saved = SaveDC(surface->dc);
+    IntersectClipRect(surface->dc, area.left, area.top, area.right, area.bottom);
     RECTL bounds{0, 0, area.right, area.bottom};
-    view->Draw(DVASPECT_OPAQUE, -1, nullptr, nullptr, nullptr, surface->dc(), &bounds, nullptr, nullptr, 0);
-    RestoreDC(surface->dc(), saved);
+    view->Draw(DVASPECT_OPAQUE, -1, nullptr, nullptr, nullptr, surface->dc, &bounds, nullptr, nullptr, 0);
+    RestoreDC(surface->dc, saved);
 }
 
 HRESULT TestContainer::InvalidateRect(LPCRECT pRect, BOOL) {

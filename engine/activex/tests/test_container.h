@@ -5,6 +5,7 @@
 // event sink that records, a DIB surface, and fixture movies from the SWF writer.
 
 #include "mv/sdk/typelib.h"
+#include "support/dib_surface.h"
 #include "win/clock.h"
 #include "win/comobject.h"
 #include "win/comptr.h"
@@ -42,25 +43,6 @@ class ControlTest : public ::testing::Test {
 // 10 pixels to the right every frame, starting at (0, 0), over a blue stage.
 std::vector<uint8_t> moving_rect_movie(int width = 100, int height = 50, int frames = 5, double fps = 10);
 
-// A 32-bit top-down DIB section selected into a memory DC.
-class Surface {
-  public:
-    Surface(int width, int height, uint32_t fill = 0xFF00FF00);
-    ~Surface();
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-    HDC dc() const { return m_dc; }
-    uint32_t at(int x, int y) const { return m_bits[size_t(y) * m_width + x]; }
-    void fill(uint32_t pixel);
-
-  private:
-    int m_width, m_height;
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-    uint32_t* m_bits = nullptr;
-};
-
 // A pull stream the test fills: reads answer what has arrived, E_PENDING while more is coming, and
 // S_FALSE at the end.
 class PullStream;
@@ -96,7 +78,7 @@ class TestContainer final
     void pull_end(HRESULT result = S_OK);
 
     // Drawing: with a surface, every InvalidateRect draws the control at once, as the driver does.
-    Surface* surface = nullptr;
+    DibSurface* surface = nullptr;
     std::vector<RECT> invalidated;
     std::function<void(const RECT&)> on_invalidate; // runs after drawing
     void draw(const RECT& area);

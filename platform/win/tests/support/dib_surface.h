@@ -15,15 +15,14 @@ struct DibSurface {
     uint32_t* px = nullptr;
     int width, height;
 
-    DibSurface(int w, int h, uint32_t fill = 0) : width(w), height(h) {
+    DibSurface(int w, int h, uint32_t pixel = 0) : width(w), height(h) {
         BITMAPINFO info = {};
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
         bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         px = static_cast<uint32_t*>(bits);
         original = SelectObject(dc, bitmap);
-        for (int i = 0; px && i < w * h; ++i)
-            px[i] = fill;
+        fill(pixel);
     }
     ~DibSurface() {
         SelectObject(dc, original);
@@ -34,6 +33,10 @@ struct DibSurface {
     DibSurface& operator=(const DibSurface&) = delete;
 
     uint32_t at(int x, int y) const { return px[y * width + x]; }
+    void fill(uint32_t pixel) {
+        for (int i = 0; px && i < width * height; ++i)
+            px[i] = pixel;
+    }
     // One string per row; each pixel shown by the legend's letter, '?' when not in it.
     std::vector<std::string> picture(const std::map<uint32_t, char>& legend) const {
         std::vector<std::string> rows;
