@@ -1,6 +1,7 @@
 // Windowless rendering: which rectangle the control draws, with which bounds and clip, over which
 // background, and the alpha recovered from the two renders of a fully transparent background.
 #include "driver_test_support.h"
+#include "support/owner_callbacks.h"
 
 #include <optional>
 
@@ -9,16 +10,7 @@ namespace {
 class Rendering : public ActiveXDriverTest {
   protected:
     // Records the owner's callbacks among the control's calls, so their order shows.
-    void Watch(TmvFlashDriverActiveX& D) {
-        D.FOnPaintBackground = TmvRectEvent(
-            [this](TObject*, const TRect& R) { Record->Calls.push_back("background " + Text(R)); });
-        D.FOnUpdateRect =
-            TmvRectEvent([this](TObject*, const TRect& R) { Record->Calls.push_back("update " + Text(R)); });
-    }
-    static std::string Text(const TRect& R) {
-        return "(" + std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) +
-               "," + std::to_string(R.bottom) + ")";
-    }
+    void Watch(TmvFlashDriverActiveX& D) { RecordOwnerCallbacks(D, Record->Calls); }
 };
 
 TEST_F(Rendering, InvalidateRectRendersAtOnceInsideTheSurface) {

@@ -1,6 +1,7 @@
 // Windowless rendering and input: which rectangle the plug-in draws, over which background, the alpha of
 // a transparent stage, and the events that mouse and key operations send.
 #include "netscape_test_support.h"
+#include "support/owner_callbacks.h"
 
 #include "win/strings.h"
 
@@ -9,16 +10,7 @@ namespace {
 class Rendering : public NetscapeDriverTest {
   protected:
     // Records the owner's callbacks among the plug-in's calls, so their order shows.
-    void Watch(TmvFlashDriverNS& D) {
-        D.FOnPaintBackground = TmvRectEvent(
-            [this](TObject*, const TRect& R) { Record->Calls.push_back("background " + Text(R)); });
-        D.FOnUpdateRect =
-            TmvRectEvent([this](TObject*, const TRect& R) { Record->Calls.push_back("update " + Text(R)); });
-    }
-    static std::string Text(const TRect& R) {
-        return "(" + std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) +
-               "," + std::to_string(R.bottom) + ")";
-    }
+    void Watch(TmvFlashDriverNS& D) { RecordOwnerCallbacks(D, Record->Calls); }
     void Invalidate(TmvFlashDriverNS& D, NPRect R) { Browser().invalidaterect(&D.FInstance, &R); }
 };
 
