@@ -3,8 +3,8 @@
 // notification; every other location goes to urlmon's downloader, which reports later.
 #include "mv_driver_activex.h"
 
+#include "mv_program_resource.h"
 #include "owned_stream.h"
-#include "win/resources.h"
 
 namespace {
 
@@ -38,15 +38,6 @@ bool ParseToken(const WideString& Text, uint32_t& Token) {
     return true;
 }
 
-std::unique_ptr<TStream> OpenResource(const WideString& Name) {
-    if (Name.empty() || !FindResourceW(nullptr, Name.c_str(), RT_RCDATA)) return nullptr;
-    try {
-        return std::make_unique<TResourceStream>(nullptr, WideToAnsi(Name), RT_RCDATA);
-    } catch (const Exception&) {
-        return nullptr;
-    }
-}
-
 std::unique_ptr<TStream> CopyOf(TStream& Source) {
     auto copy = std::make_unique<TMemoryStream>();
     Source.SetPosition(0);
@@ -71,7 +62,7 @@ HRESULT TmvFlashDriverActiveX::BindToStorage(IBindCtx* pbc, IMoniker*, REFIID, v
     if (!callback) return E_FAIL;
 
     if (TakeMarker(FPendingUrl, ResourceMarker)) {
-        std::unique_ptr<TStream> resource = OpenResource(StripExtension(FPendingUrl));
+        std::unique_ptr<TStream> resource = OpenProgramResource(StripExtension(FPendingUrl));
         if (!resource) return E_FAIL;
         return DeliverStream(std::move(resource), callback.get());
     }

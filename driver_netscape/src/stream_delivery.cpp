@@ -5,8 +5,8 @@
 
 #include "async_steam.h"
 
+#include "mv_program_resource.h"
 #include "win/files.h"
-#include "win/resources.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,15 +34,6 @@ std::unique_ptr<TStream> OpenFile(const WideString& Name) {
     try {
         return std::make_unique<TFileStream>(WideToAnsi(Name), fmOpenRead | fmShareDenyWrite);
     } catch (const EStreamError&) {
-        return nullptr;
-    }
-}
-
-std::unique_ptr<TStream> OpenResource(const WideString& Name) {
-    if (Name.empty() || !FindResourceW(nullptr, Name.c_str(), RT_RCDATA)) return nullptr;
-    try {
-        return std::make_unique<TResourceStream>(nullptr, WideToAnsi(Name), RT_RCDATA);
-    } catch (const Exception&) {
         return nullptr;
     }
 }
@@ -92,7 +83,7 @@ void TmvFlashDriverNS::DeliverURL(const WideString& URL, void* NotifyData) {
         source = ReadRegisteredFlashStream(WideToAnsi(fileName));
     } else if (StartsWith(s, u"/<stream>") && (source = TakeStreamCopy(WideToAnsi(s.substr(9, 8))))) {
     } else if (StartsWith(s, u"<stream>") && (source = TakeStreamCopy(WideToAnsi(s.substr(8, 8))))) {
-    } else if ((source = OpenResource(StripExtension(s)))) {
+    } else if ((source = OpenProgramResource(StripExtension(s)))) {
     } else if (StartsWith(s, u"http:")) {
         TAsyncSteam* download = new TAsyncSteam(this, WideToAnsi(s), NotifyData);
         auto place = std::find(PendingDownloads.begin(), PendingDownloads.end(), nullptr);
