@@ -1,23 +1,25 @@
 # Small helpers shared by every folder's CMakeLists.txt.
 
-# mv_add_test(NAME name SOURCES ... LIBS ...)
+# mv_add_test(NAME name SOURCES ... LIBS ... [DISPLAY])
 # One GoogleTest executable; its cases are registered with CTest one by one.
 function(mv_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT MV_TESTS)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # Every test runs in its own scratch folder, so registry files and snapshots never collide. The
-  # registry and drive C: default to places of the test program's own, never the user's: a control
-  # registered for the demo must not change what a test sees.
-  set(tmp ${CMAKE_BINARY_DIR}/testtmp)
+  # mv_test_main (platform/win's test support) gives every test program a registry and drive of its own.
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock mv_test_main)
+  # Every test runs in its own scratch folder, so registry files and snapshots never collide. Tests that
+  # show real windows (DISPLAY) take turns on the one display, so no window covers another's pixels.
+  set(lock "")
+  if(T_DISPLAY)
+    set(lock RESOURCE_LOCK display)
+  endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "MV_TEST_TMP=${tmp};MV_DRIVE_ROOT=${tmp}/${T_NAME}-drive-c;MV_REGISTRY_FILE=${tmp}/${T_NAME}-registry.txt")
+    PROPERTIES ENVIRONMENT "MV_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp" ${lock})
 endfunction()
 
 # mv_add_fuzzer(NAME name SOURCES ... LIBS ... [CORPUS dir])
