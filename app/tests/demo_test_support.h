@@ -6,6 +6,7 @@
 #include "mvdemofrm.h"
 
 #include "support/scratch_folder.h"
+#include "support/server_module.h"
 #include "vcl/jpeg.h"
 #include "win/modules.h"
 #include "win/registry.h"
@@ -18,12 +19,7 @@
 // player's first construction then finds it and plays through the ActiveX driver.
 inline void RegisterFlashControl() {
     MvSetRegistryFile((ScratchFolder() / "registry.txt").string());
-    HMODULE module = LoadLibraryA(MV_CONTROL_MODULE);
-    ASSERT_NE(module, nullptr) << MV_CONTROL_MODULE;
-    auto reg = MvGetProc<HRESULT (*)()>(module, "DllRegisterServer");
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-    FreeLibrary(module);
+    ASSERT_EQ(CallServerEntry(MV_CONTROL_MODULE, "DllRegisterServer"), S_OK) << MV_CONTROL_MODULE;
 }
 
 class DemoFormTest : public testing::Test {

@@ -1,6 +1,7 @@
 // The driver with the real Flash control: a half-transparent movie drawn over what lies behind the
 // player, and over black and white to recover its alpha, gives the exact premultiplied pixels.
 #include "driver_test_support.h"
+#include "server_module.h"
 
 #include "mv/swf/shape_builder.h"
 #include "mv/swf/tag_writer.h"
@@ -33,10 +34,7 @@ class RealControlTest : public ActiveXDriverTest {
     bool RegisterControl() override { return false; }
     void SetUp() override {
         ActiveXDriverTest::SetUp();
-        HMODULE module = LoadLibraryA(MV_CONTROL_MODULE);
-        ASSERT_NE(module, nullptr);
-        ASSERT_EQ(MvGetProc<HRESULT (*)()>(module, "DllRegisterServer")(), S_OK);
-        FreeLibrary(module);
+        ASSERT_EQ(CallServerEntry(MV_CONTROL_MODULE, "DllRegisterServer"), S_OK) << MV_CONTROL_MODULE;
         ProbeFlashActiveX();
         ASSERT_TRUE(TmvFlashDriverActiveX::IsAvailable());
     }

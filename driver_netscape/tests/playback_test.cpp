@@ -5,6 +5,7 @@
 #include "mv_driver_netscape.h"
 #include "mv_flashplayer.h"
 #include "support/scratch_folder.h"
+#include "support/server_module.h"
 
 #include "vcl/forms.h"
 #include "win/clock.h"
@@ -29,10 +30,7 @@ class Playback : public testing::Test {
 
     void SetUp() override {
         MvSetRegistryFile((ScratchFolder() / "registry.txt").string());
-        HMODULE control = LoadLibraryA(MV_CONTROL_MODULE);
-        ASSERT_NE(control, nullptr) << MV_CONTROL_MODULE;
-        ASSERT_EQ(MvGetProc<HRESULT (*)()>(control, "DllRegisterServer")(), S_OK);
-        FreeLibrary(control);
+        ASSERT_EQ(CallServerEntry(MV_CONTROL_MODULE, "DllRegisterServer"), S_OK) << MV_CONTROL_MODULE;
         MvStartUnits({&mv_driver_netscape, &mv_driver_activex, &mv_flashplayer});
         ProbeFlashActiveX(); // as the first player's driver choice does
     }

@@ -1,5 +1,8 @@
 #include "test_container.h"
 
+#include "support/server_module.h"
+#include "win/strings.h"
+
 #include "mv/swf/shape_builder.h"
 #include "mv/swf/tag_writer.h"
 #include "win/modules.h"
@@ -23,12 +26,7 @@ std::u16string module_path() {
 }
 
 HRESULT call_module_entry(const char* name) {
-    HMODULE module = LoadLibraryW(module_path().c_str());
-    if (!module) return E_FAIL;
-    auto entry = MvGetProc<HRESULT (*)()>(module, name);
-    HRESULT hr = entry ? entry() : E_NOINTERFACE;
-    FreeLibrary(module);
-    return hr;
+    return CallServerEntry(MvWideToUtf8(module_path()).c_str(), name);
 }
 
 void ControlTest::SetUp() {
@@ -53,28 +51,6 @@ void ControlTest::TearDown() {
     container = nullptr;
     CoUninitialize();
     MvSetRegistryFile("");
-}
-
-// ---- Fixture movie -------------------------------------------------------------------------------------
-
-std::vector<uint8_t> moving_rect_movie(int width, int height, int frames, double fps) {
-    swf::MovieWriter movie(8, {0, width * 20, 0, height * 20}, fps);
-    movie.set_background_color({0, 0, 255, 255});
-    swf::ShapeBuilder shape(1);
-    shape.rect({0, 20 * 20, 0, 10 * 20}, shape.add_solid_fill({255, 0, 0, 255}));
-    movie.define_shape(shape.build());
-    for (int f = 0; f < frames; ++f) {
-        swf::PlaceObject place;
-        place.depth = 1;
-        if (f == 0)
-            place.character = 1;
-        else
-            place.move = true;
-        place.matrix = swf::Matrix{1, 0, 0, 1, double(f * 10 * 20), 0};
-        movie.place_object(place);
-        movie.show_frame();
-    }
-    return movie.finish();
 }
 
 // ---- Pull stream and moniker ---------------------------------------------------------------------------

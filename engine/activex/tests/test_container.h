@@ -6,6 +6,7 @@
 
 #include "mv/sdk/typelib.h"
 #include "support/dib_surface.h"
+#include "support/moving_rect_movie.h"
 #include "win/clock.h"
 #include "win/comobject.h"
 #include "win/comptr.h"
@@ -39,9 +40,7 @@ class ControlTest : public ::testing::Test {
     MvComPtr<TestContainer> container;
 };
 
-// A movie of `frames` frames on a `width` x `height` stage at `fps`: a red 20 x 10 rectangle that moves
-// 10 pixels to the right every frame, starting at (0, 0), over a blue stage.
-std::vector<uint8_t> moving_rect_movie(int width = 100, int height = 50, int frames = 5, double fps = 10);
+using mv::face::test::moving_rect_movie;
 
 // A pull stream the test fills: reads answer what has arrived, E_PENDING while more is coming, and
 // S_FALSE at the end.

@@ -70,7 +70,7 @@ TEST_F(Plugin, EntriesRefuseAMissingInstance) {
 }
 
 TEST_F(Plugin, AMovieArrivesInOneBlockOrInChunks) {
-    const std::vector<uint8_t> movie = moving_bar_movie(100, 50, 5);
+    const std::vector<uint8_t> movie = moving_rect_movie(100, 50, 5);
     struct Case {
         const char* Name;
         TestBrowser::Source Source;
@@ -97,7 +97,7 @@ TEST_F(Plugin, AMovieArrivesInOneBlockOrInChunks) {
 }
 
 TEST_F(Plugin, LoadMovieTakesLevelZeroAndAnEmptyUrlUnloads) {
-    browser.sources["movie.swf"] = {moving_bar_movie(100, 50, 5)};
+    browser.sources["movie.swf"] = {moving_rect_movie(100, 50, 5)};
     ASSERT_EQ(browser.create(100, 50), NPERR_NO_ERROR);
     NPVariant args[2];
     INT32_TO_NPVARIANT(1, args[0]);
@@ -114,7 +114,7 @@ TEST_F(Plugin, LoadMovieTakesLevelZeroAndAnEmptyUrlUnloads) {
 
 TEST_F(Plugin, FramesTickOnTheClockAndReportTheirChanges) {
     DibSurface surface(100, 50, Grey);
-    browser.sources["movie.swf"] = {moving_bar_movie(100, 50, 5)};
+    browser.sources["movie.swf"] = {moving_rect_movie(100, 50, 5)};
     ASSERT_EQ(browser.create(100, 50), NPERR_NO_ERROR);
     browser.set_window(surface.dc, 100, 50);
     ASSERT_TRUE(browser.load("movie.swf"));
@@ -151,7 +151,7 @@ TEST_F(Plugin, FramesTickOnTheClockAndReportTheirChanges) {
 }
 
 TEST_F(Plugin, APaintDrawsIntoTheEventsDcInsideItsArea) {
-    browser.sources["movie.swf"] = {moving_bar_movie(100, 50, 5)};
+    browser.sources["movie.swf"] = {moving_rect_movie(100, 50, 5)};
     for (bool transparent : {false, true}) {
         SCOPED_TRACE(transparent ? "transparent" : "opaque");
         DibSurface surface(100, 50, Grey);

@@ -79,26 +79,6 @@ NPError get_url_notify(NPP, const char* url, const char* target, void* notify_da
 
 } // namespace
 
-std::vector<uint8_t> moving_bar_movie(int width, int height, int frames) {
-    swf::MovieWriter movie(8, {0, width * 20, 0, height * 20}, 10);
-    movie.set_background_color({0, 0, 255, 255});
-    swf::ShapeBuilder shape(1);
-    shape.rect({0, 20 * 20, 0, 10 * 20}, shape.add_solid_fill({255, 0, 0, 255}));
-    movie.define_shape(shape.build());
-    for (int f = 0; f < frames; ++f) {
-        swf::PlaceObject place;
-        place.depth = 1;
-        // The first frame places the bar; the later ones only move it (naming no character, since
-        // naming one, even 0, would replace the bar).
-        if (f == 0) place.character = 1;
-        place.move = f != 0;
-        place.matrix = swf::Matrix{1, 0, 0, 1, double(f * 10 * 20), 0};
-        movie.place_object(place);
-        movie.show_frame();
-    }
-    return movie.finish();
-}
-
 TestBrowser::TestBrowser() {
     g_browser = this;
     static NPClass window_class{}; // nothing calls through it

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mv/sdk/npapi_funcs.h"
+#include "support/moving_rect_movie.h"
 #include "win/gdi.h"
 #include "win/modules.h"
 #include "win/user.h"
@@ -15,9 +16,7 @@
 
 namespace mv::npapi::test {
 
-// A movie of `frames` frames at 10 a second on a blue stage: a red 20 by 10 pixel bar that moves 10
-// pixels to the right each frame.
-std::vector<uint8_t> moving_bar_movie(int width, int height, int frames);
+using mv::face::test::moving_rect_movie;
 
 class TestBrowser {
   public:
