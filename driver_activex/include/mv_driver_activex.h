@@ -259,7 +259,12 @@ class TmvFlashDriverActiveX : public TmvFlashDriver,
     // Fields, in declaration order.
     const TFlashControlInfo* FControlInfo = nullptr;
     ULONG FRefCount = 0;
-    std::unique_ptr<TEventDispatch> FEventSink;
+    // The sink goes with the driver, or outlives it while the control still holds it (the driver was
+    // freed from inside one of its events).
+    struct TEventSinkRelease {
+        void operator()(TEventDispatch* Sink) const;
+    };
+    std::unique_ptr<TEventDispatch, TEventSinkRelease> FEventSink;
     MvComPtr<IOleObject> FOleObject;
     MvComPtr<IPersistStreamInit> FPersistInit;
     MvComPtr<IDispatch> FControlDispatch;

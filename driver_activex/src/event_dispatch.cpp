@@ -20,10 +20,25 @@ HRESULT TEventDispatch::QueryInterface(REFIID riid, void** ppvObject) {
 }
 
 ULONG TEventDispatch::AddRef() {
-    return FHost->AddRef();
+    ++FOwnCount;
+    return FHost ? FHost->AddRef() : FOwnCount;
 }
+
 ULONG TEventDispatch::Release() {
-    return FHost->Release();
+    if (FOwnCount > 0) --FOwnCount;
+    if (FHost) return FHost->Release();
+    const ULONG left = FOwnCount;
+    if (left == 0) delete this;
+    return left;
+}
+
+void TEventDispatch::Orphan() {
+    FHost = nullptr;
+    if (FOwnCount == 0) delete this;
+}
+
+void TmvFlashDriverActiveX::TEventSinkRelease::operator()(TEventDispatch* Sink) const {
+    if (Sink) Sink->Orphan();
 }
 
 HRESULT TEventDispatch::GetTypeInfoCount(UINT* pctinfo) {
@@ -42,7 +57,7 @@ HRESULT TEventDispatch::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
 
 HRESULT TEventDispatch::Invoke(DISPID dispIdMember, REFIID, LCID, WORD, DISPPARAMS* pDispParams, VARIANT*,
                                EXCEPINFO*, UINT*) {
-    FHost->DispatchEvent(dispIdMember, pDispParams);
+    if (FHost) FHost->DispatchEvent(dispIdMember, pDispParams);
     return S_OK;
 }
 
@@ -95,11 +110,13 @@ void TmvFlashDriverActiveX::DispatchEvent(DISPID DispID, const DISPPARAMS* Param
     if (found == ids.end()) return;
     const TEventHandler& handler = FEventHandlers[static_cast<size_t>(found - ids.begin())];
     if (!handler.Routine) return;
+    // The owner may free this driver from inside its callback.
+    const std::shared_ptr<bool> alive = FAlive;
     try {
         handler.Routine(handler.Object, this, UnpackArguments(Params));
     } catch (...) {
         // The control always hears success; the application reports what went wrong.
-        if (Application) Application->HandleException(this);
+        if (Application) Application->HandleException(*alive ? this : nullptr);
     }
 }
 

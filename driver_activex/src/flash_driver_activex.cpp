@@ -59,7 +59,7 @@ TmvFlashDriverActiveX::TmvFlashDriverActiveX(int32_t AWidth, int32_t AHeight, ui
     : TmvFlashDriver(AWidth, AHeight, AColor), FInPlaceSite(std::make_unique<TInPlaceSite>(this)),
       FWindowlessSite(std::make_unique<TWindowlessSite>(this)) {
     BindControlInfo();
-    FEventSink = std::make_unique<TEventDispatch>(this);
+    FEventSink.reset(new TEventDispatch(this));
     CreateFlashObject();
     if (!FOleObject) {
         FCreateFailed = true;

@@ -2,6 +2,8 @@
 // NPN_Evaluate, turned into the driver's FSCommand and FlashCall callbacks.
 #include "mv_driver_netscape.h"
 
+#include "vcl/forms.h"
+
 #include <cstring>
 
 using namespace NetscapeDriverUnit;
@@ -39,6 +41,17 @@ AnsiString RequestOfScript(AnsiString Text) {
            "</arguments></invoke>";
 }
 
+// An error raised by the owner's handler goes to the application's exception handler: it must not
+// unwind through the plug-in, which called the browser from inside its movie's script.
+template <typename Handler> void Deliver(TmvFlashDriverNS* Driver, Handler&& Call) {
+    std::shared_ptr<bool> alive = Driver->AliveFlag();
+    try {
+        Call();
+    } catch (...) {
+        if (Application) Application->HandleException(*alive ? Driver : nullptr);
+    }
+}
+
 } // namespace
 
 bool BrowserInvoke(NPP Instance, NPObject*, NPIdentifier Method, const NPVariant* Args, uint32_t Count,
@@ -46,7 +59,8 @@ bool BrowserInvoke(NPP Instance, NPObject*, NPIdentifier Method, const NPVariant
     TmvFlashDriverNS* driver = TmvFlashDriverNS::FromInstance(Instance);
     if (!driver) return false;
     if (Method && std::strcmp(static_cast<const char*>(Method), "_DoFSCommand") == 0) {
-        driver->DoFSCommand(ArgumentText(Args, Count, 0), ArgumentText(Args, Count, 1));
+        Deliver(driver,
+                [&] { driver->DoFSCommand(ArgumentText(Args, Count, 0), ArgumentText(Args, Count, 1)); });
         return true;
     }
     EmptyString(Result);
@@ -62,7 +76,7 @@ bool BrowserEvaluate(NPP Instance, NPObject*, NPString* Script, NPVariant* Resul
     if (text.rfind("try { __flash__toXML(", 0) != 0) return true;
     std::shared_ptr<bool> alive = driver->AliveFlag();
     driver->FReturnValue.clear();
-    driver->DoFlashCall(AnsiToWide(RequestOfScript(text)));
+    Deliver(driver, [&] { driver->DoFlashCall(AnsiToWide(RequestOfScript(text))); });
     if (!*alive || !Result) return true;
     const AnsiString answer = WideToAnsi(driver->FReturnValue);
     auto* block =

@@ -1,11 +1,7 @@
 // End to end: the Netscape driver with the real plug-in library (npswf32.dll beside this program) plays
 // the demo movie, and gives the same pixels as the ActiveX driver with the real Flash control
 // (registered by the test in a registry of its own) for the same movie, size and frame.
-#include "mv_driver_activex.h"
-#include "mv_driver_netscape.h"
-#include "mv_flashplayer.h"
-#include "support/scratch_folder.h"
-#include "support/server_module.h"
+#include "real_engines.h"
 
 #include "vcl/forms.h"
 #include "win/clock.h"
@@ -21,25 +17,8 @@
 
 namespace {
 
-class Playback : public testing::Test {
+class Playback : public RealEnginesTest<> {
   protected:
-    static void SetUpTestSuite() {
-        VclSetHeadless(true);
-        VclInitialize();
-    }
-
-    void SetUp() override {
-        MvSetRegistryFile((ScratchFolder() / "registry.txt").string());
-        ASSERT_EQ(CallServerEntry(MV_CONTROL_MODULE, "DllRegisterServer"), S_OK) << MV_CONTROL_MODULE;
-        MvStartUnits({&mv_driver_netscape, &mv_driver_activex, &mv_flashplayer});
-        ProbeFlashActiveX(); // as the first player's driver choice does
-    }
-
-    void TearDown() override {
-        MvStopUnits();
-        MvSetRegistryFile("");
-    }
-
     static void LoadDemoMovie(TmvFlashDriver& Driver) {
         std::ifstream in(MV_DEMO_MOVIE, std::ios::binary);
         const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};

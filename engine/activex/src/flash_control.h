@@ -8,11 +8,15 @@
 // The class is split by concern over several files: flash_control.cpp (lifetime, IOleObject,
 // persistence, ambients), _inplace (activation and IOleInPlaceObjectWindowless), _view (IViewObjectEx),
 // _input (window messages), _dispatch (IDispatch, errors, property browsing), _player (the slots of
-// ImvFlashPlayer), _loading (LoadMovie and binding), _events (connection points and events).
+// ImvFlashPlayer), _scripting (variables, ExternalInterface calls, FSCommand and FlashCall), _loading
+// (LoadMovie and binding), _events (connection points and events).
 //
-// Re-entrancy: the engine never calls the container directly. What it reports (changed rectangles)
-// is queued by the engine session and handed to the site only after the engine call has returned, so a
-// container that draws, seeks or loads from inside InvalidateRect finds the engine at rest.
+// Re-entrancy: what the engine reports (changed rectangles) is queued by the engine session and handed
+// to the site only after the engine call has returned, so a container that draws, seeks or loads from
+// inside InvalidateRect finds the engine at rest. The movie's FSCommand and FlashCall events are the
+// exception: they reach the container while its script runs, as a FlashCall must be answered there. The
+// control holds a reference to itself across every engine call, so a container that closes and releases
+// it from inside an event frees it only once the engine is at rest.
 
 #include "movie_download.h"
 #include "mv/engine/movie_player.h"
@@ -27,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,6 +255,9 @@ class FlashControl final
     void session_changed(const std::vector<engine::PixelRect>& rects) override;
     void session_load_requested(const std::string& url, const std::string& target) override;
     bool session_may_advance() const override { return m_user_mode; }
+    void session_fs_command(const std::string& command, const std::string& args) override;
+    std::string session_external_call(const std::string& request) override;
+    std::shared_ptr<void> session_keep_alive() override;
 
     // DownloadListener
     void download_progress(MovieDownload& download, std::optional<int> percent) override;
@@ -301,6 +309,8 @@ class FlashControl final
     ModuleHandle m_urlmon;
     ReadyState m_ready_state = ReadyState::uninitialized;
     int m_events_frozen = 0;
+    // What the container's FlashCall handler answered, while the event is delivered.
+    std::optional<std::u16string> m_return_value;
 
     // Ambients.
     bool m_user_mode = true;

@@ -318,15 +318,6 @@ HRESULT FlashControl::TStopPlay(BSTR target) {
     return StopPlay();
 }
 
-HRESULT FlashControl::SetVariable(BSTR, BSTR) {
-    return needs_actionscript(u"SetVariable");
-}
-
-HRESULT FlashControl::GetVariable(BSTR, BSTR* value) {
-    if (value) *value = nullptr;
-    return needs_actionscript(u"GetVariable");
-}
-
 HRESULT FlashControl::TSetProperty(BSTR, int, BSTR) {
     return needs_actionscript(u"TSetProperty");
 }
@@ -437,15 +428,6 @@ HRESULT FlashControl::get_ProfilePort(LONG* port) {
 HRESULT FlashControl::put_ProfilePort(LONG port) {
     m_profile_port = port;
     return S_OK;
-}
-
-HRESULT FlashControl::CallFunction(BSTR, BSTR* response) {
-    if (response) *response = nullptr;
-    return needs_actionscript(u"CallFunction");
-}
-
-HRESULT FlashControl::SetReturnValue(BSTR) {
-    return needs_actionscript(u"SetReturnValue");
 }
 
 HRESULT FlashControl::DisableLocalSecurity() {

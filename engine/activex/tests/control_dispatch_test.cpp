@@ -110,12 +110,12 @@ TEST_F(Dispatch, MethodsAndPropertiesRunWithConvertedArguments) {
     EXPECT_EQ(call(id_of(u"TotalFrames"), DISPATCH_PROPERTYPUT, {number(1)}, nullptr), DISP_E_MEMBERNOTFOUND);
 }
 
-TEST_F(Dispatch, ScriptingMembersFailWithADescriptionUntilTheEngineRunsActionScript) {
+TEST_F(Dispatch, ClipPathMembersFailWithADescriptionAndScriptingWithoutAMovieAnswersEmpty) {
     MvComPtr<ImvFlashPlayer> flash = container->as<ImvFlashPlayer>();
     EXPECT_EQ(container->as<ISupportErrorInfo>()->InterfaceSupportsErrorInfo(MvIidOf<ImvFlashPlayer>()),
               S_OK);
     BSTR value = reinterpret_cast<BSTR>(1);
-    EXPECT_EQ(flash->GetVariable(Bstr(u"x"), &value), E_NOTIMPL);
+    EXPECT_EQ(flash->TGetProperty(Bstr(u"/a"), 0, &value), E_NOTIMPL);
     EXPECT_EQ(value, nullptr);
     MvComPtr<IErrorInfo> info;
     ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
@@ -123,11 +123,17 @@ TEST_F(Dispatch, ScriptingMembersFailWithADescriptionUntilTheEngineRunsActionScr
     info->GetDescription(&description);
     EXPECT_NE(std::u16string(description).find(u"ActionScript"), std::u16string::npos);
     SysFreeString(description);
-    EXPECT_EQ(flash->SetVariable(Bstr(u"x"), Bstr(u"1")), E_NOTIMPL);
-    EXPECT_EQ(flash->CallFunction(Bstr(u"<invoke/>"), &value), E_NOTIMPL);
-    EXPECT_EQ(value, nullptr);
-    EXPECT_EQ(flash->SetReturnValue(Bstr(u"<string/>")), E_NOTIMPL);
     SetErrorInfo(0, nullptr);
+
+    value = reinterpret_cast<BSTR>(1);
+    EXPECT_EQ(flash->GetVariable(Bstr(u"x"), &value), S_OK);
+    EXPECT_EQ(value, nullptr);
+    EXPECT_EQ(flash->SetVariable(Bstr(u"x"), Bstr(u"1")), S_OK);
+    value = reinterpret_cast<BSTR>(1);
+    EXPECT_EQ(flash->CallFunction(Bstr(u"<invoke name=\"f\"/>"), &value), S_OK);
+    EXPECT_EQ(value, nullptr);
+    EXPECT_EQ(flash->SetReturnValue(Bstr(u"<string/>")), S_OK);
+    EXPECT_EQ(flash->GetVariable(Bstr(u"x"), nullptr), E_POINTER);
 }
 
 TEST_F(Dispatch, WindowMessagesAreHandledOnlyWhereTheControlActs) {

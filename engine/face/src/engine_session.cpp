@@ -12,6 +12,8 @@ namespace mv::face {
 
 EngineSession::EngineSession(SessionOwner& owner)
     : m_owner(owner), m_ticker([this] {
+          // The owner may let itself go during the frame; it goes once the frame is done.
+          const std::shared_ptr<void> hold = m_owner.session_keep_alive();
           if (m_owner.session_may_advance()) run([this] { m_player.advance(); });
       }) {}
 
@@ -100,6 +102,12 @@ void EngineSession::get_url(const engine::UrlRequest& request) {
     m_requested.emplace(request.url, request.target);
 }
 
-void EngineSession::fs_command(std::string_view, std::string_view) {}
+void EngineSession::fs_command(std::string_view command, std::string_view args) {
+    m_owner.session_fs_command(std::string(command), std::string(args));
+}
+
+std::string EngineSession::call(std::string_view request) {
+    return m_owner.session_external_call(std::string(request));
+}
 
 } // namespace mv::face

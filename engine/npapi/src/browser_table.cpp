@@ -99,6 +99,44 @@ bool BrowserTable::set_string_result(const std::string& text, NPVariant* result)
     return true;
 }
 
+// The text of a result the browser filled, which is then given back to it.
+std::optional<std::string> BrowserTable::take_string_result(NPVariant& result) {
+    std::optional<std::string> text;
+    if (NPVARIANT_IS_STRING(result)) {
+        const NPString& s = NPVARIANT_TO_STRING(result);
+        text = s.UTF8Characters ? std::string(s.UTF8Characters, s.UTF8Length) : std::string();
+    }
+    if (auto release = MV_BROWSER_ENTRY(releasevariantvalue)) release(&result);
+    return text;
+}
+
+std::optional<std::string> BrowserTable::invoke(NPP instance, NPObject* object, const std::string& method,
+                                                const std::vector<std::string>& arguments) {
+    auto identifier_of = MV_BROWSER_ENTRY(getstringidentifier);
+    auto call = MV_BROWSER_ENTRY(invoke);
+    if (!instance || !object || !identifier_of || !call) return std::nullopt;
+    NPIdentifier identifier = identifier_of(method.c_str());
+    if (!identifier) return std::nullopt;
+    std::vector<NPVariant> args(arguments.size());
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        STRINGN_TO_NPVARIANT(arguments[i].data(), static_cast<uint32_t>(arguments[i].size()), args[i]);
+    NPVariant result;
+    VOID_TO_NPVARIANT(result);
+    if (!call(instance, object, identifier, args.data(), static_cast<uint32_t>(args.size()), &result))
+        return std::nullopt;
+    return take_string_result(result);
+}
+
+std::optional<std::string> BrowserTable::evaluate(NPP instance, NPObject* object, const std::string& script) {
+    auto call = MV_BROWSER_ENTRY(evaluate);
+    if (!instance || !object || !call) return std::nullopt;
+    NPString text{script.data(), static_cast<uint32_t>(script.size())};
+    NPVariant result;
+    VOID_TO_NPVARIANT(result);
+    if (!call(instance, object, &text, &result)) return std::nullopt;
+    return take_string_result(result);
+}
+
 #undef MV_BROWSER_ENTRY
 
 } // namespace mv::npapi

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mv::npapi {
 
@@ -38,8 +39,17 @@ class BrowserTable {
     static std::optional<std::string> identifier_text(NPIdentifier identifier);
     // A copy of `text` in a block of the browser's heap, for a string result the browser frees.
     static bool set_string_result(const std::string& text, NPVariant* result);
+    // Calls `method` of a browser object (NPN_Invoke); the string arguments are the caller's. The text of
+    // a string result, nothing for a failed call or another result.
+    static std::optional<std::string> invoke(NPP instance, NPObject* object, const std::string& method,
+                                             const std::vector<std::string>& arguments);
+    // Runs `script` in the page (NPN_Evaluate): the text of a string result, nothing for a failed call or
+    // another result.
+    static std::optional<std::string> evaluate(NPP instance, NPObject* object, const std::string& script);
 
   private:
+    static std::optional<std::string> take_string_result(NPVariant& result);
+
     static NPNetscapeFuncs s_funcs;
 };
 

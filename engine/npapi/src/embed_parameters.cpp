@@ -42,6 +42,8 @@ EmbedParameters EmbedParameters::read(int count, const char* const* names, const
             parameters.width = pixels(value);
         else if (same_text(name, "height"))
             parameters.height = pixels(value);
+        else if (same_text(name, "id") || (same_text(name, "name") && parameters.name.empty()))
+            parameters.name = value;
     }
     return parameters;
 }

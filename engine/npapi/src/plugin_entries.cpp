@@ -31,7 +31,7 @@ NPError new_instance(NPMIMEType type, NPP npp, uint16_t, int16_t argc, char* arg
     if (type && std::strcmp(type, flash_mime_type) != 0) return NPERR_INVALID_PARAM;
     return guarded([&] {
         const EmbedParameters parameters = EmbedParameters::read(argc, argn, argv);
-        npp->pdata = new PluginInstance(npp, parameters);
+        PluginInstance::create(npp, parameters);
         // Drawn into the browser's device context, never in a window of its own.
         BrowserTable::set_value(npp, NPPVpluginWindowBool, nullptr);
         if (parameters.transparent)
@@ -42,28 +42,27 @@ NPError new_instance(NPMIMEType type, NPP npp, uint16_t, int16_t argc, char* arg
 
 NPError destroy_instance(NPP npp, NPSavedData** save) {
     if (save) *save = nullptr;
-    PluginInstance* instance = PluginInstance::of(npp);
+    const std::shared_ptr<PluginInstance> instance = PluginInstance::of(npp);
     if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
-    npp->pdata = nullptr;
-    delete instance;
+    instance->close(); // freed here, or when the engine call it was destroyed from returns
     return NPERR_NO_ERROR;
 }
 
 NPError set_window(NPP npp, NPWindow* window) {
-    PluginInstance* instance = PluginInstance::of(npp);
+    const std::shared_ptr<PluginInstance> instance = PluginInstance::of(npp);
     if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
     return guarded([&] { return instance->set_window(window); });
 }
 
 NPError new_stream(NPP npp, NPMIMEType, NPStream* stream, NPBool, uint16_t* stype) {
-    PluginInstance* instance = PluginInstance::of(npp);
+    const std::shared_ptr<PluginInstance> instance = PluginInstance::of(npp);
     if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
     if (stype) *stype = NP_NORMAL;
     return guarded([&] { return instance->new_stream(stream); });
 }
 
 NPError destroy_stream(NPP npp, NPStream* stream, NPReason reason) {
-    PluginInstance* instance = PluginInstance::of(npp);
+    const std::shared_ptr<PluginInstance> instance = PluginInstance::of(npp);
     if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
     return guarded([&] { return instance->destroy_stream(stream, reason); });
 }
@@ -76,7 +75,7 @@ int32_t write_ready(NPP, NPStream*) {
 }
 
 int32_t write(NPP npp, NPStream* stream, int32_t, int32_t length, void* buffer) {
-    PluginInstance* instance = PluginInstance::of(npp);
+    const std::shared_ptr<PluginInstance> instance = PluginInstance::of(npp);
     if (!instance) return -1;
     int32_t taken = -1;
     guarded([&] {
@@ -89,7 +88,7 @@ int32_t write(NPP npp, NPStream* stream, int32_t, int32_t length, void* buffer) 
 void print(NPP, NPPrint*) {}
 
 int16_t handle_event(NPP npp, void* event) {
-    PluginInstance* instance = PluginInstance::of(npp);
+    const std::shared_ptr<PluginInstance> instance = PluginInstance::of(npp);
     if (!instance || !event) return 0;
     int16_t handled = 0;
     guarded([&] {
@@ -102,7 +101,7 @@ int16_t handle_event(NPP npp, void* event) {
 // A stream's end is seen in NPP_DestroyStream; the notification tells of requests that failed before
 // any stream began.
 void url_notify(NPP npp, const char* url, NPReason reason, void* notify_data) {
-    PluginInstance* instance = PluginInstance::of(npp);
+    const std::shared_ptr<PluginInstance> instance = PluginInstance::of(npp);
     if (!instance) return;
     guarded([&] {
         instance->url_notify(url, reason, notify_data);
@@ -117,7 +116,7 @@ NPError get_value(NPP npp, NPPVariable variable, void* value) {
         *static_cast<NPBool*>(value) = false;
         return NPERR_NO_ERROR;
     case NPPVpluginScriptableNPObject: {
-        PluginInstance* instance = PluginInstance::of(npp);
+        const std::shared_ptr<PluginInstance> instance = PluginInstance::of(npp);
         if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
         NPObject* object = instance->scriptable();
         *static_cast<NPObject**>(value) = object;

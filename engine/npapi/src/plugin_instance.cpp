@@ -1,9 +1,11 @@
 #include "plugin_instance.h"
 
 #include "browser_table.h"
+#include "mv/engine/external_script.h"
 #include "mv/face/cursor.h"
 #include "mv/face/dc_render_target.h"
 #include "scriptable_object.h"
+#include "win/strings.h"
 #include "win/user.h"
 
 #include <algorithm>
@@ -28,7 +30,8 @@ int32_t to_int(int64_t value) {
 
 } // namespace
 
-PluginInstance::PluginInstance(NPP npp, const EmbedParameters& parameters) : m_npp(npp) {
+PluginInstance::PluginInstance(Private, NPP npp, const EmbedParameters& parameters)
+    : m_npp(npp), m_name(parameters.name) {
     // A plug-in starting up looks at its page and its browser.
     m_page_has_window = BrowserTable::window_object(m_npp) != nullptr;
     m_user_agent = BrowserTable::user_agent(m_npp);
@@ -49,8 +52,31 @@ PluginInstance::~PluginInstance() {
     }
 }
 
-PluginInstance* PluginInstance::of(NPP npp) {
-    return npp ? static_cast<PluginInstance*>(npp->pdata) : nullptr;
+std::shared_ptr<PluginInstance> PluginInstance::create(NPP npp, const EmbedParameters& parameters) {
+    auto instance = std::make_shared<PluginInstance>(Private{}, npp, parameters);
+    instance->m_self = instance;
+    npp->pdata = instance.get();
+    return instance;
+}
+
+std::shared_ptr<PluginInstance> PluginInstance::of(NPP npp) {
+    auto* instance = npp ? static_cast<PluginInstance*>(npp->pdata) : nullptr;
+    return instance ? instance->shared_from_this() : nullptr;
+}
+
+void PluginInstance::close() {
+    *m_alive = false;
+    m_session.stop_ticking();
+    if (m_scriptable) {
+        detach_scriptable(m_scriptable);
+        BrowserTable::release_object(m_scriptable);
+        m_scriptable = nullptr;
+    }
+    m_streams.clear();
+    m_dc = nullptr;
+    if (m_npp && m_npp->pdata == this) m_npp->pdata = nullptr;
+    m_npp = nullptr;
+    m_self.reset(); // the caller still holds the instance
 }
 
 NPError PluginInstance::set_window(const NPWindow* window) {
@@ -172,6 +198,7 @@ void PluginInstance::url_notify(const char* url, NPReason reason, void* notify_d
 }
 
 NPObject* PluginInstance::scriptable() {
+    if (!m_npp) return nullptr;
     if (!m_scriptable) m_scriptable = create_scriptable(m_npp, *this);
     return BrowserTable::retain_object(m_scriptable);
 }
@@ -189,6 +216,7 @@ bool PluginInstance::load_movie(int32_t layer, const std::string& url) {
 }
 
 void PluginInstance::request_movie(const std::string& url) {
+    if (!m_npp) return;
     m_movie_request = next_request();
     // The browser may deliver the whole movie before this call returns.
     const NPError refused =
@@ -199,7 +227,7 @@ void PluginInstance::request_movie(const std::string& url) {
 }
 
 void PluginInstance::session_changed(const std::vector<engine::PixelRect>& rects) {
-    if (!m_dc) return; // nothing to show yet: the first window record redraws everything
+    if (!m_dc || !m_npp) return; // nothing to show yet: the first window record redraws everything
     std::shared_ptr<bool> alive = m_alive;
     for (const engine::PixelRect& r : rects) {
         const NPRect rect{to_coordinate(r.top), to_coordinate(r.left), to_coordinate(r.bottom),
@@ -211,10 +239,42 @@ void PluginInstance::session_changed(const std::vector<engine::PixelRect>& rects
 }
 
 void PluginInstance::session_load_requested(const std::string& url, const std::string& target) {
+    if (!m_npp) return;
     if (target.empty() || target == "_level0")
         request_movie(url);
     else
         BrowserTable::get_url_notify(m_npp, url, target.c_str(), nullptr); // a window of the browser's
+}
+
+std::string PluginInstance::from_browser_text(std::string_view text) {
+    return MvWideToUtf8(MvAnsiToWide(text));
+}
+
+std::string PluginInstance::to_browser_text(std::string_view utf8) {
+    return MvWideToAnsi(MvUtf8ToWide(utf8));
+}
+
+void PluginInstance::session_fs_command(const std::string& command, const std::string& args) {
+    if (!m_npp) return;
+    BrowserObject window = BrowserTable::window_object(m_npp);
+    if (!window) return;
+    BrowserTable::invoke(m_npp, window.get(), m_name + "_DoFSCommand",
+                         {to_browser_text(command), to_browser_text(args)});
+}
+
+// The page answers in the same XML the movie's callbacks answer in; a call it cannot make answers
+// nothing, which the movie reads as null.
+std::string PluginInstance::session_external_call(const std::string& request) {
+    if (!m_npp) return {};
+    const std::optional<std::string> call = engine::external_call_script(request);
+    if (!call) return {};
+    BrowserObject window = BrowserTable::window_object(m_npp);
+    if (!window) return {};
+    const std::string script =
+        "try { __flash__toXML(" + to_browser_text(*call) + ") ; } catch (e) { \"<undefined/>\"; }";
+    // The page may destroy this instance from inside the call; whoever called in still holds it.
+    const std::optional<std::string> answer = BrowserTable::evaluate(m_npp, window.get(), script);
+    return answer ? from_browser_text(*answer) : std::string();
 }
 
 } // namespace mv::npapi

@@ -2,7 +2,17 @@
 // One plug-in instance: a movie player drawn windowless into the device context the browser gives it.
 // The browser drives it through the NPP entries (window, events, streams); the movie's changes go back
 // as NPN_InvalidateRect, one call for each changed rectangle, once the engine call that made them has
-// returned. Every movie arrives as a stream the instance asked for with NPN_GetURLNotify.
+// returned. Every movie arrives as a stream the instance asked for with NPN_GetURLNotify. The movie's
+// fscommands go to the page as NPN_Invoke of "<name>_DoFSCommand", its ExternalInterface calls as
+// NPN_Evaluate of the call wrapped in __flash__toXML; both run while its script runs.
+//
+// Text to and from the browser is 8-bit in the system's code page, as the browser that loads this
+// plug-in speaks it; the engine's text is UTF-8.
+//
+// Lifetime: the browser's reference (kept from NPP_New to NPP_Destroy) and every call into the instance
+// hold it through shared pointers, so a browser that destroys the instance from inside an event the
+// instance raised frees it only once that call has returned. From NPP_Destroy on it calls the browser no
+// more.
 
 #include "embed_parameters.h"
 #include "mv/face/engine_session.h"
@@ -14,18 +24,26 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace mv::npapi {
 
-class PluginInstance final : private face::SessionOwner {
+class PluginInstance final : public std::enable_shared_from_this<PluginInstance>, private face::SessionOwner {
+    struct Private {};
+
   public:
-    PluginInstance(NPP npp, const EmbedParameters& parameters);
+    PluginInstance(Private, NPP npp, const EmbedParameters& parameters);
     ~PluginInstance() override;
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
 
-    // The instance whose private data `npp` holds; null for none.
-    static PluginInstance* of(NPP npp);
+    // A new instance for `npp`, kept by the browser's reference until close(); `npp` holds it as its
+    // private data.
+    static std::shared_ptr<PluginInstance> create(NPP npp, const EmbedParameters& parameters);
+    // The instance whose private data `npp` holds, kept while the caller holds it; null for none.
+    static std::shared_ptr<PluginInstance> of(NPP npp);
+    // NPP_Destroy: forgets the browser and drops the browser's reference.
+    void close();
 
     // NPP entries.
     NPError set_window(const NPWindow* window);
@@ -44,6 +62,9 @@ class PluginInstance final : private face::SessionOwner {
 
     // What the scriptable object calls.
     face::EngineSession& session() { return m_session; }
+    // Strings of the browser's, read in the system's code page, as UTF-8; and back.
+    static std::string from_browser_text(std::string_view text);
+    static std::string to_browser_text(std::string_view utf8);
     // Asks the browser for the movie at `url` (empty: unloads); only level 0 holds a movie.
     bool load_movie(int32_t layer, const std::string& url);
 
@@ -58,11 +79,16 @@ class PluginInstance final : private face::SessionOwner {
     // face::SessionOwner
     void session_changed(const std::vector<engine::PixelRect>& rects) override;
     void session_load_requested(const std::string& url, const std::string& target) override;
+    void session_fs_command(const std::string& command, const std::string& args) override;
+    std::string session_external_call(const std::string& request) override;
+    std::shared_ptr<void> session_keep_alive() override { return shared_from_this(); }
 
     void request_movie(const std::string& url);
     void render(HDC dc, const RECT* area);
 
-    NPP m_npp;
+    NPP m_npp;                              // null once the browser destroyed the instance
+    std::shared_ptr<PluginInstance> m_self; // the browser's reference
+    std::string m_name;
     // The user agent is a copy, as the browser's text need not outlive the call; the window object
     // was given back at once, so the instance holds no browser object.
     std::string m_user_agent;

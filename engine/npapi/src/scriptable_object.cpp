@@ -100,10 +100,49 @@ const std::map<std::string, Method, std::less<>>& methods() {
              return session.run([&] { session.player().goto_frame(std::size_t(*frame)); }) ==
                     face::EngineSession::Outcome::done;
          }},
-        // Variables and ExternalInterface calls need ActionScript, which the engine does not run yet.
-        {"GetVariable", [](PluginInstance&, const NPVariant*, uint32_t, NPVariant*) { return false; }},
-        {"SetVariable", [](PluginInstance&, const NPVariant*, uint32_t, NPVariant*) { return false; }},
-        {"CallFunction", [](PluginInstance&, const NPVariant*, uint32_t, NPVariant*) { return false; }},
+        // Variables and ExternalInterface calls: text in the browser's code page both ways.
+        {"GetVariable",
+         [](PluginInstance& instance, const NPVariant* args, uint32_t count, NPVariant* result) {
+             std::optional<std::string> name = count >= 1 ? text_of(args[0]) : std::nullopt;
+             if (!name) return false;
+             std::optional<std::string> value;
+             face::EngineSession& session = instance.session();
+             const std::string path = PluginInstance::from_browser_text(*name);
+             if (session.run([&] { value = session.player().get_variable(path); }) !=
+                 face::EngineSession::Outcome::done)
+                 return false;
+             // An undefined variable answers null.
+             if (!value) {
+                 NULL_TO_NPVARIANT(*result);
+                 return true;
+             }
+             return BrowserTable::set_string_result(PluginInstance::to_browser_text(*value), result);
+         }},
+        {"SetVariable",
+         [](PluginInstance& instance, const NPVariant* args, uint32_t count, NPVariant*) {
+             std::optional<std::string> name = count >= 2 ? text_of(args[0]) : std::nullopt;
+             std::optional<std::string> value = count >= 2 ? text_of(args[1]) : std::nullopt;
+             if (!name || !value) return false;
+             face::EngineSession& session = instance.session();
+             const std::string path = PluginInstance::from_browser_text(*name);
+             const std::string text = PluginInstance::from_browser_text(*value);
+             return session.run([&] { session.player().set_variable(path, text); }) ==
+                    face::EngineSession::Outcome::done;
+         }},
+        // A malformed request, or one that names no callback the movie added, fails the call.
+        {"CallFunction",
+         [](PluginInstance& instance, const NPVariant* args, uint32_t count, NPVariant* result) {
+             std::optional<std::string> request = count >= 1 ? text_of(args[0]) : std::nullopt;
+             if (!request) return false;
+             std::optional<std::string> reply;
+             face::EngineSession& session = instance.session();
+             const std::string text = PluginInstance::from_browser_text(*request);
+             if (session.run([&] { reply = session.player().call_function(text); }) !=
+                     face::EngineSession::Outcome::done ||
+                 !reply)
+                 return false;
+             return BrowserTable::set_string_result(PluginInstance::to_browser_text(*reply), result);
+         }},
     };
     return table;
 }
@@ -133,7 +172,10 @@ bool invoke(NPObject* object, NPIdentifier name, const NPVariant* args, uint32_t
     if (!instance || !text || !result || (count > 0 && !args)) return false;
     VOID_TO_NPVARIANT(*result);
     auto method = methods().find(*text);
-    return method != methods().end() && method->second(*instance, args, count, result);
+    if (method == methods().end()) return false;
+    // The browser may destroy the instance from inside an event the call raises.
+    const std::shared_ptr<PluginInstance> hold = instance->shared_from_this();
+    return method->second(*instance, args, count, result);
 }
 
 bool invoke_default(NPObject*, const NPVariant*, uint32_t, NPVariant*) {

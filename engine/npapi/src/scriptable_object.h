@@ -1,8 +1,8 @@
 #pragma once
 // The movie's scriptable object, as NPP_GetValue hands it out: the transport and frame methods on the
-// instance's player, "LoadMovie", and the property "Loop". The methods that need ActionScript
-// (GetVariable, SetVariable, CallFunction) answer false. Once its instance is gone the object stays
-// valid for the browser's references and answers false to everything.
+// instance's player, "LoadMovie", the movie's variables ("GetVariable", "SetVariable"), the
+// ExternalInterface callbacks it added ("CallFunction"), and the property "Loop". Once its instance is
+// gone the object stays valid for the browser's references and answers false to everything.
 
 #include "mv/sdk/npapi_funcs.h"
 

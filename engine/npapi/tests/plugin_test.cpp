@@ -122,7 +122,8 @@ TEST_F(Plugin, LoadMovieTakesLevelZeroAndAnEmptyUrlUnloads) {
     EXPECT_EQ(TotalFrames(), 5);
     ASSERT_TRUE(browser.load(""));
     EXPECT_EQ(TotalFrames(), 0);
-    EXPECT_FALSE(browser.invoke("GetVariable", {args[1]})) << "needs ActionScript";
+    EXPECT_TRUE(browser.invoke("GetVariable", {args[1]})) << "no movie: the variable is undefined";
+    EXPECT_FALSE(browser.invoke("CallFunction", {args[1]})) << "no callback answers";
 }
 
 TEST_F(Plugin, FramesTickOnTheClockAndReportTheirChanges) {

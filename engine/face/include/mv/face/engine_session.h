@@ -34,13 +34,31 @@ class SessionOwner {
     virtual void session_load_requested(const std::string& url, const std::string& target) = 0;
     // False while frames must stand still (a designer shows the movie at rest).
     virtual bool session_may_advance() const { return true; }
+    // The movie's fscommand(command, args), while its script runs. The owner may call into the session
+    // again from here, or let itself go: see session_keep_alive.
+    virtual void session_fs_command(const std::string& command, const std::string& args) {
+        (void)command;
+        (void)args;
+    }
+    // The movie's ExternalInterface call ("<invoke ...>"), while its script runs: the container's reply
+    // as XML, empty when it gave none.
+    virtual std::string session_external_call(const std::string& request) {
+        (void)request;
+        return {};
+    }
+    // Keeps the owner, and with it the session, alive while the handle lives. The session holds one
+    // across each frame it ticks, and a face holds one across each call it makes into the session, so
+    // an owner released from inside an event goes only once the engine is at rest.
+    virtual std::shared_ptr<void> session_keep_alive() { return nullptr; }
 };
 
-// The session serves the clock, invalidation and navigator backends itself; the movie's trace output and
-// the engine's warnings go to the diagnostics log, the movie's container calls nowhere yet.
+// The session serves the clock, invalidation, navigator and script bridge backends itself; the movie's
+// trace output and the engine's warnings go to the diagnostics log, its fscommands and ExternalInterface
+// calls to the owner as they happen.
 class EngineSession final : private engine::FrameClock,
                             private engine::Invalidation,
-                            private engine::Navigator {
+                            private engine::Navigator,
+                            private engine::ScriptBridge {
   public:
     // How an engine call ended: failures inside the engine are caught here, once for every face.
     enum class Outcome { done, out_of_memory, failed };
@@ -82,13 +100,15 @@ class EngineSession final : private engine::FrameClock,
     // engine::Navigator
     void get_url(const engine::UrlRequest& request) override;
     void fs_command(std::string_view command, std::string_view args) override;
+    // engine::ScriptBridge: a face always has a container.
+    bool available() const override { return true; }
+    std::string call(std::string_view request) override;
 
     void report();
 
     SessionOwner& m_owner;
     DiagnosticsLog m_log;
-    engine::RecordingScriptBridge m_script_bridge;
-    engine::MoviePlayer m_player{engine::Host{*this, *this, *this, m_script_bridge, m_log}};
+    engine::MoviePlayer m_player{engine::Host{*this, *this, *this, *this, m_log}};
     FrameTicker m_ticker;
     std::vector<engine::PixelRect> m_pending;
     std::optional<std::pair<std::string, std::string>> m_requested; // url, target
