@@ -199,13 +199,13 @@ class RecordingControl final
         Log("GetVariable " + Narrow(name));
         *value = SysAllocStringLen(g_record.VariableValue.data(),
                                    static_cast<UINT>(g_record.VariableValue.size()));
-        return g_record.FlashCallResult;
+        return FlashCallResult();
     }
     HRESULT CallFunction(BSTR request, BSTR* response) override {
         Log("CallFunction " + Narrow(request));
         *response =
             SysAllocStringLen(g_record.CallResponse.data(), static_cast<UINT>(g_record.CallResponse.size()));
-        return g_record.FlashCallResult;
+        return FlashCallResult();
     }
     HRESULT SetReturnValue(BSTR value) override { return Call("SetReturnValue " + Narrow(value)); }
     HRESULT DisableLocalSecurity() override {
@@ -353,11 +353,23 @@ class RecordingControl final
   private:
     HRESULT Call(std::string Line) {
         Log(std::move(Line));
-        return g_record.FlashCallResult;
+        return FlashCallResult();
     }
     template <class T> HRESULT Answer(const char* Name, T* Out, T Value) {
         Log(Name);
         *Out = Value;
+        return FlashCallResult();
+    }
+    // The test's result for a scripting or transport call, with its description when it fails.
+    static HRESULT FlashCallResult() {
+        if (FAILED(g_record.FlashCallResult) && !g_record.ErrorDescription.empty()) {
+            MvComPtr<ICreateErrorInfo> created;
+            if (SUCCEEDED(CreateErrorInfo(created.put())) && created) {
+                std::u16string text = g_record.ErrorDescription;
+                created->SetDescription(text.data());
+                if (MvComPtr<IErrorInfo> info = created.as<IErrorInfo>()) SetErrorInfo(0, info.get());
+            }
+        }
         return g_record.FlashCallResult;
     }
 

@@ -55,6 +55,7 @@ TEST_F(ScriptingCalls, VariablesAreOneStrictCallEach) {
     d->SetVariable(u"flv.volume", u"-5");
     EXPECT_EQ(TakeCalls(), (TCalls{"GetVariable /a:n", "SetVariable flv.volume = -5"}));
     Record->FlashCallResult = E_ACCESSDENIED;
+    Record->ErrorDescription = u"The movie refuses the call.";
     for (const auto& call : std::vector<std::function<void()>>{
              [&] { d->GetVariable(u"v"); }, [&] { d->SetVariable(u"v", u"1"); },
              [&] { d->CallFunction(u"<invoke name=\"f\"/>"); }, [&] { d->SetReturnValue(u"<null/>"); }}) {
@@ -63,6 +64,8 @@ TEST_F(ScriptingCalls, VariablesAreOneStrictCallEach) {
             ADD_FAILURE() << "no error";
         } catch (const EmvActiveXError& e) {
             EXPECT_EQ(e.ErrorCode(), E_ACCESSDENIED);
+            EXPECT_EQ(e.Description(), u"The movie refuses the call.");
+            EXPECT_EQ(e.Message(), "The movie refuses the call.");
         }
     }
 }
