@@ -5,6 +5,8 @@
 #include "mv/engine/movie_clip.h"
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
+#include "player/sound_object.h"
+#include "player/sound_playback.h"
 
 #include <memory>
 
@@ -18,7 +20,7 @@ using SoundMix = MovieClip::SoundMix;
 
 // The mix a Sound acts on: its clip's, the movie-wide one, or null when the clip is gone.
 SoundMix* mix_of(NativeCall& call, SoundMix& global) {
-    auto* sound = dynamic_cast<TargetedObject*>(call.this_object());
+    auto* sound = dynamic_cast<SoundObject*>(call.this_object());
     if (!sound) return nullptr;
     if (sound->target().is_undefined()) return &global;
     ClipObject* clip = clip_of_target(call, sound->target());
@@ -43,7 +45,7 @@ void install_sound_class(avm1::Vm& vm) {
     avm1::Object* prototype = vm.new_object();
     avm1::define_class(vm, "Sound", prototype, [](NativeCall& call) {
         avm1::Object* own_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
-        return Value(call.vm.heap().make<TargetedObject>(own_prototype, target_of(call)));
+        return Value(call.vm.heap().make<SoundObject>(own_prototype, target_of(call)));
     });
     auto getter = [global](double SoundMix::*member) {
         return [global, member](NativeCall& call) {
@@ -81,12 +83,11 @@ void install_sound_class(avm1::Vm& vm) {
         return Value();
     });
     avm1::define_method(vm, *prototype, "setVolume", setter(&SoundMix::volume));
-    // No sound plays yet: starting, stopping and attaching change nothing a script can see.
+    define_sound_playback(vm, *prototype);
+    // Library sounds are not played yet: attaching changes nothing a script can see.
     auto nothing = [](NativeCall&) { return Value(); };
-    for (const char* name : {"stop", "attachSound", "start"})
-        avm1::define_method(vm, *prototype, name, nothing);
-    for (const char* name : {"getDuration", "setDuration", "getPosition", "setPosition", "loadSound",
-                             "getBytesLoaded", "getBytesTotal"})
+    avm1::define_method(vm, *prototype, "attachSound", nothing);
+    for (const char* name : {"setDuration", "setPosition"})
         avm1::define_method(vm, *prototype, name, nothing, avm1::builtin_flags | avm1::version6);
 }
 

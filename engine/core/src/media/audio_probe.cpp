@@ -1,0 +1,115 @@
+#include "media/audio_probe.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace mv::engine::media {
+namespace {
+
+// The bytes as FFmpeg's input, read and sought in place.
+struct MemoryInput {
+    std::span<const std::uint8_t> bytes;
+    std::size_t position = 0;
+
+    static int read(void* opaque, std::uint8_t* buffer, int size) {
+        auto& in = *static_cast<MemoryInput*>(opaque);
+        const std::size_t left = in.bytes.size() - in.position;
+        const std::size_t n = std::min<std::size_t>(left, static_cast<std::size_t>(std::max(size, 0)));
+        if (n == 0) return AVERROR_EOF;
+        std::memcpy(buffer, in.bytes.data() + in.position, n);
+        in.position += n;
+        return static_cast<int>(n);
+    }
+
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+        auto& in = *static_cast<MemoryInput*>(opaque);
+        const auto size = static_cast<std::int64_t>(in.bytes.size());
+        if (whence & AVSEEK_SIZE) return size;
+        std::int64_t target = 0;
+        switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_SET:
+            target = offset;
+            break;
+        case SEEK_CUR:
+            target = static_cast<std::int64_t>(in.position) + offset;
+            break;
+        case SEEK_END:
+            target = size + offset;
+            break;
+        default:
+            return -1;
+        }
+        if (target < 0 || target > size) return -1;
+        in.position = static_cast<std::size_t>(target);
+        return target;
+    }
+};
+
+struct IoContextFree {
+    void operator()(AVIOContext* io) const {
+        if (!io) return;
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+using IoContext = std::unique_ptr<AVIOContext, IoContextFree>;
+
+struct FormatContextClose {
+    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+};
+using FormatContext = std::unique_ptr<AVFormatContext, FormatContextClose>;
+
+constexpr int io_buffer_size = 4096;
+
+} // namespace
+
+std::optional<AudioInfo> probe_audio(std::span<const std::uint8_t> bytes) {
+    // What FFmpeg finds wrong with a file is the movie's business, not the console's.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    if (bytes.empty()) return std::nullopt;
+    MemoryInput input{bytes};
+    auto* buffer = static_cast<unsigned char*>(av_malloc(io_buffer_size));
+    if (!buffer) return std::nullopt;
+    IoContext io(avio_alloc_context(buffer, io_buffer_size, 0, &input, &MemoryInput::read, nullptr,
+                                    &MemoryInput::seek));
+    if (!io) {
+        av_free(buffer);
+        return std::nullopt;
+    }
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened) return std::nullopt;
+    opened->pb = io.get();
+    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // On failure avformat_open_input frees the context itself.
+    if (avformat_open_input(&opened, nullptr, nullptr, nullptr) < 0) return std::nullopt;
+    FormatContext format(opened);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0) return std::nullopt;
+    const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (stream < 0) return std::nullopt;
+
+    AudioInfo info;
+    const AVStream& audio = *format->streams[stream];
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        info.duration_ms = static_cast<double>(format->duration) * 1000.0 / AV_TIME_BASE;
+    else if (audio.duration != AV_NOPTS_VALUE && audio.duration > 0)
+        info.duration_ms = static_cast<double>(audio.duration) * av_q2d(audio.time_base) * 1000.0;
+    for (const AVDictionary* tags : {static_cast<const AVDictionary*>(format->metadata),
+                                     static_cast<const AVDictionary*>(audio.metadata)}) {
+        const AVDictionaryEntry* entry = nullptr;
+        while ((entry = av_dict_get(tags, "", entry, AV_DICT_IGNORE_SUFFIX)))
+            info.tags.emplace_back(entry->key, entry->value);
+    }
+    return info;
+}
+
+} // namespace mv::engine::media

@@ -1,0 +1,55 @@
+#pragma once
+// A Sound script object: its target (a clip's path, or undefined for the whole movie) and the sound it
+// loaded with loadSound. Nothing is heard yet; the sound's instances still take their time, so a movie
+// hears onSoundComplete when one would have ended, and its position and duration read as they would.
+
+#include "avm1/object.h"
+#include "avm1/value.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace mv::engine {
+
+class SoundObject final : public avm1::Object {
+  public:
+    // What a loaded sound is.
+    struct Loaded {
+        double duration_ms = 0;
+        std::size_t bytes = 0;
+    };
+    // A start() while the sound is still loading, made once it is there.
+    struct PendingStart {
+        double offset_s = 0;
+        int loops = 1;
+    };
+    // A playing instance: the timer that ends it, its number, and when it began.
+    struct Instance {
+        int timer = 0;
+        double serial = 0;
+        double started_ms = 0;
+        double offset_ms = 0;
+    };
+
+    SoundObject(avm1::Object* prototype, avm1::Value target)
+        : Object(prototype), m_target(std::move(target)) {}
+
+    const avm1::Value& target() const { return m_target; }
+
+    bool loading = false;
+    std::optional<Loaded> loaded;
+    std::vector<PendingStart> pending_starts;
+    std::vector<Instance> instances;
+    double last_serial = 0;
+
+    void trace(avm1::Tracer& tracer) override {
+        Object::trace(tracer);
+        tracer.mark(m_target);
+    }
+
+  private:
+    avm1::Value m_target;
+};
+
+} // namespace mv::engine

@@ -1,0 +1,154 @@
+#include "player/sound_playback.h"
+
+#include "avm1/globals/native_table.h"
+#include "avm1/load_list.h"
+#include "avm1/timer_list.h"
+#include "avm1/vm.h"
+#include "media/audio_probe.h"
+#include "player/sound_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::engine {
+namespace {
+
+using avm1::NativeCall;
+using avm1::Value;
+
+SoundObject* sound_of(NativeCall& call) {
+    return dynamic_cast<SoundObject*>(call.this_object());
+}
+
+double now_ms(avm1::Vm& vm) {
+    return vm.host().clock.now_ms();
+}
+
+// Ends an instance: it leaves the list, and the movie hears onSoundComplete.
+Value instance_ended(NativeCall& call) {
+    auto* sound = dynamic_cast<SoundObject*>(call.arg(0).object_or_null());
+    if (!sound) return Value();
+    const double serial = call.vm.to_number(call.arg(1));
+    std::erase_if(sound->instances, [serial](const SoundObject::Instance& i) { return i.serial == serial; });
+    call.vm.call_method(*sound, "onSoundComplete", {});
+    return Value();
+}
+
+// Starts an instance of the loaded sound: it ends after the rest of the sound, `loops` times over.
+void start_instance(avm1::Vm& vm, SoundObject& sound, double offset_s, int loops) {
+    if (!sound.loaded) return;
+    const double duration = sound.loaded->duration_ms;
+    const double offset = std::clamp(std::isfinite(offset_s) ? offset_s * 1000.0 : 0.0, 0.0, duration);
+    const double length = (duration - offset) + duration * std::max(loops - 1, 0);
+    avm1::TimerList::Timer timer;
+    timer.function = Value(vm.new_function("", instance_ended));
+    timer.interval_ms = length;
+    timer.repeat = false;
+    const double serial = ++sound.last_serial;
+    timer.args = {Value(&sound), Value(serial)};
+    const double now = now_ms(vm);
+    sound.instances.push_back({vm.timers().add(timer, now), serial, now, offset});
+}
+
+void stop_all(avm1::Vm& vm, SoundObject& sound) {
+    for (const SoundObject::Instance& instance : sound.instances)
+        vm.timers().remove(instance.timer);
+    sound.instances.clear();
+}
+
+} // namespace
+
+void define_sound_playback(avm1::Vm& vm, avm1::Object& prototype) {
+    using avm1::define_method;
+    constexpr std::uint32_t flags = avm1::builtin_flags | avm1::version6;
+    define_method(
+        vm, prototype, "loadSound",
+        [](NativeCall& call) {
+            SoundObject* sound = sound_of(call);
+            if (!sound || call.args.empty()) return Value();
+            stop_all(call.vm, *sound);
+            sound->loaded.reset();
+            sound->pending_starts.clear();
+            sound->loading = true;
+            const bool streaming = call.vm.to_boolean(call.arg(1), call.swf_version);
+            UrlRequest request;
+            request.url = call.vm.to_string(call.arg(0), call.swf_version);
+            call.vm.loads().start(
+                call.vm, *sound, request,
+                [streaming](avm1::Vm& vm, avm1::Object& owner, const LoadReply& reply) {
+                    auto& sound = static_cast<SoundObject&>(owner);
+                    sound.loading = false;
+                    std::optional<media::AudioInfo> info;
+                    if (reply.state() == LoadReply::State::done) info = media::probe_audio(reply.bytes());
+                    if (info) sound.loaded = SoundObject::Loaded{info->duration_ms, reply.bytes().size()};
+                    Value success(info.has_value());
+                    vm.call_method(sound, "onLoad", std::span(&success, 1));
+                    if (!sound.loaded) return;
+                    if (streaming) start_instance(vm, sound, 0, 1);
+                    for (const SoundObject::PendingStart& start : std::exchange(sound.pending_starts, {}))
+                        start_instance(vm, sound, start.offset_s, start.loops);
+                });
+            return Value();
+        },
+        flags);
+    define_method(vm, prototype, "start", [](NativeCall& call) {
+        SoundObject* sound = sound_of(call);
+        if (!sound) return Value();
+        const double offset = call.args.size() > 0 ? call.vm.to_number(call.arg(0), call.swf_version) : 0;
+        const double loops_value =
+            call.args.size() > 1 ? call.vm.to_number(call.arg(1), call.swf_version) : 1;
+        const int loops =
+            std::isfinite(loops_value) ? static_cast<int>(std::clamp(loops_value, 1.0, 1e6)) : 1;
+        if (sound->loaded)
+            start_instance(call.vm, *sound, offset, loops);
+        else if (sound->loading)
+            sound->pending_starts.push_back({offset, loops});
+        return Value();
+    });
+    define_method(vm, prototype, "stop", [](NativeCall& call) {
+        if (SoundObject* sound = sound_of(call)) {
+            stop_all(call.vm, *sound);
+            sound->pending_starts.clear();
+        }
+        return Value();
+    });
+    define_method(
+        vm, prototype, "getDuration",
+        [](NativeCall& call) {
+            SoundObject* sound = sound_of(call);
+            if (!sound || !sound->loaded) return Value();
+            return Value(std::round(sound->loaded->duration_ms));
+        },
+        flags);
+    // The newest instance's place in the sound; 0 when none plays.
+    define_method(
+        vm, prototype, "getPosition",
+        [](NativeCall& call) {
+            SoundObject* sound = sound_of(call);
+            if (!sound || !sound->loaded) return Value();
+            if (sound->instances.empty()) return Value(0);
+            const SoundObject::Instance& newest = sound->instances.back();
+            const double duration = sound->loaded->duration_ms;
+            const double played = newest.offset_ms + (now_ms(call.vm) - newest.started_ms);
+            return Value(std::round(duration > 0 ? std::fmod(played, duration) : 0));
+        },
+        flags);
+    define_method(
+        vm, prototype, "getBytesLoaded",
+        [](NativeCall& call) {
+            SoundObject* sound = sound_of(call);
+            if (!sound || (!sound->loaded && !sound->loading)) return Value();
+            return Value(sound->loaded ? static_cast<double>(sound->loaded->bytes) : 0.0);
+        },
+        flags);
+    define_method(
+        vm, prototype, "getBytesTotal",
+        [](NativeCall& call) {
+            SoundObject* sound = sound_of(call);
+            if (!sound || !sound->loaded) return Value();
+            return Value(static_cast<double>(sound->loaded->bytes));
+        },
+        flags);
+}
+
+} // namespace mv::engine
