@@ -22,7 +22,7 @@ struct TControlRecord {
     bool Windowless = true;       // DoVerb activates windowless (else plain in-place, no windowless object)
     HRESULT MessageResult = S_OK; // OnWindowMessage's answer
     HRESULT LoadMovieResult = S_OK;
-    HRESULT FlashCallResult = S_OK; // of the scripting and transport methods
+    HRESULT FlashCallResult = S_OK;  // of the scripting and transport methods
     std::u16string ErrorDescription; // put on the thread's error object with a failed FlashCallResult
     LONG Version = 8 << 16;
     std::u16string VariableValue; // what GetVariable answers
