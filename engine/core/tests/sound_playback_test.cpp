@@ -100,6 +100,28 @@ TEST(SoundPlayback, ANewLoadDropsTheOldOneAndStopEndsTheInstances) {
     EXPECT_EQ(movie.traces(), (Lines{"load true 200", "complete"})) << "a stream starts by itself, once";
 }
 
+// An ID3 tag before the audio: onID3 hears of it before onLoad, and `id3` holds each frame under its
+// name and its friendly name.
+TEST(SoundPlayback, ATaggedFileIsDescribedInId3) {
+    Loading movie(std::string(sound_with_handlers) + R"as(
+        push "s"; getVariable; push "onID3"
+        defineFunction () {
+            push "id3 "; push "s"; getVariable; push "id3"; getMember; push "songname"; getMember; add2
+            push " "; add2; push "s"; getVariable; push "id3"; getMember; push "TIT2"; getMember; add2; trace
+        }
+        setMember
+        push false, "tagged.mp3", 2, "s"; getVariable; push "loadSound"; callMethod; pop
+    )as");
+    std::vector<std::uint8_t> frame = {'T', 'I', 'T', '2', 0, 0, 0, 5, 0, 0, 0, 'S', 'o', 'n', 'g'};
+    std::vector<std::uint8_t> bytes = {'I', 'D', '3', 3, 0,
+                                       0,   0,   0,   0, static_cast<std::uint8_t>(frame.size())};
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+    const std::vector<std::uint8_t> audio = wav(100);
+    bytes.insert(bytes.end(), audio.begin(), audio.end());
+    movie.answer(bytes);
+    EXPECT_EQ(movie.traces(), (Lines{"id3 Song Song", "load true 100"}));
+}
+
 TEST(SoundPlayback, WhatIsNoAudioFailsTheLoad) {
     for (const std::vector<std::uint8_t>& bytes :
          {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0x7F},

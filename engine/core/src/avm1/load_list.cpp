@@ -17,14 +17,18 @@ void LoadList::start(Vm& vm, Object& owner, const UrlRequest& request, Finish fi
 }
 
 void LoadList::deliver(Vm& vm) {
-    std::vector<Load> answered;
-    std::erase_if(m_loads, [&](Load& load) {
-        if (load.reply->pending()) return false;
-        answered.push_back(std::move(load));
-        return true;
-    });
-    for (Load& load : answered)
-        load.finish(vm, *load.owner, *load.reply);
+    // A load a handler starts that the host answers at once (a local file) finishes in the same round.
+    for (int round = 0; round < max_rounds; ++round) {
+        std::vector<Load> answered;
+        std::erase_if(m_loads, [&](Load& load) {
+            if (load.reply->pending()) return false;
+            answered.push_back(std::move(load));
+            return true;
+        });
+        if (answered.empty()) return;
+        for (Load& load : answered)
+            load.finish(vm, *load.owner, *load.reply);
+    }
 }
 
 void LoadList::trace(Tracer& tracer) const {

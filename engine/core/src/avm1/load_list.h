@@ -35,6 +35,9 @@ class LoadList {
     bool empty() const { return m_loads.empty(); }
 
   private:
+    // Rounds of one delivery: a chain of loads each started by the last one's handler ends there.
+    static constexpr int max_rounds = 16;
+
     struct Load {
         Object* owner;
         std::shared_ptr<LoadReply> reply;

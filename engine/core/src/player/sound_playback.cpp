@@ -5,6 +5,7 @@
 #include "avm1/timer_list.h"
 #include "avm1/vm.h"
 #include "media/audio_probe.h"
+#include "media/id3_tag.h"
 #include "player/sound_object.h"
 
 #include <algorithm>
@@ -50,10 +51,77 @@ void start_instance(avm1::Vm& vm, SoundObject& sound, double offset_s, int loops
     sound.instances.push_back({vm.timers().add(timer, now), serial, now, offset});
 }
 
+// The friendly name a tag frame is also known by.
+const char* friendly_name(const std::string& id) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"TIT2", "songname"}, {"TT2", "songname"}, {"TPE1", "artist"},  {"TP1", "artist"},  {"TALB", "album"},
+        {"TAL", "album"},     {"TRCK", "track"},   {"TRK", "track"},    {"TYER", "year"},   {"TYE", "year"},
+        {"TCON", "genre"},    {"TCO", "genre"},    {"COMM", "comment"}, {"COM", "comment"},
+    };
+    for (const auto& [frame, name] : names)
+        if (id == frame) return name;
+    return nullptr;
+}
+
+// The sound's `id3`: an object without prototype holding each frame under its name (an array of the
+// texts when the frame repeats) and under its friendly name (the last text), in the tag's order. A
+// value the movie set itself before stays.
+void publish_id3(avm1::Vm& vm, SoundObject& sound, const std::vector<media::Id3Frame>& frames) {
+    if (sound.find_own("id3", 8)) return;
+    std::vector<std::pair<std::string, std::vector<std::string>>> members;
+    auto member = [&](const std::string& name) -> std::vector<std::string>& {
+        for (auto& [key, texts] : members)
+            if (key == name) return texts;
+        return members.emplace_back(name, std::vector<std::string>{}).second;
+    };
+    for (const media::Id3Frame& frame : frames) {
+        if (const char* name = friendly_name(frame.id)) member(name) = {frame.text};
+        member(frame.id).push_back(frame.text);
+    }
+    avm1::Object* id3 = vm.new_object(nullptr);
+    id3->set_prototype(nullptr);
+    for (const auto& [name, texts] : members) {
+        Value value;
+        if (texts.size() == 1) {
+            value = Value(vm.checked_string(texts[0]));
+        } else {
+            std::vector<Value> elements;
+            for (const std::string& text : texts)
+                elements.emplace_back(vm.checked_string(text));
+            value = Value(vm.new_array(elements));
+        }
+        id3->define(name, value);
+    }
+    sound.define("id3", Value(id3), avm1::read_only);
+}
+
 void stop_all(avm1::Vm& vm, SoundObject& sound) {
     for (const SoundObject::Instance& instance : sound.instances)
         vm.timers().remove(instance.timer);
     sound.instances.clear();
+}
+
+// The answer to loadSound: the movie hears onID3 when the file has a tag, then onLoad; a stream starts,
+// and so do the starts made while it loaded.
+void sound_arrived(avm1::Vm& vm, SoundObject& sound, const LoadReply& reply, bool streaming) {
+    sound.loading = false;
+    std::optional<media::AudioInfo> info;
+    if (reply.state() == LoadReply::State::done) info = media::probe_audio(reply.bytes());
+    if (info) {
+        sound.loaded = SoundObject::Loaded{info->duration_ms, reply.bytes().size()};
+        const std::vector<media::Id3Frame> frames = media::read_id3_frames(reply.bytes());
+        if (!frames.empty()) {
+            publish_id3(vm, sound, frames);
+            Value found(true);
+            vm.call_method(sound, "onID3", std::span(&found, 1));
+        }
+    }
+    Value success(info.has_value());
+    vm.call_method(sound, "onLoad", std::span(&success, 1));
+    if (!sound.loaded) return;
+    if (streaming) start_instance(vm, sound, 0, 1);
+    for (const SoundObject::PendingStart& start : std::exchange(sound.pending_starts, {}))
+        start_instance(vm, sound, start.offset_s, start.loops);
 }
 
 } // namespace
@@ -73,21 +141,10 @@ void define_sound_playback(avm1::Vm& vm, avm1::Object& prototype) {
             const bool streaming = call.vm.to_boolean(call.arg(1), call.swf_version);
             UrlRequest request;
             request.url = call.vm.to_string(call.arg(0), call.swf_version);
-            call.vm.loads().start(
-                call.vm, *sound, request,
-                [streaming](avm1::Vm& vm, avm1::Object& owner, const LoadReply& reply) {
-                    auto& sound = static_cast<SoundObject&>(owner);
-                    sound.loading = false;
-                    std::optional<media::AudioInfo> info;
-                    if (reply.state() == LoadReply::State::done) info = media::probe_audio(reply.bytes());
-                    if (info) sound.loaded = SoundObject::Loaded{info->duration_ms, reply.bytes().size()};
-                    Value success(info.has_value());
-                    vm.call_method(sound, "onLoad", std::span(&success, 1));
-                    if (!sound.loaded) return;
-                    if (streaming) start_instance(vm, sound, 0, 1);
-                    for (const SoundObject::PendingStart& start : std::exchange(sound.pending_starts, {}))
-                        start_instance(vm, sound, start.offset_s, start.loops);
-                });
+            call.vm.loads().start(call.vm, *sound, request,
+                                  [streaming](avm1::Vm& vm, avm1::Object& owner, const LoadReply& reply) {
+                                      sound_arrived(vm, static_cast<SoundObject&>(owner), reply, streaming);
+                                  });
             return Value();
         },
         flags);
