@@ -1,5 +1,7 @@
 #include "media/id3_tag.h"
 
+#include "avm1/utf8.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -21,21 +23,7 @@ std::uint32_t big_endian(Bytes b) {
 }
 
 void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    out += avm1::utf8::encode(c);
 }
 
 // One string of a frame in its encoding (0 Latin-1, 1 UTF-16 with a byte order mark, 2 UTF-16 big-endian,
