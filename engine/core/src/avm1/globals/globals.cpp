@@ -36,6 +36,7 @@ void install_globals(Vm& vm) {
     install_net_connection_class(vm);
     install_accessibility_object(vm);
     install_selection_object(vm);
+    install_file_reference_classes(vm);
 }
 
 } // namespace mv::engine::avm1

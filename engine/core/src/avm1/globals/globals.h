@@ -36,5 +36,6 @@ void install_mouse_object(Vm& vm);
 void install_net_connection_class(Vm& vm);
 void install_accessibility_object(Vm& vm);
 void install_selection_object(Vm& vm);
+void install_file_reference_classes(Vm& vm);
 
 } // namespace mv::engine::avm1
