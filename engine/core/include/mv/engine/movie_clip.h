@@ -30,6 +30,9 @@ class TimelineObserver {
     virtual void clip_removed(MovieClip& clip) {}
     // A SetBackgroundColor tag ran on the main timeline.
     virtual void background_changed(swf::Rgba color) {}
+    // A movie loaded into level 0: `root`, its main timeline, takes the main timeline's place. It has
+    // not shown a frame yet.
+    virtual void root_replaced(std::shared_ptr<MovieClip> root) {}
 };
 
 // Shared by all clips of one movie: the dictionary, the observer and the limits that keep a hostile
