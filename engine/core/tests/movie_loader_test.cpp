@@ -148,5 +148,49 @@ TEST_F(Loading, LoadMovieKeepsTheClipsNameAndPlaceAndItsScriptsRunByTheLoadedMov
     EXPECT_EQ(variable("mc._name"), "mc");
 }
 
+TEST_F(Loading, AMovieLoadedIntoLevelZeroReplacesTheMainTimelineAndKeepsTheGlobals) {
+    swf::MovieWriter next(6, {0, 300 * 20, 0, 200 * 20}, 24);
+    next.do_action(swf::assemble_avm1(R"as(
+        push "Stage"; getVariable; push "width"; getMember; trace
+        push "_global"; getVariable; push "kept"; getMember; trace
+        push "_root"; getVariable; push "mine"; getMember; trace
+        push "this"; getVariable; trace)as"));
+    next.show_frame();
+    player.load(main_movie(R"as(
+        push "_global"; getVariable; push "kept", "yes"; setMember
+        push "mine", 1; setVariable
+        getUrl "next.swf", "_level0")as"));
+    load(0).reply->complete(next.finish());
+    host.log.clear();
+    player.advance();
+    EXPECT_EQ(host.log.traces(), (Lines{"300", "yes", "undefined", "_level0"}));
+    EXPECT_EQ(player.root()->frame_count(), 1u);
+}
+
+TEST_F(Loading, FunctionsOfASwf5MovieLoadedByALaterOneActOnTheirOwnTimeline) {
+    swf::MovieWriter old(5, {0, 100 * 20, 0, 100 * 20}, 24);
+    old.do_action(swf::assemble_avm1(R"as(
+        push "where", "inside"; setVariable
+        push "f"
+        defineFunction () { push "where"; getVariable; trace; push "this"; getVariable; push "getDepth"; getMember; typeOf; trace }
+        setVariable)as"));
+    old.show_frame();
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.tag(actions(R"as(
+        push "where", "main"; setVariable
+        push 1, "mc", 2; push "this"; getVariable; push "createEmptyMovieClip"; callMethod; pop
+        push "old.swf", 1; push "mc"; getVariable; push "loadMovie"; callMethod; pop)as"));
+    b.next_frame();
+    b.next_frame().tag(actions(R"as(push 0; push "mc"; getVariable; push "f"; callMethod; pop; stop)as"));
+    player.load(b.build());
+    load(0).reply->complete(old.finish());
+    player.advance();
+    player.advance();
+    // Called from the SWF 8 main timeline, the function still sees its own clip; SWF 5 scripts do
+    // not see getDepth.
+    EXPECT_EQ(host.log.traces(), (Lines{"inside", "undefined"}));
+}
+
 } // namespace
 } // namespace mv::engine
