@@ -192,5 +192,34 @@ TEST_F(Loading, FunctionsOfASwf5MovieLoadedByALaterOneActOnTheirOwnTimeline) {
     EXPECT_EQ(host.log.traces(), (Lines{"inside", "undefined"}));
 }
 
+TEST_F(Loading, ALoadedMovieThatImportsWaitsForItsLibraryWhoseInitActionsRunOnTheNewContent) {
+    swf::MovieWriter library(8, {0, 100 * 20, 0, 100 * 20}, 24);
+    library.define_sprite(1, swf::SpriteWriter{});
+    const std::vector<std::uint8_t> exports = {1, 0, 1, 0, 's', 'h', 'a', 'r', 'e', 'd', 0};
+    library.raw_tag(std::uint16_t(swf::TagCode::export_assets), exports);
+    library.do_init_action(
+        1, swf::assemble_avm1(R"as(push "library init "; push "this"; getVariable; add2; trace)as"));
+    library.show_frame();
+    swf::MovieWriter child(8, {0, 100 * 20, 0, 100 * 20}, 24);
+    const std::vector<std::uint8_t> imports = {'l', 'i', 'b', '.', 's', 'w', 'f', 0,   1, 0,
+                                               5,   0,   's', 'h', 'a', 'r', 'e', 'd', 0};
+    child.raw_tag(std::uint16_t(swf::TagCode::import_assets), imports);
+    swf::PlaceObject shared = named(1, 5, "s");
+    child.place_object(shared);
+    child.do_action(swf::assemble_avm1(R"as(push "s"; getVariable; typeOf; trace)as"));
+    child.show_frame();
+    player.load(
+        main_movie(R"as(push "child.swf", 1; push "mc"; getVariable; push "loadMovie"; callMethod; pop)as"));
+    load(0).reply->complete(child.finish());
+    host.log.clear();
+    player.advance(); // the child asks for its library: nothing shows yet
+    EXPECT_TRUE(host.log.traces().empty());
+    ASSERT_EQ(host.navigator.loads().size(), 2u);
+    EXPECT_EQ(load(1).request.url, "lib.swf");
+    load(1).reply->complete(library.finish());
+    player.advance();
+    EXPECT_EQ(host.log.traces(), (Lines{"movieclip", "library init _level0.mc"}));
+}
+
 } // namespace
 } // namespace mv::engine

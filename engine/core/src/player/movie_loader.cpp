@@ -4,6 +4,7 @@
 #include "avm1/vm.h"
 #include "mv/swf/reader.h"
 #include "player/clip_object.h"
+#include "player/movie_imports.h"
 #include "player/movie_scripts.h"
 
 #include <algorithm>
@@ -46,10 +47,37 @@ void MovieLoader::unload(const Target& where) {
     ask({where, {}, nullptr, std::nullopt});
 }
 
+bool MovieLoader::ready(Pending& pending) {
+    if (!pending.reply) return true;
+    if (pending.reply->pending()) return false;
+    if (!pending.read && pending.reply->state() == LoadReply::State::done) {
+        pending.read = true;
+        try {
+            pending.movie = std::make_unique<swf::Movie>(swf::read_movie(pending.reply->bytes()));
+        } catch (const std::exception& e) {
+            m_scripts.vm().host().log.warn(pending.url + " is not a movie: " + e.what());
+        }
+        if (pending.movie)
+            for (const swf::Import& import : pending.movie->imports) {
+                auto reply = std::make_shared<LoadReply>();
+                pending.imports.push_back(reply);
+                UrlRequest request;
+                request.url = import.url;
+                m_scripts.vm().host().navigator.load(request, reply);
+            }
+    }
+    return std::none_of(pending.imports.begin(), pending.imports.end(),
+                        [](const auto& reply) { return reply->pending(); });
+}
+
 void MovieLoader::deliver() {
+    std::vector<bool> ready_now;
+    for (Pending& pending : m_pending)
+        ready_now.push_back(ready(pending));
     std::vector<Pending> due;
+    std::size_t index = 0;
     std::erase_if(m_pending, [&](Pending& pending) {
-        if (pending.reply && pending.reply->pending()) return false;
+        if (!ready_now[index++]) return false;
         due.push_back(std::move(pending));
         return true;
     });
@@ -91,17 +119,23 @@ void MovieLoader::finish(Pending& pending, std::vector<Init>& inits) {
                   {target, Value("URLNotFound"), Value(double(reply.http_status()))});
         return;
     }
-    const swf::Movie* movie = nullptr;
-    try {
-        auto loaded = std::make_unique<swf::Movie>(swf::read_movie(reply.bytes()));
-        movie = loaded.get();
-        m_movies.push_back(std::move(loaded));
+    const swf::Movie* movie = pending.movie.get();
+    std::vector<const swf::Movie*> libraries;
+    if (movie) {
+        m_movies.push_back(std::move(pending.movie));
         m_urls[movie] = pending.url;
-    } catch (const std::exception& e) {
-        m_scripts.vm().host().log.warn(pending.url + " is not a movie: " + e.what());
+        PlaybackContext& context = m_scripts.root_clip().context();
+        for (std::size_t i = 0; i < pending.imports.size(); ++i)
+            if (auto library = take_import(*movie, movie->imports[i], *pending.imports[i], context,
+                                           m_scripts.vm().host().log)) {
+                libraries.push_back(library.get());
+                m_movies.push_back(std::move(library));
+            }
     }
     std::shared_ptr<MovieClip> root = place(pending.where, movie);
     if (!root) return;
+    for (const swf::Movie* library : libraries)
+        m_scripts.queue_library_init_actions(*root, *library);
     ClipObject& object = m_scripts.object_of(*root);
     if (auto query = pending.url.find('?'); query != std::string::npos)
         for (auto& [name, value] : avm1::decode_form(std::string_view(pending.url).substr(query + 1)))

@@ -13,6 +13,9 @@
 // answer in reverse order); a load that fails tells it onLoadError with "URLNotFound". Bytes that are
 // no movie give the clip empty content.
 //
+// A loaded movie that imports characters (ImportAssets) waits for the movies they come from; their
+// sprites' initialisation actions then run on the new content after its own first frame's.
+//
 // A newer load into the same clip or level drops an older one that is still waiting. Loaded movies
 // stay with the player until it unloads: clips and action blocks refer to their tags.
 
@@ -70,12 +73,18 @@ class MovieLoader {
         std::string url;
         std::shared_ptr<LoadReply> reply; // null: an unload
         std::optional<avm1::Root> listener;
+        bool read = false;                               // the reply's bytes were read (into `movie`)
+        std::unique_ptr<swf::Movie> movie;               // what they held, when it was a movie
+        std::vector<std::shared_ptr<LoadReply>> imports; // one for each of `movie`'s imports
     };
     struct Init {
         avm1::Root listener;
         std::weak_ptr<MovieClip> clip;
     };
     void ask(Pending pending);
+    // Reads the answered bytes of `pending` and asks for the movies it imports from; true once
+    // everything it needs has been answered.
+    bool ready(Pending& pending);
     void finish(Pending& pending, std::vector<Init>& inits);
     // Puts `movie`'s main timeline (an empty one when null) where `where` says; the new root.
     std::shared_ptr<MovieClip> place(const Target& where, const swf::Movie* movie);

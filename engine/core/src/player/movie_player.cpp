@@ -1,5 +1,6 @@
 #include "mv/engine/movie_player.h"
 #include "mv/swf/reader.h"
+#include "player/movie_imports.h"
 #include "player/movie_scripts.h"
 #include "player/script_input.h"
 
@@ -66,31 +67,13 @@ void MoviePlayer::start_when_imported() {
     for (const PendingImport& pending : m_imports)
         if (pending.reply->pending()) return;
     for (const PendingImport& pending : m_imports)
-        take_import(*pending.import, *pending.reply);
+        if (auto library = take_import(*m_movie, *pending.import, *pending.reply, m_context, m_host.log))
+            m_libraries.push_back(std::move(library));
     m_imports.clear();
     m_started = true;
     m_root->enter_first_frame();
     run_scripts();
     publish_changes(true);
-}
-
-void MoviePlayer::take_import(const swf::Import& import, const LoadReply& reply) {
-    if (reply.state() != LoadReply::State::done)
-        return m_host.log.warn("cannot import characters from " + import.url + ": the load failed");
-    std::unique_ptr<swf::Movie> library;
-    try {
-        library = std::make_unique<swf::Movie>(swf::read_movie(reply.bytes()));
-    } catch (const std::exception& e) {
-        return m_host.log.warn("cannot import characters from " + import.url + ": " + e.what());
-    }
-    for (const auto& [id, name] : import.ids) {
-        auto exported = library->exports.find(name);
-        if (exported == library->exports.end())
-            m_host.log.warn(import.url + " exports no \"" + name + "\"");
-        else
-            m_context.imports[id] = {library.get(), exported->second};
-    }
-    m_libraries.push_back(std::move(library));
 }
 
 bool MoviePlayer::load_bytes(std::span<const std::uint8_t> bytes, std::string* error) {

@@ -133,18 +133,29 @@ void MovieScripts::frame_entered(MovieClip& clip, std::size_t frame) {
     if (placed) queue_construct(clip);
     const auto& tags = timeline.frames[frame].tags;
     // A sprite's initialisation actions run once, before the actions of the frame that holds them.
-    for (const swf::ControlTag& tag : tags) {
-        const auto* raw = std::get_if<swf::RawTag>(&tag);
-        if (!raw || raw->tag() != swf::TagCode::do_init_action || raw->data.size() < 2) continue;
-        auto sprite = swf::CharacterId(raw->data[0] | raw->data[1] << 8);
-        if (m_initialized.insert({clip.source_movie, sprite}).second)
-            m_queue.push_back({weak, block_of(*raw, 2, version_of(clip)), Event::load, nullptr});
-    }
+    queue_init_actions(weak, tags, clip.source_movie, version_of(clip));
     m_frame_starts[&clip] = m_popped + m_queue.size();
     for (const swf::ControlTag& tag : tags)
         if (const auto* raw = std::get_if<swf::RawTag>(&tag); raw && raw->tag() == swf::TagCode::do_action)
             m_queue.push_back({weak, block_of(*raw, 0, version_of(clip)), Event::load, nullptr});
     if (placed) m_queue.push_back({weak, {}, Event::load, nullptr});
+}
+
+void MovieScripts::queue_init_actions(const std::weak_ptr<MovieClip>& clip,
+                                      const std::vector<swf::ControlTag>& tags, const swf::Movie* movie,
+                                      int version) {
+    for (const swf::ControlTag& tag : tags) {
+        const auto* raw = std::get_if<swf::RawTag>(&tag);
+        if (!raw || raw->tag() != swf::TagCode::do_init_action || raw->data.size() < 2) continue;
+        auto sprite = swf::CharacterId(raw->data[0] | raw->data[1] << 8);
+        if (m_initialized.insert({movie, sprite}).second)
+            m_queue.push_back({clip, block_of(*raw, 2, version), Event::load, nullptr});
+    }
+}
+
+void MovieScripts::queue_library_init_actions(MovieClip& clip, const swf::Movie& library) {
+    for (const swf::Frame& frame : library.timeline.frames)
+        queue_init_actions(clip.weak_from_this(), frame.tags, &library, library.header.version);
 }
 
 void MovieScripts::queue_construct(MovieClip& clip) {

@@ -72,6 +72,9 @@ class MovieScripts {
     void replace_root(MovieClip& old, MovieClip& root);
     // The SWF version of the movie that defined `clip`: its scripts run by that version's rules.
     int version_of(const MovieClip& clip) const;
+    // Queues the initialisation actions of every sprite of `library`, a movie `clip`'s movie imported
+    // characters from, to run on `clip`.
+    void queue_library_init_actions(MovieClip& clip, const swf::Movie& library);
     // The movie whose main timeline or dictionary `clip` comes from.
     const swf::Movie& movie_of(const MovieClip& clip) const;
     // The action blocks of the DoAction tags of `timeline`'s frame `frame`, in tag order.
@@ -93,6 +96,10 @@ class MovieScripts {
     const std::vector<Handler>& handlers_of(const std::vector<std::uint8_t>& clip_actions, int version);
     void queue_enter_frame(MovieClip& clip);
     void queue_construct(MovieClip& clip);
+    // Queues the DoInitAction blocks among `tags` (of `movie`, SWF `version`) of sprites whose
+    // initialisation has not run yet, to run on `clip`.
+    void queue_init_actions(const std::weak_ptr<MovieClip>& clip, const std::vector<swf::ControlTag>& tags,
+                            const swf::Movie* movie, int version);
     void dispatch(MovieClip& clip, Event event);
     // The constructor Object.registerClass gave the clip's symbol, or null.
     avm1::Object* registered_class(const MovieClip& clip);

@@ -110,7 +110,6 @@ class MoviePlayer : private TimelineObserver {
     void run_scripts();
     // Enters the first frame once every import is answered (loaded or failed).
     void start_when_imported();
-    void take_import(const swf::Import& import, const LoadReply& reply);
     // Compares the display with what was last reported and tells the host what changed.
     void publish_changes(bool everything = false);
     swf::Matrix to_logical() const;
