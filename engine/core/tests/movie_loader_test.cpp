@@ -154,16 +154,19 @@ TEST_F(Loading, AMovieLoadedIntoLevelZeroReplacesTheMainTimelineAndKeepsTheGloba
         push "Stage"; getVariable; push "width"; getMember; trace
         push "_global"; getVariable; push "kept"; getMember; trace
         push "_root"; getVariable; push "mine"; getMember; trace
-        push "this"; getVariable; trace)as"));
+        push "this"; getVariable; trace
+        push "_global"; getVariable; push "held"; getMember; push "this"; getVariable; equals2; trace)as"));
     next.show_frame();
     player.load(main_movie(R"as(
         push "_global"; getVariable; push "kept", "yes"; setMember
+        push "_global"; getVariable; push "held"; push "this"; getVariable; setMember
         push "mine", 1; setVariable
         getUrl "next.swf", "_level0")as"));
     load(0).reply->complete(next.finish());
     host.log.clear();
     player.advance();
-    EXPECT_EQ(host.log.traces(), (Lines{"300", "yes", "undefined", "_level0"}));
+    // A reference to the main timeline held from before names the new one.
+    EXPECT_EQ(host.log.traces(), (Lines{"300", "yes", "undefined", "_level0", "true"}));
     EXPECT_EQ(player.root()->frame_count(), 1u);
 }
 

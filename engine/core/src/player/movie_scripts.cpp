@@ -19,6 +19,15 @@
 
 namespace mv::engine {
 
+namespace {
+
+// The player's version is a variable of the main timeline.
+void define_player_version(avm1::Object& root) {
+    root.define("$version", avm1::Value(avm1::player_capabilities.version), avm1::dont_enum);
+}
+
+} // namespace
+
 MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     : m_movie(movie), m_root(&root), m_stage_frame(movie.header.frame_size), m_vm(host) {
     m_vm.set_swf_version(movie.header.version);
@@ -51,9 +60,7 @@ ClipObject& MovieScripts::object_of(MovieClip& clip) {
             if (avm1::Object* own = m_vm.get_member(constructor, "prototype").object_or_null())
                 prototype = own;
         it->second = m_vm.heap().make<ClipObject>(prototype, *this, clip.shared_from_this());
-        // The player's version is a variable of the main timeline.
-        if (&clip == m_root)
-            it->second->define("$version", avm1::Value(avm1::player_capabilities.version), avm1::dont_enum);
+        if (&clip == m_root) define_player_version(*it->second);
     }
     return *it->second;
 }
@@ -77,7 +84,8 @@ int MovieScripts::version_of(const MovieClip& clip) const {
 void MovieScripts::replace_root(MovieClip& old, MovieClip& root) {
     m_root = &root;
     adopt(old, root);
-    m_objects.erase(&root); // made again with what a main timeline's object has
+    // The main timeline's object keeps standing for it, with the variable every main timeline has.
+    if (auto it = m_objects.find(&root); it != m_objects.end()) define_player_version(*it->second);
     m_stage_frame = movie_of(root).header.frame_size;
 }
 
