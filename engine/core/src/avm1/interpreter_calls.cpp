@@ -99,11 +99,12 @@ Value Interpreter::call_script(ScriptFunction& function, const Value& this_value
     frame.locals = heap.make<Object>(nullptr);
     // From SWF 6 on a function acts on the timeline it was defined on and sees the scopes around its
     // definition; SWF 5 functions have no closures: they act on their caller's timeline and see it.
-    frame.target =
-        frame.version >= 6 && function.defining_clip() ? function.defining_clip() : current_target();
+    // A SWF 5 movie loaded by a later one plays by the later rules: its functions close too.
+    const bool closes = frame.version >= 6 || m_vm.swf_version() >= 6;
+    frame.target = closes && function.defining_clip() ? function.defining_clip() : current_target();
     if (!frame.target) frame.target = function.defining_clip();
     Scope* outer = function.scope();
-    if (frame.version < 6 && frame.target)
+    if (!closes && frame.target)
         outer = heap.make<Scope>(Scope::Kind::target, frame.target,
                                  heap.make<Scope>(Scope::Kind::global, &m_vm.global(), nullptr));
     frame.scope = heap.make<Scope>(Scope::Kind::activation, frame.locals, outer);

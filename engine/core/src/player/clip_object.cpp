@@ -30,6 +30,14 @@ swf::Point local_mouse(const MovieClip& clip, const avm1::InputState& input) {
     return {std::round(local_x) / twips, std::round(local_y) / twips};
 }
 
+// The clip at the top of `clip`'s parents: the root of its level.
+MovieClip& top_of(MovieClip& clip) {
+    MovieClip* top = &clip;
+    while (top->parent())
+        top = top->parent();
+    return *top;
+}
+
 } // namespace
 
 ClipObject::ClipObject(avm1::Object* prototype, MovieScripts& scripts, const std::shared_ptr<MovieClip>& clip)
@@ -40,8 +48,19 @@ MovieClip* ClipObject::clip() const {
     return clip.get(); // the parent's list keeps it alive while it is on the stage
 }
 
+void ClipObject::take_clip(const std::shared_ptr<MovieClip>& clip, avm1::Object* prototype) {
+    m_clip = clip;
+    std::vector<std::string> names;
+    for (const avm1::Property& property : properties())
+        names.push_back(property.name);
+    for (const std::string& name : names)
+        remove_own(name, 7);
+    set_prototype(prototype);
+}
+
 std::size_t ClipObject::movie_length() const {
-    return m_scripts.movie().header.file_length;
+    MovieClip* c = clip();
+    return (c ? m_scripts.movie_of(*c) : m_scripts.movie()).header.file_length;
 }
 
 std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view name, int swf_version) {
@@ -60,7 +79,7 @@ std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view nam
         if (is_path("_parent")) return c->parent() ? Value(&m_scripts.object_of(*c->parent())) : Value();
         if (is_path("_root")) return Value(root());
         if (is("_droptarget")) return Value("");
-        if (is("_url")) return Value("");
+        if (is("_url")) return Value(m_scripts.loader().url_of(c->source_movie));
         if (is("_highquality")) return Value(1);
         if (is("_quality")) return Value("HIGH");
         if (is("_focusrect")) return Value(true);
@@ -155,7 +174,8 @@ std::vector<avm1::ActionBlock> ClipObject::frame_actions(std::size_t frame) cons
 }
 
 int ClipObject::swf_version() const {
-    return m_scripts.movie().header.version;
+    MovieClip* c = clip();
+    return c ? m_scripts.version_of(*c) : m_scripts.movie().header.version;
 }
 
 avm1::Object* ClipObject::parent() {
@@ -164,7 +184,9 @@ avm1::Object* ClipObject::parent() {
 }
 
 avm1::Object* ClipObject::root() {
-    return &m_scripts.root_object();
+    MovieClip* c = clip();
+    if (!c) return &m_scripts.root_object();
+    return &m_scripts.object_of(top_of(*c));
 }
 
 avm1::Object* ClipObject::child(std::string_view name, int swf_version) {
@@ -180,7 +202,9 @@ avm1::Object* ClipObject::child(std::string_view name, int swf_version) {
 }
 
 avm1::Object* ClipObject::level(int level) {
-    return level == 0 ? &m_scripts.root_object() : nullptr;
+    if (level == 0) return &m_scripts.root_object();
+    MovieClip* root = m_scripts.loader().level(level);
+    return root ? &m_scripts.object_of(*root) : nullptr;
 }
 
 std::string ClipObject::target_path() const {
@@ -189,7 +213,7 @@ std::string ClipObject::target_path() const {
     std::string path;
     for (; c && c->parent(); c = c->parent())
         path = "." + c->name + path;
-    return "_level0" + path;
+    return "_level" + std::to_string(m_scripts.loader().level_of(*c).value_or(0)) + path;
 }
 
 std::string ClipObject::slash_path() const {
@@ -198,12 +222,14 @@ std::string ClipObject::slash_path() const {
     std::string path;
     for (; c && c->parent(); c = c->parent())
         path = "/" + c->name + path;
+    int level = m_scripts.loader().level_of(*c).value_or(0);
+    if (level != 0) return "_level" + std::to_string(level) + path;
     return path.empty() ? "/" : path;
 }
 
 bool ClipObject::on_stage() const {
     MovieClip* c = clip();
-    return c && (c->parent() || c == &m_scripts.root_clip() || m_unloading);
+    return c && (m_scripts.on_stage(*c) || m_unloading);
 }
 
 void ClipObject::remove() {
@@ -241,6 +267,12 @@ void ClipObject::start_drag(bool, std::optional<avm1::DragBounds>) {}
 
 void ClipObject::end_drag() {}
 
-void ClipObject::load(const avm1::LoadRequest&) {}
+void ClipObject::load(const avm1::LoadRequest& request) {
+    MovieLoader::Target where{m_clip, request.level};
+    if (request.kind == avm1::LoadRequest::Kind::unload)
+        m_scripts.loader().unload(where);
+    else if (request.kind == avm1::LoadRequest::Kind::movie)
+        m_scripts.loader().load(where, request.url, nullptr);
+}
 
 } // namespace mv::engine

@@ -32,6 +32,9 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     // Places `child` named `name` in this clip at script depth `depth`; its object when it is a clip.
     ClipObject* add_clip(std::shared_ptr<DisplayObject> child, std::string_view name, int depth);
     MovieScripts& scripts() { return m_scripts; }
+    // Stands for `clip` from now on (a movie was loaded into the clip it stood for), with none of
+    // the members scripts gave it and `prototype` as its prototype.
+    void take_clip(const std::shared_ptr<MovieClip>& clip, avm1::Object* prototype);
     // While its unload handlers run, a removed clip still counts as on the stage for its scripts.
     void set_unloading(bool unloading) { m_unloading = unloading; }
 

@@ -1,5 +1,6 @@
 #include "mv/engine/movie_player.h"
 #include "mv/swf/reader.h"
+#include "player/movie_imports.h"
 #include "player/movie_scripts.h"
 #include "player/script_input.h"
 
@@ -66,31 +67,13 @@ void MoviePlayer::start_when_imported() {
     for (const PendingImport& pending : m_imports)
         if (pending.reply->pending()) return;
     for (const PendingImport& pending : m_imports)
-        take_import(*pending.import, *pending.reply);
+        if (auto library = take_import(*m_movie, *pending.import, *pending.reply, m_context, m_host.log))
+            m_libraries.push_back(std::move(library));
     m_imports.clear();
     m_started = true;
     m_root->enter_first_frame();
     run_scripts();
     publish_changes(true);
-}
-
-void MoviePlayer::take_import(const swf::Import& import, const LoadReply& reply) {
-    if (reply.state() != LoadReply::State::done)
-        return m_host.log.warn("cannot import characters from " + import.url + ": the load failed");
-    std::unique_ptr<swf::Movie> library;
-    try {
-        library = std::make_unique<swf::Movie>(swf::read_movie(reply.bytes()));
-    } catch (const std::exception& e) {
-        return m_host.log.warn("cannot import characters from " + import.url + ": " + e.what());
-    }
-    for (const auto& [id, name] : import.ids) {
-        auto exported = library->exports.find(name);
-        if (exported == library->exports.end())
-            m_host.log.warn(import.url + " exports no \"" + name + "\"");
-        else
-            m_context.imports[id] = {library.get(), exported->second};
-    }
-    m_libraries.push_back(std::move(library));
 }
 
 bool MoviePlayer::load_bytes(std::span<const std::uint8_t> bytes, std::string* error) {
@@ -143,6 +126,7 @@ void MoviePlayer::advance() {
         run_scripts();
     }
     m_root->step();
+    if (m_scripts) m_scripts->step_levels();
     run_scripts();
     publish_changes();
 }
@@ -163,6 +147,16 @@ void MoviePlayer::frame_entered(MovieClip& clip, std::size_t frame) {
 
 void MoviePlayer::clip_removed(MovieClip& clip) {
     if (m_scripts) m_scripts->clip_removed(clip);
+}
+
+void MoviePlayer::root_replaced(std::shared_ptr<MovieClip> root) {
+    root->set_loops(m_loop);
+    std::shared_ptr<MovieClip> old = std::exchange(m_root, std::move(root));
+    old->detach();
+    if (m_scripts) m_scripts->replace_root(*old, *m_root);
+    if (const swf::Movie* movie = m_root->source_movie; movie && movie->background)
+        background_changed(*movie->background);
+    m_root->enter_first_frame();
 }
 
 // Scripts hear the keyboard and the pointer through Key and Mouse; buttons and text fields are not
@@ -215,6 +209,10 @@ void MoviePlayer::back() {
     if (m_root && m_root->current_frame() > 0) goto_frame(m_root->current_frame() - 1);
 }
 
+std::vector<std::shared_ptr<MovieClip>> MoviePlayer::levels() const {
+    return m_scripts ? m_scripts->loader().levels() : std::vector<std::shared_ptr<MovieClip>>{};
+}
+
 std::size_t MoviePlayer::current_frame() const {
     return m_root ? m_root->current_frame() : 0;
 }
@@ -236,6 +234,10 @@ swf::Matrix MoviePlayer::to_logical() const {
 void MoviePlayer::publish_changes(bool everything) {
     std::vector<DisplayItem> now;
     if (m_root && m_movie) now = snapshot_display(*m_movie, *m_root, to_logical());
+    for (const std::shared_ptr<MovieClip>& level : levels()) {
+        std::vector<DisplayItem> shown = snapshot_display(*m_movie, *level, to_logical());
+        now.insert(now.end(), shown.begin(), shown.end());
+    }
     m_changes.clear();
     // A new background shows everywhere in opaque mode; in transparent mode it is never painted.
     if (everything || (m_background_changed && !m_transparent))
@@ -255,6 +257,10 @@ void MoviePlayer::render(const RenderTarget& target) {
         options.transparent = m_transparent;
         options.background = m_background;
         m_renderer->render(target, m_viewport, *m_root, options);
+        // Higher levels lie over the main timeline.
+        options.transparent = true;
+        for (const std::shared_ptr<MovieClip>& level : levels())
+            m_renderer->render(target, m_viewport, *level, options);
         return;
     }
     if (m_transparent || !target.valid()) return;

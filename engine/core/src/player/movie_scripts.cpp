@@ -19,13 +19,22 @@
 
 namespace mv::engine {
 
+namespace {
+
+// The player's version is a variable of the main timeline.
+void define_player_version(avm1::Object& root) {
+    root.define("$version", avm1::Value(avm1::player_capabilities.version), avm1::dont_enum);
+}
+
+} // namespace
+
 MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
-    : m_movie(movie), m_root(root), m_vm(host) {
+    : m_movie(movie), m_root(&root), m_stage_frame(movie.header.frame_size), m_vm(host) {
     m_vm.set_swf_version(movie.header.version);
     m_clip_prototype = avm1::install_movie_clip_class(m_vm);
     m_text_field_prototype = avm1::install_text_field_class(m_vm);
     avm1::install_text_format_class(m_vm);
-    install_stage_object(m_vm, movie.header.frame_size);
+    install_stage_object(m_vm, m_stage_frame);
     install_color_class(m_vm);
     install_sound_class(m_vm);
     install_movie_clip_loader_class(m_vm);
@@ -36,6 +45,7 @@ MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
 }
 
 avm1::Object* MovieScripts::registered_class(const MovieClip& clip) {
+    if (&movie_of(clip) != &m_movie) return nullptr; // the symbols of a loaded movie are its own
     auto it = m_export_names.find(clip.character);
     return it == m_export_names.end() ? nullptr : m_vm.registered_class(it->second);
 }
@@ -50,9 +60,7 @@ ClipObject& MovieScripts::object_of(MovieClip& clip) {
             if (avm1::Object* own = m_vm.get_member(constructor, "prototype").object_or_null())
                 prototype = own;
         it->second = m_vm.heap().make<ClipObject>(prototype, *this, clip.shared_from_this());
-        // The player's version is a variable of the main timeline.
-        if (&clip == &m_root)
-            it->second->define("$version", avm1::Value(avm1::player_capabilities.version), avm1::dont_enum);
+        if (&clip == m_root) define_player_version(*it->second);
     }
     return *it->second;
 }
@@ -65,8 +73,42 @@ TextFieldObject& MovieScripts::object_of(EditText& field) {
     return *it->second;
 }
 
+const swf::Movie& MovieScripts::movie_of(const MovieClip& clip) const {
+    return clip.source_movie ? *clip.source_movie : m_movie;
+}
+
 int MovieScripts::version_of(const MovieClip& clip) const {
-    return (clip.source_movie ? clip.source_movie : &m_movie)->header.version;
+    return movie_of(clip).header.version;
+}
+
+void MovieScripts::replace_root(MovieClip& old, MovieClip& root) {
+    m_root = &root;
+    adopt(old, root);
+    // The main timeline's object keeps standing for it, with the variable every main timeline has.
+    if (auto it = m_objects.find(&root); it != m_objects.end()) define_player_version(*it->second);
+    m_stage_frame = movie_of(root).header.frame_size;
+}
+
+bool MovieScripts::on_stage(const MovieClip& clip) const {
+    return clip.parent() || m_loader.level_of(clip);
+}
+
+void MovieScripts::step_levels() {
+    for (const std::shared_ptr<MovieClip>& level : m_loader.levels())
+        level->step();
+}
+
+void MovieScripts::adopt(MovieClip& old, MovieClip& fresh) {
+    if (&fresh != m_root) {
+        m_loaded.insert(&fresh);
+        m_queue.push_back({fresh.weak_from_this(), {}, Event::load, nullptr});
+    }
+    auto it = m_objects.find(&old);
+    if (it == m_objects.end()) return;
+    ClipObject* object = it->second;
+    m_objects.erase(it);
+    object->take_clip(fresh.shared_from_this(), m_clip_prototype);
+    m_objects[&fresh] = object;
 }
 
 const avm1::ActionBlock& MovieScripts::block_of(const swf::RawTag& tag, std::size_t skip, int version) {
@@ -95,22 +137,33 @@ void MovieScripts::frame_entered(MovieClip& clip, std::size_t frame) {
     std::weak_ptr<MovieClip> weak = clip.shared_from_this();
     // A placed clip is constructed (its registered class, onClipEvent(construct)) before the actions
     // of the parent's frame that placed it, and hears load after its own first frame's actions.
-    bool placed = &clip != &m_root && m_loaded.insert(&clip).second;
+    bool placed = &clip != m_root && m_loaded.insert(&clip).second;
     if (placed) queue_construct(clip);
     const auto& tags = timeline.frames[frame].tags;
     // A sprite's initialisation actions run once, before the actions of the frame that holds them.
-    for (const swf::ControlTag& tag : tags) {
-        const auto* raw = std::get_if<swf::RawTag>(&tag);
-        if (!raw || raw->tag() != swf::TagCode::do_init_action || raw->data.size() < 2) continue;
-        auto sprite = swf::CharacterId(raw->data[0] | raw->data[1] << 8);
-        if (m_initialized.insert({clip.source_movie, sprite}).second)
-            m_queue.push_back({weak, block_of(*raw, 2, version_of(clip)), Event::load, nullptr});
-    }
+    queue_init_actions(weak, tags, clip.source_movie, version_of(clip));
     m_frame_starts[&clip] = m_popped + m_queue.size();
     for (const swf::ControlTag& tag : tags)
         if (const auto* raw = std::get_if<swf::RawTag>(&tag); raw && raw->tag() == swf::TagCode::do_action)
             m_queue.push_back({weak, block_of(*raw, 0, version_of(clip)), Event::load, nullptr});
     if (placed) m_queue.push_back({weak, {}, Event::load, nullptr});
+}
+
+void MovieScripts::queue_init_actions(const std::weak_ptr<MovieClip>& clip,
+                                      const std::vector<swf::ControlTag>& tags, const swf::Movie* movie,
+                                      int version) {
+    for (const swf::ControlTag& tag : tags) {
+        const auto* raw = std::get_if<swf::RawTag>(&tag);
+        if (!raw || raw->tag() != swf::TagCode::do_init_action || raw->data.size() < 2) continue;
+        auto sprite = swf::CharacterId(raw->data[0] | raw->data[1] << 8);
+        if (m_initialized.insert({movie, sprite}).second)
+            m_queue.push_back({clip, block_of(*raw, 2, version), Event::load, nullptr});
+    }
+}
+
+void MovieScripts::queue_library_init_actions(MovieClip& clip, const swf::Movie& library) {
+    for (const swf::Frame& frame : library.timeline.frames)
+        queue_init_actions(clip.weak_from_this(), frame.tags, &library, library.header.version);
 }
 
 void MovieScripts::queue_construct(MovieClip& clip) {
@@ -128,7 +181,9 @@ void MovieScripts::queue_construct(MovieClip& clip) {
 }
 
 void MovieScripts::queue_enter_frame() {
-    queue_enter_frame(m_root);
+    queue_enter_frame(*m_root);
+    for (const std::shared_ptr<MovieClip>& level : m_loader.levels())
+        queue_enter_frame(*level);
 }
 
 void MovieScripts::queue_enter_frame(MovieClip& clip) {
@@ -138,13 +193,12 @@ void MovieScripts::queue_enter_frame(MovieClip& clip) {
 }
 
 const std::vector<MovieScripts::Handler>&
-MovieScripts::handlers_of(const std::vector<std::uint8_t>& clip_actions) {
+MovieScripts::handlers_of(const std::vector<std::uint8_t>& clip_actions, int version) {
     auto it = m_handlers.find(&clip_actions);
     if (it == m_handlers.end()) {
         std::vector<Handler> handlers;
-        for (swf::ClipAction& action : swf::read_clip_actions(clip_actions, m_movie.header.version))
-            handlers.push_back(
-                {action.events, avm1::ActionBlock::copy_of(action.actions, m_movie.header.version)});
+        for (swf::ClipAction& action : swf::read_clip_actions(clip_actions, version))
+            handlers.push_back({action.events, avm1::ActionBlock::copy_of(action.actions, version)});
         it = m_handlers.emplace(&clip_actions, std::move(handlers)).first;
     }
     return it->second;
@@ -159,7 +213,7 @@ void MovieScripts::dispatch(MovieClip& clip, Event event) {
     ClipObject& object = object_of(clip);
     object.set_unloading(event == Event::unload);
     if (clip.clip_actions)
-        for (const Handler& handler : handlers_of(*clip.clip_actions))
+        for (const Handler& handler : handlers_of(*clip.clip_actions, version_of(clip)))
             if (handler.events & bits[index]) m_vm.run(handler.block, object);
     if (event == Event::construct) {
         if (avm1::Object* constructor = registered_class(clip))
@@ -188,7 +242,7 @@ void MovieScripts::run_pending() {
         ++m_popped;
         std::shared_ptr<MovieClip> clip = next.clip.lock();
         if (!clip) continue;
-        bool on_stage = clip->parent() || clip.get() == &m_root;
+        bool on_stage = this->on_stage(*clip);
         if (next.block) {
             if (on_stage) m_vm.run(*next.block, object_of(*clip));
         } else if (on_stage || next.event == Event::unload) {
@@ -213,6 +267,7 @@ void MovieScripts::run_timers() {
 }
 
 void MovieScripts::deliver_loads() {
+    m_loader.deliver();
     m_vm.deliver_loads();
     run_pending();
 }

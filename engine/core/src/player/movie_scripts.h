@@ -9,6 +9,7 @@
 #include "mv/engine/host.h"
 #include "mv/engine/movie_clip.h"
 #include "mv/swf/movie.h"
+#include "player/movie_loader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,12 +52,31 @@ class MovieScripts {
 
     // The script object of `clip`, made on first use.
     ClipObject& object_of(MovieClip& clip);
-    ClipObject& root_object() { return object_of(m_root); }
+    ClipObject& root_object() { return object_of(*m_root); }
     // The script object of the text field `field`, made on first use.
     TextFieldObject& object_of(EditText& field);
-    MovieClip& root_clip() { return m_root; }
+    MovieClip& root_clip() { return *m_root; }
     avm1::Vm& vm() { return m_vm; }
     const swf::Movie& movie() const { return m_movie; }
+    // The movies loaded into clips and levels.
+    MovieLoader& loader() { return m_loader; }
+    // Steps the timelines of the loaded levels, after the main one's.
+    void step_levels();
+    // Whether `clip` is on the stage: placed in a clip, or the root of a level.
+    bool on_stage(const MovieClip& clip) const;
+    // `fresh` takes the place of `old` (a movie loaded into it): `old`'s script object now stands for
+    // `fresh`, without the variables it had, and `fresh` hears load before its first frame's actions.
+    void adopt(MovieClip& old, MovieClip& fresh);
+    // `root` has taken the place of the main timeline `old` (a movie loaded into level 0); the
+    // stage takes its movie's size.
+    void replace_root(MovieClip& old, MovieClip& root);
+    // The SWF version of the movie that defined `clip`: its scripts run by that version's rules.
+    int version_of(const MovieClip& clip) const;
+    // Queues the initialisation actions of every sprite of `library`, a movie `clip`'s movie imported
+    // characters from, to run on `clip`.
+    void queue_library_init_actions(MovieClip& clip, const swf::Movie& library);
+    // The movie whose main timeline or dictionary `clip` comes from.
+    const swf::Movie& movie_of(const MovieClip& clip) const;
     // The action blocks of the DoAction tags of `timeline`'s frame `frame`, in tag order.
     std::vector<avm1::ActionBlock> frame_actions(const MovieClip& clip, std::size_t frame);
 
@@ -72,17 +92,21 @@ class MovieScripts {
         avm1::ActionBlock block;
     };
     const avm1::ActionBlock& block_of(const swf::RawTag& tag, std::size_t skip, int version);
-    // The SWF version of the movie that defined `clip`: its scripts run by that version's rules.
-    int version_of(const MovieClip& clip) const;
-    const std::vector<Handler>& handlers_of(const std::vector<std::uint8_t>& clip_actions);
+    // The handlers of a clip's onClipEvent blocks, read by the rules of SWF `version`.
+    const std::vector<Handler>& handlers_of(const std::vector<std::uint8_t>& clip_actions, int version);
     void queue_enter_frame(MovieClip& clip);
     void queue_construct(MovieClip& clip);
+    // Queues the DoInitAction blocks among `tags` (of `movie`, SWF `version`) of sprites whose
+    // initialisation has not run yet, to run on `clip`.
+    void queue_init_actions(const std::weak_ptr<MovieClip>& clip, const std::vector<swf::ControlTag>& tags,
+                            const swf::Movie* movie, int version);
     void dispatch(MovieClip& clip, Event event);
     // The constructor Object.registerClass gave the clip's symbol, or null.
     avm1::Object* registered_class(const MovieClip& clip);
 
     const swf::Movie& m_movie;
-    MovieClip& m_root;
+    MovieClip* m_root;
+    swf::Rect m_stage_frame; // what Stage tells of the stage's size: the main timeline's movie's
     avm1::Vm m_vm;
     avm1::Object* m_clip_prototype = nullptr;
     std::unordered_map<const MovieClip*, ClipObject*> m_objects;
@@ -100,6 +124,7 @@ class MovieScripts {
     // Where each clip's current frame actions begin in the queue, counted as m_popped counts.
     std::unordered_map<const MovieClip*, std::uint64_t> m_frame_starts;
     bool m_running = false;
+    MovieLoader m_loader{*this};
 };
 
 } // namespace mv::engine

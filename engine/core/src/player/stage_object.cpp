@@ -56,10 +56,10 @@ void install_stage_object(avm1::Vm& vm, const swf::Rect& frame) {
     vm.global().define("Stage", stage, avm1::builtin_flags);
     avm1::initialize_broadcaster(vm, *stage);
     auto settings = std::make_shared<StageSettings>();
-    double width = (frame.x_max - frame.x_min) / swf::twips_per_pixel;
-    double height = (frame.y_max - frame.y_min) / swf::twips_per_pixel;
-    property(vm, *stage, "width", [width](NativeCall&) { return Value(width); });
-    property(vm, *stage, "height", [height](NativeCall&) { return Value(height); });
+    property(vm, *stage, "width",
+             [&frame](NativeCall&) { return Value(frame.width() / swf::twips_per_pixel); });
+    property(vm, *stage, "height",
+             [&frame](NativeCall&) { return Value(frame.height() / swf::twips_per_pixel); });
     property(
         vm, *stage, "scaleMode", [settings](NativeCall&) { return Value(settings->scale_mode); },
         [settings](NativeCall& call) {

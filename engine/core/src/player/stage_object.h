@@ -10,7 +10,8 @@ namespace avm1 {
 class Vm;
 }
 
-// Installs `Stage` in the global object for a movie whose frame is `frame` (twips).
+// Installs `Stage` in the global object; it tells the size `frame` (twips) has at the time, so
+// `frame` must outlive `vm`.
 void install_stage_object(avm1::Vm& vm, const swf::Rect& frame);
 
 } // namespace mv::engine

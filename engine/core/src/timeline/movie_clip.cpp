@@ -39,12 +39,12 @@ std::optional<std::size_t> MovieClip::frame_of_label(const std::string& label) c
 
 std::shared_ptr<DisplayObject> MovieClip::create_child(swf::CharacterId id, const swf::Movie* from) {
     std::shared_ptr<DisplayObject> child;
-    // A clip's children come from the dictionary of the movie that defined it; the main movie's
-    // imported ids lead to the movie they came from.
+    // A clip's children come from the dictionary of the movie that defined it; the ids that movie
+    // imported lead to the movie they came from.
     const swf::Movie* movie = from ? from : source_movie ? source_movie : m_context.movie;
     swf::CharacterId defined_id = id;
-    if (!from && movie == m_context.movie) {
-        if (auto imported = m_context.imports.find(id); imported != m_context.imports.end()) {
+    if (!from) {
+        if (auto imported = m_context.imports.find({movie, id}); imported != m_context.imports.end()) {
             movie = imported->second.movie;
             defined_id = imported->second.id;
         }

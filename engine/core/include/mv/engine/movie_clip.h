@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace mv::engine {
 
@@ -30,6 +31,9 @@ class TimelineObserver {
     virtual void clip_removed(MovieClip& clip) {}
     // A SetBackgroundColor tag ran on the main timeline.
     virtual void background_changed(swf::Rgba color) {}
+    // A movie loaded into level 0: `root`, its main timeline, takes the main timeline's place. It has
+    // not shown a frame yet.
+    virtual void root_replaced(std::shared_ptr<MovieClip> root) {}
 };
 
 // Shared by all clips of one movie: the dictionary, the observer and the limits that keep a hostile
@@ -45,8 +49,9 @@ struct PlaybackContext {
     };
 
     const swf::Movie* movie = nullptr;
-    // The main movie's imported ids; the movies they come from outlive the clips.
-    std::map<swf::CharacterId, ImportedCharacter> imports;
+    // The imported ids of the main movie and of the movies scripts loaded, by (importing movie, id);
+    // the movies they come from outlive the clips.
+    std::map<std::pair<const swf::Movie*, swf::CharacterId>, ImportedCharacter> imports;
     TimelineObserver* observer = nullptr;
     std::size_t live_clips = 0;
     std::uint64_t next_serial = 1;

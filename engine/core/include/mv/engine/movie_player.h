@@ -79,6 +79,8 @@ class MoviePlayer : private TimelineObserver {
     std::size_t current_frame() const;
     std::size_t total_frames() const;
     MovieClip* root() { return m_root.get(); }
+    // The roots of the movies scripts loaded into levels 1 and up, lowest first.
+    std::vector<std::shared_ptr<MovieClip>> levels() const;
 
     // The container's view of the movie's variables, paths as seen from the main timeline: "var",
     // "/a/b:var", "_root.a.var", "_level0.var", "a.b.var"; "$version" is the player version. Nothing
@@ -103,11 +105,11 @@ class MoviePlayer : private TimelineObserver {
     void background_changed(swf::Rgba color) override;
     void frame_entered(MovieClip& clip, std::size_t frame) override;
     void clip_removed(MovieClip& clip) override;
+    void root_replaced(std::shared_ptr<MovieClip> root) override;
     // Runs the scripts that the last change queued.
     void run_scripts();
     // Enters the first frame once every import is answered (loaded or failed).
     void start_when_imported();
-    void take_import(const swf::Import& import, const LoadReply& reply);
     // Compares the display with what was last reported and tells the host what changed.
     void publish_changes(bool everything = false);
     swf::Matrix to_logical() const;

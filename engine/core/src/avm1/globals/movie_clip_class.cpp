@@ -143,8 +143,9 @@ void convert_point(NativeCall& call, bool to_stage) {
     call.vm.set_member(holder, "y", Value(p.y / swf::twips_per_pixel), call.swf_version);
 }
 
-void method(Vm& vm, Object& prototype, std::string_view name, NativeCallable body) {
-    prototype.define(name, Value(vm.new_function(name, std::move(body))), dont_enum | dont_delete);
+void method(Vm& vm, Object& prototype, std::string_view name, NativeCallable body,
+            std::uint32_t flags = dont_enum | dont_delete) {
+    prototype.define(name, Value(vm.new_function(name, std::move(body))), flags);
 }
 
 } // namespace
@@ -191,12 +192,16 @@ Object* install_movie_clip_class(Vm& vm) {
             return Value();
         });
     }
-    method(vm, *prototype, "getDepth", [](NativeCall& call) {
-        auto* self = dynamic_cast<ClipObject*>(call.this_object());
-        MovieClip* clip = self ? self->clip() : nullptr;
-        if (!clip) return Value();
-        return Value(double(clip->depth - script_depth_base));
-    });
+    // SWF 5 scripts do not see getDepth.
+    method(
+        vm, *prototype, "getDepth",
+        [](NativeCall& call) {
+            auto* self = dynamic_cast<ClipObject*>(call.this_object());
+            MovieClip* clip = self ? self->clip() : nullptr;
+            if (!clip) return Value();
+            return Value(double(clip->depth - script_depth_base));
+        },
+        dont_enum | dont_delete | version6);
     method(vm, *prototype, "removeMovieClip", [](NativeCall& call) {
         if (ClipInterface* clip = this_clip(call)) clip->remove();
         return Value();
@@ -209,12 +214,28 @@ Object* install_movie_clip_class(Vm& vm) {
         auto* self = dynamic_cast<ClipObject*>(call.this_object());
         return self && self->clip() ? Value(double(self->movie_length())) : Value();
     });
+    method(vm, *prototype, "loadMovie", [](NativeCall& call) {
+        ClipInterface* clip = this_clip(call);
+        if (!clip || call.args.empty()) return Value();
+        LoadRequest request;
+        request.url = call.vm.to_string(call.arg(0), call.swf_version);
+        request.kind = request.url.empty() ? LoadRequest::Kind::unload : LoadRequest::Kind::movie;
+        std::string how = call.vm.to_string(call.arg(1), call.swf_version);
+        if (same_name(how, "GET", 6)) request.method = LoadRequest::Method::get;
+        if (same_name(how, "POST", 6)) request.method = LoadRequest::Method::post;
+        clip->load(request);
+        return Value();
+    });
+    method(vm, *prototype, "unloadMovie", [](NativeCall& call) {
+        if (ClipInterface* clip = this_clip(call)) clip->load({LoadRequest::Kind::unload, {}, {}, {}});
+        return Value();
+    });
     method(vm, *prototype, "attachMovie", [](NativeCall& call) {
         ClipObject* self = this_clip_object(call);
         auto depth = depth_argument(call, 2);
         if (!self || !depth) return Value();
         std::string symbol = call.vm.to_string(call.arg(0), call.swf_version);
-        const auto& exports = self->scripts().movie().exports;
+        const auto& exports = self->scripts().movie_of(*self->clip()).exports;
         auto it = exports.find(symbol);
         if (it == exports.end())
             for (it = exports.begin(); it != exports.end() && !same_name(it->first, symbol, 6); ++it) {
