@@ -210,6 +210,26 @@ class QuitWatch final : public mv::engine::Navigator {
     bool m_quit = false;
 };
 
+// A fresh folder for the run's SharedObject files, removed with everything in it at the end: each run
+// starts with no stored data, as on a new user's machine.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mvrender-XXXXXX").string();
+        if (mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+  private:
+    std::filesystem::path m_path;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -248,6 +268,8 @@ int main(int argc, char** argv) {
     mv::engine::Host host = headless.host();
     mv::engine::MoviePlayer player(
         mv::engine::Host{host.clock, host.invalidation, navigator, host.script_bridge, log});
+    ScratchFolder shared_objects;
+    player.set_shared_object_folder(shared_objects.path());
     if (!player.load_bytes(movie_bytes, &error))
         return command_line().usage_error(o.file + ": not a movie (" + error + ")");
     if (o.width == 0) {

@@ -90,6 +90,21 @@ TEST_F(ArrayTest, AnAddedLengthPropertyIsReadBeforeTheLength) {
               (Lines{"true", "10", "4", "1,2,3,1"}));
 }
 
+// An element addProperty turns into a getter reads through the getter, while the methods still see the
+// value it held.
+TEST_F(ArrayTest, AnElementMadeAGetterKeepsItsValueForTheMethods) {
+    EXPECT_EQ(traces_of(R"(
+        push "a"; push 3, 2, 1, 3; initArray; setVariable
+        push null
+        defineFunction () { push 10; return }
+        push 2, 3, "a"; getVariable; push "addProperty"; callMethod; trace
+        push "a"; getVariable; push 2; getMember; trace
+        push 0, "a"; getVariable; push "join"; callMethod; trace
+        push 0, "a"; getVariable; push "pop"; callMethod; trace
+    )"),
+              (Lines{"true", "10", "1,2,3", "3"}));
+}
+
 TEST_F(ArrayTest, PushPopShiftAndUnshift) {
     Object* a = array_of({});
     EXPECT_EQ(call(a, "pop", {}), Value());

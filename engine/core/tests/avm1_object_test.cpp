@@ -110,6 +110,13 @@ TEST_F(Avm1ObjectTest, ForInListsTheNewestMemberFirstAndSkipsHiddenOnes) {
     EXPECT_EQ(traces(), (Lines{"c", "a", "own", "c", "a"}));
 }
 
+// The names sit on an undefined end mark, not null (loops compiled with `== null` see no difference).
+TEST_F(Avm1ObjectTest, ForInNamesSitOnAnUndefinedMark) {
+    EXPECT_EQ(traces_of("push \"first\", \"a\", 1, 1; initObject; enumerate2\n"
+                        "trace; typeOf; trace; trace"),
+              (Lines{"a", "undefined", "first"}));
+}
+
 TEST_F(Avm1ObjectTest, VersionFlagsHideMembersFromOlderScripts) {
     // ASSetPropFlags(o, "p", 0x4000 (SWF 10 and later), 0), then read and write from SWF 8 and 10.
     run("push \"o\", \"p\", \"here\", 1; initObject; setVariable\n"

@@ -45,6 +45,18 @@ TEST_F(SystemTest, ExactSettingsDefaultsByVersionUntilSet) {
               Lines{"false"});
 }
 
+// allowDomain and allowInsecureDomain answer true once told any domain, whatever its form.
+TEST_F(SystemTest, SecurityAllowsAnyDomainItIsTold) {
+    for (const char* method : {"allowDomain", "allowInsecureDomain"}) {
+        const std::string call =
+            std::string("; push \"System\"; getVariable; push \"security\"; getMember; push \"") + method +
+            "\"; callMethod; trace\n";
+        EXPECT_EQ(traces_of("push \"example.org\", 1" + call + "push false, 1" + call + "push 0" + call),
+                  (Lines{"true", "true", "false"}))
+            << method;
+    }
+}
+
 TEST_F(SystemTest, KeyReadsTheInputState) {
     EXPECT_EQ(vm.to_string(member("Key.PGDN")), "34");
     vm.set_variable(*root, "Key.LEFT", Value(0));

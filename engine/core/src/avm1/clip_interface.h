@@ -83,7 +83,8 @@ class ClipInterface {
 
     // --- Changes ---
     virtual void remove() = 0;
-    // CloneSprite / duplicateMovieClip: a copy beside this clip, in the same parent.
+    // CloneSprite: a copy beside this clip, in the same parent, at `depth` as the action gives it (the
+    // timeline depth: a script's depth plus 16384).
     virtual void duplicate(std::string_view name, int depth) = 0;
     virtual void start_drag(bool lock_center, std::optional<DragBounds> bounds) = 0;
     // Stops whatever drag is going on in the player.

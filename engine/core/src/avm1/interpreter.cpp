@@ -333,7 +333,8 @@ void Interpreter::do_return(Activation& frame, Value result) {
 void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span<const std::uint8_t> body,
                                  std::size_t next) {
     const int version = frame.version;
-    ClipInterface* clip = frame.target ? frame.target->as_clip() : nullptr;
+    Object* timeline = acting_timeline(frame);
+    ClipInterface* clip = timeline ? timeline->as_clip() : nullptr;
     BodyReader reader(body);
     auto number = [&](const Value& value) { return m_vm.to_number(value, version); };
     auto text = [&](const Value& value) { return m_vm.to_string(value, version); };

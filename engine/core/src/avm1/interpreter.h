@@ -154,6 +154,13 @@ class Interpreter {
     std::optional<Value> lookup_scope(Activation& frame, std::string_view name);
     Object* resolve(Activation& frame, std::string_view path,
                     const std::function<bool(Object*)>& accept = {});
+    // The timeline actions such as play and call act on: the target, or while a setTarget found
+    // none, the script's own (variables set meanwhile go nowhere).
+    static Object* acting_timeline(const Activation& frame) {
+        return frame.target ? frame.target : frame.original_target;
+    }
+    // resolve() as seen from the script's own timeline (setTarget's paths).
+    Object* resolve_from_own_timeline(Activation& frame, std::string_view path);
     Object* resolve_target_value(Activation& frame, const Value& target);
     void set_target(Activation& frame, std::string_view path);
     void set_target_object(Activation& frame, Object* target);

@@ -142,7 +142,8 @@ void Interpreter::enter_try(Activation& frame, std::span<const std::uint8_t> bod
 }
 
 void Interpreter::enumerate(Activation& frame, const Value& value) {
-    push(frame, Value::null());
+    // The names sit on an undefined end mark (compiled loops test it with `== null`).
+    push(frame, Value());
     Object* object = value.object_or_null();
     if (!object) return;
     std::vector<std::string> names = enumerable_names(*object, frame.version);

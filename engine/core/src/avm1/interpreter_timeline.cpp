@@ -142,12 +142,12 @@ Interpreter::FrameTarget Interpreter::frame_target(Activation& frame, const Valu
     // names a frame of another timeline.
     if (where.is_number() || where.is_boolean()) {
         double number = primitive_to_number(where, frame.version);
-        return {live(frame, frame.target), Value(static_cast<double>(to_int32(number)))};
+        return {live(frame, acting_timeline(frame)), Value(static_cast<double>(to_int32(number)))};
     }
     std::string text = m_vm.to_string(where, frame.version);
     if (auto colon = text.rfind(':'); colon != std::string::npos)
         return {resolve(frame, std::string_view(text).substr(0, colon)), Value(text.substr(colon + 1))};
-    return {live(frame, frame.target), Value(std::move(text))};
+    return {live(frame, acting_timeline(frame)), Value(std::move(text))};
 }
 
 void Interpreter::goto_frame2(Activation& frame, const Value& where, bool play, std::uint16_t bias) {
@@ -171,6 +171,9 @@ void Interpreter::call_frame(Activation& frame, const Value& where) {
     if (!clip || !number) return;
     for (const ActionBlock& block : clip->frame_actions(*number))
         run(block, *target);
+    // A script whose own clip left the stage ends with the frame it called, as in the reference player.
+    ClipInterface* own = frame.original_target ? frame.original_target->as_clip() : nullptr;
+    if (own && !own->on_stage()) frame.pc = frame.code.end;
 }
 
 } // namespace mv::engine::avm1

@@ -169,16 +169,34 @@ void Interpreter::set_target(Activation& frame, std::string_view path) {
         set_target_object(frame, frame.original_target);
         return;
     }
-    Activation& base = frame;
-    Object* saved = base.target;
-    base.target = base.original_target;
-    Object* found = resolve(base, path);
-    base.target = saved;
+    Object* found = resolve_from_own_timeline(frame, path);
     if (!found) {
+        // Until the next setTarget variables set go nowhere, while names are still looked up along
+        // the scope chain as it was and timeline actions act on the script's own clip.
         m_vm.warn("setTarget: no clip at \"" + std::string(path) + "\"");
+        frame.target = nullptr;
         return;
     }
     set_target_object(frame, found);
+}
+
+// The path starts from the script's own timeline, whatever setTarget chose before: variables on the
+// way are looked up there too (a function keeps the scope chain it was defined in).
+Object* Interpreter::resolve_from_own_timeline(Activation& frame, std::string_view path) {
+    struct Restore {
+        Activation& frame;
+        Object* target;
+        Scope* scope;
+        ~Restore() {
+            frame.target = target;
+            frame.scope = scope;
+        }
+    } restore{frame, frame.target, frame.scope};
+    frame.target = frame.original_target;
+    if (!frame.locals && frame.original_target)
+        frame.scope =
+            m_vm.heap().make<Scope>(Scope::Kind::target, frame.original_target, bottom_of(frame.scope));
+    return resolve(frame, path);
 }
 
 void Interpreter::set_target_object(Activation& frame, Object* target) {

@@ -5,7 +5,9 @@
 #include "player/movie_scripts.h"
 #include "player/text_field_object.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace mv::engine {
 
@@ -209,7 +211,8 @@ avm1::Object* ClipObject::level(int level) {
 
 std::string ClipObject::target_path() const {
     MovieClip* c = clip();
-    if (!c) return {};
+    // A clip that left the stage has no path: it converts to an empty string.
+    if (!c || !on_stage()) return {};
     std::string path;
     for (; c && c->parent(); c = c->parent())
         path = "." + c->name + path;
@@ -260,7 +263,11 @@ ClipObject* ClipObject::duplicate_clip(std::string_view name, int depth) {
 }
 
 void ClipObject::duplicate(std::string_view name, int depth) {
-    duplicate_clip(name, depth);
+    // CloneSprite gives the depth as the timeline counts it; scripts count from script_depth_base.
+    // Kept in the range duplicateMovieClip takes, so the sum with script_depth_base stays an int.
+    constexpr std::int64_t deepest = 2130690045;
+    duplicate_clip(name, static_cast<int>(std::clamp<std::int64_t>(std::int64_t{depth} - script_depth_base,
+                                                                   -script_depth_base, deepest)));
 }
 
 void ClipObject::start_drag(bool, std::optional<avm1::DragBounds>) {}

@@ -3,6 +3,7 @@
 #include "player/movie_imports.h"
 #include "player/movie_scripts.h"
 #include "player/script_input.h"
+#include "player/shared_object_class.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,7 @@ void MoviePlayer::load(swf::Movie movie) {
     m_root = std::make_shared<MovieClip>(m_context, m_movie->timeline);
     m_root->set_loops(m_loop);
     m_scripts = std::make_unique<MovieScripts>(m_host, *m_movie, *m_root);
+    install_shared_object_class(m_scripts->vm(), m_shared_object_folder);
     // The first frame waits for the movies the main one imports characters from.
     for (const swf::Import& import : m_movie->imports) {
         auto reply = std::make_shared<LoadReply>();

@@ -151,7 +151,9 @@ void MovieClip::run_control_tags(std::size_t frame, DisplayList& list) {
                 if constexpr (std::is_same_v<T, swf::PlaceObject>) {
                     std::shared_ptr<DisplayObject> before = list.shared_at(t.depth);
                     list.place(t, frame, make);
-                    if (&list == &m_list) name_instance(list.shared_at(t.depth).get(), before.get());
+                    // A tag that gives a name, even an empty one, leaves no name to make up.
+                    if (&list == &m_list && !t.name)
+                        name_instance(list.shared_at(t.depth).get(), before.get());
                     if (before && list.shared_at(t.depth) != before && &list == &m_list) removed(*before);
                 } else if constexpr (std::is_same_v<T, swf::RemoveObject>) {
                     if (&list == &m_list)

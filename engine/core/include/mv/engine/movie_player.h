@@ -20,6 +20,7 @@
 #include "mv/swf/movie.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -71,6 +72,11 @@ class MoviePlayer : private TimelineObserver {
     bool playing() const;
     void set_loop(bool loop);
     bool loop() const { return m_loop; }
+    // The folder SharedObject keeps the movie's data in: one of the player's user, which the container
+    // chooses. Applies from the next load; empty (the default): scripts can store nothing.
+    void set_shared_object_folder(std::filesystem::path folder) {
+        m_shared_object_folder = std::move(folder);
+    }
     void goto_frame(std::size_t frame);
     bool goto_label(const std::string& label);
     void rewind() { goto_frame(0); }
@@ -131,6 +137,7 @@ class MoviePlayer : private TimelineObserver {
     bool m_viewport_set = false;
     bool m_transparent = false;
     bool m_loop = true;
+    std::filesystem::path m_shared_object_folder;
     swf::Rgba m_background{255, 255, 255, 255};
     bool m_background_changed = false;
     std::vector<DisplayItem> m_shown;

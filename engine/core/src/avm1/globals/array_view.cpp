@@ -46,7 +46,7 @@ bool ArrayView::has(std::size_t index) const {
 
 Value ArrayView::get(std::size_t index) const {
     const Property* property = m_object.find_own(element_name(index), m_swf_version);
-    if (!property || !property->visible_to(m_swf_version) || property->accessor) return Value();
+    if (!property || !property->visible_to(m_swf_version)) return Value();
     return property->value;
 }
 

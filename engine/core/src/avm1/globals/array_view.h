@@ -1,8 +1,9 @@
 #pragma once
 // The elements and the length of the object one of Array's methods works on. An Array keeps its length
 // itself; any other object has the length its member `length` gives (read and written as a script
-// would), so the methods work on array-like objects too. Elements are read as stored members: one that
-// is missing, inherited or a getter reads as undefined, as the reference player's Array methods see it.
+// would), so the methods work on array-like objects too. Elements are read as stored members, getters
+// not run: one that is missing or inherited reads as undefined, one addProperty turned into a getter
+// as the value it held before (undefined for a new one), as the reference player's Array methods see it.
 //
 //   ArrayView view(call.vm, *object, call.swf_version);
 //   view.set(view.length(), item);  view.set_length(view.length() + 1);

@@ -37,6 +37,9 @@ void install_globals(Vm& vm) {
     install_accessibility_object(vm);
     install_selection_object(vm);
     install_file_reference_classes(vm);
+    install_context_menu_class(vm);
+    install_context_menu_item_class(vm);
+    install_local_connection_class(vm);
 }
 
 } // namespace mv::engine::avm1

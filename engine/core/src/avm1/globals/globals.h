@@ -37,5 +37,8 @@ void install_net_connection_class(Vm& vm);
 void install_accessibility_object(Vm& vm);
 void install_selection_object(Vm& vm);
 void install_file_reference_classes(Vm& vm);
+void install_context_menu_class(Vm& vm);
+void install_context_menu_item_class(Vm& vm);
+void install_local_connection_class(Vm& vm);
 
 } // namespace mv::engine::avm1

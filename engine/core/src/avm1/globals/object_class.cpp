@@ -54,9 +54,15 @@ Value add_property(NativeCall& call) {
     if (name.empty() || !getter || !getter->as_function()) return Value(false);
     if (setter && !setter->as_function()) return Value(false);
     if (!setter && !call.arg(2).is_null()) return Value(false);
+    // A stored member turned into an accessor keeps its value underneath: Array's methods, which read
+    // elements as stored, still see it.
     std::uint32_t flags = 0;
-    if (const Property* existing = self->find_own(name, call.swf_version)) flags = existing->flags;
-    self->define_accessor(name, getter, setter, flags);
+    Value stored;
+    if (const Property* existing = self->find_own(name, call.swf_version)) {
+        flags = existing->flags;
+        stored = existing->value;
+    }
+    self->define_accessor(name, getter, setter, flags).value = std::move(stored);
     return Value(true);
 }
 

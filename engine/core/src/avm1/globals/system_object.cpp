@@ -127,8 +127,11 @@ void install_system_object(Vm& vm) {
 
     Object* security = vm.new_object();
     system->define("security", security, builtin_flags);
-    for (const char* name : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"})
-        define_method(vm, *security, name, ignored);
+    // Movies of one player share no scripts with movies of other domains here, so there is nothing
+    // to allow; the reference answers true once it is told any domain at all.
+    for (const char* name : {"allowDomain", "allowInsecureDomain"})
+        define_method(vm, *security, name, [](NativeCall& call) { return Value(!call.args.empty()); });
+    define_method(vm, *security, "loadPolicyFile", ignored);
 
     // IME: the input method editor; the engine has none to control, but scripts may listen.
     Object* ime = vm.new_object();
