@@ -1,6 +1,7 @@
 #include "player/clip_object.h"
 
 #include "avm1/vm.h"
+#include "player/button_object.h"
 #include "player/display_properties.h"
 #include "player/movie_scripts.h"
 #include "player/text_field_object.h"
@@ -78,7 +79,10 @@ std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view nam
 bool ClipObject::set_computed(avm1::Vm& vm, std::string_view name, const Value& value, int swf_version) {
     MovieClip* c = clip();
     if (!c || name.empty() || name[0] != '_') return false;
-    if (set_display_property(vm, *c, name, value, swf_version)) return true;
+    if (set_display_property(vm, *c, name, value, swf_version)) {
+        if (!c->visible) m_scripts.focus().visibility_changed();
+        return true;
+    }
     auto is = [&](std::string_view property) { return same_property_name(name, property); };
     auto is_path = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
     // The rest are read-only, or not yet the engine's: a write changes nothing.
@@ -175,6 +179,7 @@ avm1::Object* ClipObject::child(std::string_view name, int swf_version) {
         if (MovieClip* child = object->as_movie_clip()) return &m_scripts.object_of(*child);
         if (object->kind() == DisplayKind::edit_text)
             return &m_scripts.object_of(static_cast<EditText&>(*object));
+        if (object->kind() == DisplayKind::button) return &m_scripts.object_of(static_cast<Button&>(*object));
     }
     return nullptr;
 }
@@ -207,9 +212,12 @@ bool ClipObject::on_stage() const {
 }
 
 void ClipObject::remove() {
-    MovieClip* c = clip();
     // Only clips that scripts made (depth 0 and up in script terms) can be removed by script.
-    if (c && c->parent() && c->depth >= script_depth_base) c->parent()->remove_child(c->depth);
+    auto removable = [](MovieClip* c) { return c && c->parent() && c->depth >= script_depth_base; };
+    if (!removable(clip())) return;
+    // Focus leaves while the clip still has its place (and its path); its handlers may move it.
+    m_scripts.focus().object_removed(*clip());
+    if (MovieClip* c = clip(); removable(c)) c->parent()->remove_child(c->depth);
 }
 
 ClipObject* ClipObject::add_clip(std::shared_ptr<DisplayObject> child, std::string_view name, int depth) {

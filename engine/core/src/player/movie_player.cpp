@@ -1,5 +1,6 @@
 #include "mv/engine/movie_player.h"
 #include "mv/swf/reader.h"
+#include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
 #include "player/script_input.h"
 
@@ -32,6 +33,7 @@ void MoviePlayer::unload() {
     m_shown.clear();
     if (had_movie) {
         m_host.clock.request_frame_rate(0);
+        if (m_cursor != Cursor::arrow) m_host.invalidation.set_cursor(m_cursor = Cursor::arrow);
         publish_changes(true);
     }
 }
@@ -165,13 +167,17 @@ void MoviePlayer::clip_removed(MovieClip& clip) {
     if (m_scripts) m_scripts->clip_removed(clip);
 }
 
-// Scripts hear the keyboard and the pointer through Key and Mouse; buttons and text fields are not
-// interactive yet.
-void MoviePlayer::handle_input(const InputEvent& event) {
-    if (!m_scripts) return;
-    deliver_to_scripts(*m_scripts, event);
+bool MoviePlayer::handle_input(const InputEvent& event) {
+    if (!m_scripts) return false;
+    bool taken = deliver_to_scripts(*m_scripts, event);
     run_scripts();
     publish_changes();
+    Cursor wanted = m_scripts && m_scripts->mouse().wants_hand() ? Cursor::hand : Cursor::arrow;
+    if (wanted != m_cursor) {
+        m_cursor = wanted;
+        m_host.invalidation.set_cursor(wanted);
+    }
+    return taken;
 }
 
 void MoviePlayer::play() {

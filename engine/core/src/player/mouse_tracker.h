@@ -1,0 +1,49 @@
+#pragma once
+// The pointer over a playing movie: which object it is over and which one it pressed, and the events
+// that follow from their changes. Objects that answer the pointer are buttons and clips with button
+// handlers (onPress, on(release)...) that are enabled; the topmost one whose shape is under the pointer
+// takes it, and a clip that answers the pointer takes it for everything it holds.
+//
+//   over nothing, pointer enters A      A: rollOver
+//   pressed on A, pointer leaves A      A: dragOut; back on A: dragOver
+//   released over A / elsewhere         A: release / releaseOutside
+// A clip with trackAsMenu also hears dragOver and release when the press began elsewhere.
+
+#include "mv/engine/display_object.h"
+#include "mv/swf/geometry.h"
+#include "player/movie_scripts.h"
+
+#include <memory>
+
+namespace mv::engine {
+
+class MouseTracker {
+  public:
+    explicit MouseTracker(MovieScripts& scripts) : m_scripts(scripts) {}
+
+    // Positions in stage twips.
+    void move(swf::Point stage);
+    void press(swf::Point stage);
+    void release(swf::Point stage);
+
+    // The object the pointer is over, or null.
+    DisplayObject* hovered() const { return m_hovered.lock().get(); }
+    // Whether the pointer should show a hand: it is over an object that answers it and asks for one.
+    bool wants_hand();
+    // The topmost object under `stage` that answers the pointer, or null.
+    DisplayObject* target_at(swf::Point stage);
+
+  private:
+    DisplayObject* target_in(MovieClip& clip, swf::Point stage);
+    bool answers_pointer(DisplayObject& object);
+    bool tracks_as_menu(DisplayObject& object);
+    void hover(DisplayObject* now);
+    void send(DisplayObject& object, MovieScripts::Event event);
+
+    MovieScripts& m_scripts;
+    std::weak_ptr<DisplayObject> m_hovered;
+    std::weak_ptr<DisplayObject> m_pressed;
+    bool m_down = false;
+};
+
+} // namespace mv::engine
