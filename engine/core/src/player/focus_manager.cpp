@@ -8,6 +8,7 @@
 #include "player/button_object.h"
 #include "player/clip_object.h"
 #include "player/display_handle.h"
+#include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
 #include "player/text_field_object.h"
 
@@ -62,6 +63,8 @@ bool FocusManager::set_focus(DisplayObject* target) {
         change_to(nullptr);
         return true;
     }
+    // The main timeline never takes focus.
+    if (target == &m_scripts.root_clip()) return false;
     bool can_focus = false;
     if (target->kind() == DisplayKind::edit_text) {
         const auto& field = static_cast<const EditText&>(*target);
@@ -137,7 +140,7 @@ void FocusManager::move(bool backward) {
             auto index = std::size_t(at - order.begin());
             next = backward ? (index + n - 1) % n : (index + 1) % n;
         }
-        return change_to(order[next]);
+        return tab_to(order[next]);
     }
     // By position: the nearest corner past the current one, wrapping round. Of objects sharing a
     // corner only the first in display order is ever reached.
@@ -157,7 +160,13 @@ void FocusManager::move(bool backward) {
         if (!wrap || better(i, *wrap)) wrap = i;
         if (past(i) && (!pick || better(i, *pick))) pick = i;
     }
-    change_to(order[pick ? *pick : *wrap]);
+    tab_to(order[pick ? *pick : *wrap]);
+}
+
+void FocusManager::tab_to(DisplayObject* next) {
+    if (next == focused()) return;
+    m_scripts.mouse().focus_moved(next);
+    change_to(next);
 }
 
 bool FocusManager::holds_focus(const DisplayObject& object) const {

@@ -48,6 +48,8 @@ class FocusManager {
 
   private:
     void change_to(DisplayObject* next);
+    // Focus moved by Tab: a button it lands on shows as under the pointer.
+    void tab_to(DisplayObject* next);
     void notify(avm1::Object* old_object, avm1::Object* new_object);
     bool holds_focus(const DisplayObject& object) const;
     struct TabOrder {

@@ -95,7 +95,23 @@ void MouseTracker::hover(DisplayObject* now) {
 
 void MouseTracker::move(swf::Point stage) {
     m_scripts.queue_input_event(Event::mouse_move);
-    hover(target_at(stage));
+    DisplayObject* target = target_at(stage);
+    if (target != hovered()) m_highlighted_by_focus = false;
+    hover(target);
+}
+
+void MouseTracker::focus_moved(DisplayObject* object) {
+    if (m_down) return;
+    bool answers = object && answers_pointer(*object);
+    if (!answers && !m_highlighted_by_focus) return;
+    hover(answers ? object : nullptr);
+    m_highlighted_by_focus = answers;
+}
+
+void MouseTracker::drop_focus_highlight() {
+    if (!m_highlighted_by_focus || m_down) return;
+    m_highlighted_by_focus = false;
+    hover(nullptr);
 }
 
 void MouseTracker::press(swf::Point stage) {

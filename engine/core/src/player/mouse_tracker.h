@@ -32,6 +32,10 @@ class MouseTracker {
     bool wants_hand();
     // The topmost object under `stage` that answers the pointer, or null.
     DisplayObject* target_at(swf::Point stage);
+    // Tab gives focus to `object`: one that answers the pointer shows as if the pointer were over it.
+    void focus_moved(DisplayObject* object);
+    // Escape takes away the highlight focus gave.
+    void drop_focus_highlight();
 
   private:
     DisplayObject* target_in(MovieClip& clip, swf::Point stage);
@@ -44,6 +48,7 @@ class MouseTracker {
     std::weak_ptr<DisplayObject> m_hovered;
     std::weak_ptr<DisplayObject> m_pressed;
     bool m_down = false;
+    bool m_highlighted_by_focus = false; // the hovered object is there because Tab moved focus to it
 };
 
 } // namespace mv::engine
