@@ -122,6 +122,42 @@ TEST(PointerEvents, AMenuClipHearsADragThatBeganElsewhere) {
     EXPECT_EQ(run.traces(), (Lines{"dragOver", "release"}));
 }
 
+// startDrag moves the clip with the pointer, keeping its offset and staying in its bounds; dropped,
+// _droptarget names the clip whose content lies under the pointer.
+TEST(PointerEvents, DraggingAClipFollowsThePointerInsideItsBounds) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(ring()).define(sprite(button_id, {{place(1, ring_id)}}));
+    swf::PlaceObject target = named(1, button_id, "t");
+    target.matrix = translate(50, 50);
+    swf::PlaceObject dragged = named(2, button_id, "b");
+    dragged.matrix = translate(20, 20);
+    b.tag(target).tag(dragged).tag(actions(R"as(
+        push "b"; getVariable; push "onPress"
+        defineFunction () { push 100, 60, 0, 0, false, 5, "this"; getVariable; push "startDrag"; callMethod; pop }
+        setMember
+        push "b"; getVariable; push "onRelease"
+        defineFunction () {
+            push 0, "this"; getVariable; push "stopDrag"; callMethod; pop
+            push "this"; getVariable; push "_x"; getMember; trace
+            push "this"; getVariable; push "_y"; getMember; trace
+            push "this"; getVariable; push "_droptarget"; getMember; trace
+        }
+        setMember
+        stop
+    )as"));
+    HeadlessHost host;
+    MoviePlayer player(host.host());
+    player.load(b.build());
+    player.handle_input(MouseMove{25, 25});
+    player.handle_input(MouseDown{25, 25});
+    player.handle_input(MouseMove{75, 55}); // right of the bounds: held at x 60
+    player.handle_input(MouseUp{75, 55});
+    player.handle_input(MouseMove{90, 90}); // no longer dragged
+    EXPECT_EQ(host.log.traces(), (Lines{"60", "50", "/t"}));
+    EXPECT_EQ(player.root()->display_list().at(2)->matrix.tx, 60 * 20);
+}
+
 // A button shows its up, over and down records as the pointer moves and presses, answers only inside
 // its hit records, and runs its release actions and its script object's methods.
 TEST(PointerEvents, AButtonFollowsThePointerThroughItsStates) {

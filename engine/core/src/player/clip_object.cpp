@@ -3,6 +3,7 @@
 #include "avm1/vm.h"
 #include "player/button_object.h"
 #include "player/display_properties.h"
+#include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
 #include "player/text_field_object.h"
 
@@ -60,7 +61,10 @@ std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view nam
         if (is("_target")) return Value(slash_path());
         if (is_path("_parent")) return c->parent() ? Value(&m_scripts.object_of(*c->parent())) : Value();
         if (is_path("_root")) return Value(root());
-        if (is("_droptarget")) return Value("");
+        if (is("_droptarget")) {
+            MovieClip* under = m_scripts.mouse().drop_target(*c);
+            return Value(under ? m_scripts.object_of(*under).slash_path() : std::string());
+        }
         if (is("_url")) return Value("");
         if (is("_highquality")) return Value(1);
         if (is("_quality")) return Value("HIGH");
@@ -245,9 +249,13 @@ void ClipObject::duplicate(std::string_view name, int depth) {
     duplicate_clip(name, depth);
 }
 
-void ClipObject::start_drag(bool, std::optional<avm1::DragBounds>) {}
+void ClipObject::start_drag(bool lock_center, std::optional<avm1::DragBounds> bounds) {
+    if (MovieClip* c = clip()) m_scripts.mouse().start_drag(*c, lock_center, bounds);
+}
 
-void ClipObject::end_drag() {}
+void ClipObject::end_drag() {
+    m_scripts.mouse().end_drag();
+}
 
 void ClipObject::load(const avm1::LoadRequest&) {}
 

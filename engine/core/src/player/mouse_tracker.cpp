@@ -2,11 +2,14 @@
 
 #include "avm1/vm.h"
 #include "mv/engine/button.h"
+#include "mv/engine/display_geometry.h"
 #include "mv/engine/hit_test.h"
 #include "mv/engine/movie_clip.h"
 #include "player/button_object.h"
 #include "player/clip_object.h"
 #include "player/display_handle.h"
+
+#include <algorithm>
 
 namespace mv::engine {
 
@@ -94,6 +97,8 @@ void MouseTracker::hover(DisplayObject* now) {
 }
 
 void MouseTracker::move(swf::Point stage) {
+    m_position = stage;
+    if (m_dragging) drag_to(stage);
     m_scripts.queue_input_event(Event::mouse_move);
     DisplayObject* target = target_at(stage);
     if (target != hovered()) m_highlighted_by_focus = false;
@@ -115,6 +120,7 @@ void MouseTracker::drop_focus_highlight() {
 }
 
 void MouseTracker::press(swf::Point stage) {
+    m_position = stage;
     m_scripts.queue_input_event(Event::mouse_down);
     DisplayObject* target = target_at(stage);
     hover(target);
@@ -124,6 +130,7 @@ void MouseTracker::press(swf::Point stage) {
 }
 
 void MouseTracker::release(swf::Point stage) {
+    m_position = stage;
     m_scripts.queue_input_event(Event::mouse_up);
     DisplayObject* target = target_at(stage);
     std::shared_ptr<DisplayObject> pressed = m_pressed.lock();
@@ -135,6 +142,76 @@ void MouseTracker::release(swf::Point stage) {
     else if (target && tracks_as_menu(*target))
         send(*target, Event::release);
     hover(target);
+}
+
+namespace {
+
+// The pointer in `clip`'s parent's space, in twips.
+std::optional<swf::Point> in_parent(const MovieClip& clip, swf::Point stage) {
+    swf::Matrix outer = clip.parent() ? world_matrix(*clip.parent()) : swf::Matrix{};
+    auto undo = inverse(outer);
+    if (!undo) return std::nullopt;
+    return undo->apply(stage);
+}
+
+bool inside_of(const DisplayObject* object, const MovieClip& ancestor) {
+    for (; object; object = object->parent())
+        if (object == &ancestor) return true;
+    return false;
+}
+
+// The clip holding the topmost content under `stage`, leaving out `skip` and what it holds.
+MovieClip* clip_under(MovieClip& clip, swf::Point stage, const MovieClip& skip) {
+    const DisplayList::Objects& objects = clip.display_list().objects();
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        DisplayObject& child = *it->second;
+        if (!child.visible || child.is_mask() || &child == &skip) continue;
+        if (MovieClip* nested = child.as_movie_clip()) {
+            if (MovieClip* found = clip_under(*nested, stage, skip)) return found;
+        } else if (hit_test(child, stage)) {
+            return &clip;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void MouseTracker::start_drag(MovieClip& clip, bool lock_center, std::optional<avm1::DragBounds> bounds) {
+    m_dragged = clip.shared_from_this();
+    m_dragging = true;
+    m_drag_bounds = bounds;
+    m_drag_offset = {};
+    if (!lock_center)
+        if (auto pointer = in_parent(clip, m_position))
+            m_drag_offset = {clip.matrix.tx - pointer->x, clip.matrix.ty - pointer->y};
+    drag_to(m_position);
+}
+
+void MouseTracker::end_drag() {
+    m_dragging = false;
+}
+
+void MouseTracker::drag_to(swf::Point stage) {
+    std::shared_ptr<MovieClip> clip = m_dragged.lock();
+    if (!clip || !clip->parent()) return;
+    auto pointer = in_parent(*clip, stage);
+    if (!pointer) return;
+    double x = pointer->x + m_drag_offset.x, y = pointer->y + m_drag_offset.y;
+    if (m_drag_bounds) {
+        constexpr double twips = swf::twips_per_pixel;
+        const avm1::DragBounds& b = *m_drag_bounds;
+        x = std::clamp(x, std::min(b.left, b.right) * twips, std::max(b.left, b.right) * twips);
+        y = std::clamp(y, std::min(b.top, b.bottom) * twips, std::max(b.top, b.bottom) * twips);
+    }
+    clip->matrix.tx = x;
+    clip->matrix.ty = y;
+}
+
+MovieClip* MouseTracker::drop_target(const MovieClip& clip) {
+    if (m_dragged.lock().get() != &clip) return nullptr;
+    MovieClip* under = clip_under(m_scripts.root_clip(), m_position, clip);
+    return inside_of(under, clip) ? nullptr : under;
 }
 
 } // namespace mv::engine

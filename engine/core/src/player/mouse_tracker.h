@@ -9,11 +9,13 @@
 //   released over A / elsewhere         A: release / releaseOutside
 // A clip with trackAsMenu also hears dragOver and release when the press began elsewhere.
 
+#include "avm1/clip_interface.h"
 #include "mv/engine/display_object.h"
 #include "mv/swf/geometry.h"
 #include "player/movie_scripts.h"
 
 #include <memory>
+#include <optional>
 
 namespace mv::engine {
 
@@ -37,6 +39,15 @@ class MouseTracker {
     // Escape takes away the highlight focus gave.
     void drop_focus_highlight();
 
+    // startDrag: `clip` follows the pointer from now on, its registration point on the pointer when
+    // `lock_center`, else keeping its offset; inside `bounds` (the parent's pixels) when given. One
+    // clip drags at a time.
+    void start_drag(MovieClip& clip, bool lock_center, std::optional<avm1::DragBounds> bounds);
+    void end_drag();
+    // _droptarget of `clip`: for the clip being dragged or dropped last, the clip whose content lies
+    // under the pointer (besides the dragged clip itself), or nothing.
+    MovieClip* drop_target(const MovieClip& clip);
+
   private:
     DisplayObject* target_in(MovieClip& clip, swf::Point stage);
     bool answers_pointer(DisplayObject& object);
@@ -49,6 +60,13 @@ class MouseTracker {
     std::weak_ptr<DisplayObject> m_pressed;
     bool m_down = false;
     bool m_highlighted_by_focus = false; // the hovered object is there because Tab moved focus to it
+    void drag_to(swf::Point stage);
+
+    swf::Point m_position;              // the pointer, stage twips
+    std::weak_ptr<MovieClip> m_dragged; // the clip being dragged, or the last one dropped
+    bool m_dragging = false;
+    swf::Point m_drag_offset; // from the pointer to the clip's origin, in the parent's twips
+    std::optional<avm1::DragBounds> m_drag_bounds;
 };
 
 } // namespace mv::engine

@@ -161,6 +161,22 @@ Object* install_movie_clip_class(Vm& vm) {
     prototype->define("useHandCursor", Value(true), dont_enum);
     prototype->define("enabled", Value(true), dont_enum);
 
+    // startDrag([lockCenter[, left, top, right, bottom]]) and stopDrag(), as the actions do.
+    method(vm, *prototype, "startDrag", [](NativeCall& call) {
+        ClipInterface* clip = this_clip(call);
+        if (!clip) return Value();
+        std::optional<DragBounds> bounds;
+        if (call.args.size() >= 5) {
+            auto at = [&](std::size_t i) { return call.vm.to_number(call.arg(i), call.swf_version); };
+            bounds = DragBounds{at(1), at(2), at(3), at(4)};
+        }
+        clip->start_drag(call.vm.to_boolean(call.arg(0), call.swf_version), bounds);
+        return Value();
+    });
+    method(vm, *prototype, "stopDrag", [](NativeCall& call) {
+        if (ClipInterface* clip = this_clip(call)) clip->end_drag();
+        return Value();
+    });
     method(vm, *prototype, "play", [](NativeCall& call) {
         if (ClipInterface* clip = this_clip(call)) clip->play();
         return Value();
