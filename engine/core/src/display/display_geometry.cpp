@@ -101,6 +101,11 @@ std::optional<swf::Rect> content_bounds(const DisplayObject& object) {
     }
     if (object.kind() == DisplayKind::edit_text) return static_cast<const EditText&>(object).bounds;
     if (!object.source_movie) return std::nullopt;
+    // Scripts see a morph shape's extent as its start shape's, whatever its ratio, as the reference
+    // player reports it (getBounds, _width, hitTest against another clip).
+    if (object.kind() == DisplayKind::morph_shape)
+        if (const auto* morph = object.source_movie->find<swf::MorphShape>(object.character))
+            return morph->start_bounds;
     return character_bounds(*object.source_movie, object.character);
 }
 

@@ -76,7 +76,7 @@ avm1::Object* install_button_class(avm1::Vm& vm) {
     prototype->define("constructor", Value(constructor), avm1::dont_enum | avm1::dont_delete);
     vm.global().define("Button", Value(constructor), avm1::dont_enum);
     prototype->define("useHandCursor", Value(true), avm1::dont_enum);
-    prototype->define("enabled", Value(true), avm1::dont_enum);
+    prototype->define("enabled", Value(true)); // for..in over a button meets it
     avm1::define_method(vm, *prototype, "getDepth", [](avm1::NativeCall& call) {
         auto* self = dynamic_cast<ButtonObject*>(call.this_object());
         Button* b = self ? self->button() : nullptr;
