@@ -95,13 +95,17 @@ bool FocusManager::tab_enabled(DisplayObject& object) {
 }
 
 FocusManager::TabOrder FocusManager::tab_order() {
-    std::vector<DisplayObject*> found;
+    std::vector<std::shared_ptr<DisplayObject>> found;
     avm1::Vm& vm = m_scripts.vm();
-    // Visible objects in display order, each before what it holds.
+    // Visible objects in display order, each before what it holds. Reading members may run script
+    // getters, so the walk holds its own handles on what it visits.
     auto visit = [&](auto& self, MovieClip& clip) -> void {
-        for (auto& [depth, child] : clip.display_list().objects()) {
+        std::vector<std::shared_ptr<DisplayObject>> children;
+        for (const auto& [depth, child] : clip.display_list().objects())
+            children.push_back(child);
+        for (const std::shared_ptr<DisplayObject>& child : children) {
             if (!child->visible) continue;
-            if (tab_enabled(*child)) found.push_back(child.get());
+            if (tab_enabled(*child)) found.push_back(child);
             MovieClip* nested = child->as_movie_clip();
             if (!nested) continue;
             Value tab_children = vm.get_member(Value(&m_scripts.object_of(*nested)), "tabChildren");
@@ -110,22 +114,23 @@ FocusManager::TabOrder FocusManager::tab_order() {
     };
     visit(visit, m_scripts.root_clip());
 
-    auto tab_index = [&](DisplayObject* object) {
+    auto tab_index = [&](const std::shared_ptr<DisplayObject>& object) {
         return vm.get_member(Value(script_object(*object)), "tabIndex");
     };
-    bool custom = std::any_of(found.begin(), found.end(),
-                              [&](DisplayObject* o) { return !tab_index(o).is_undefined(); });
-    if (custom) {
-        std::erase_if(found, [&](DisplayObject* o) { return tab_index(o).is_undefined(); });
-        std::vector<std::pair<double, DisplayObject*>> keyed;
-        for (DisplayObject* object : found)
-            keyed.emplace_back(vm.to_number(tab_index(object)), object);
+    bool by_index =
+        std::any_of(found.begin(), found.end(), [&](const auto& o) { return !tab_index(o).is_undefined(); });
+    if (by_index) {
+        std::vector<std::pair<double, std::shared_ptr<DisplayObject>>> keyed;
+        for (const std::shared_ptr<DisplayObject>& object : found)
+            if (Value index = tab_index(object); !index.is_undefined())
+                keyed.emplace_back(vm.to_number(index), object);
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            found[i] = keyed[i].second;
+        found.clear();
+        for (auto& [index, object] : keyed)
+            found.push_back(std::move(object));
     }
-    return {std::move(found), custom};
+    return {std::move(found), by_index};
 }
 
 void FocusManager::move(bool backward) {
@@ -133,19 +138,19 @@ void FocusManager::move(bool backward) {
     if (order.empty()) return;
     DisplayObject* current = focused();
     if (by_index) {
-        auto at = std::find(order.begin(), order.end(), current);
+        auto at = std::find_if(order.begin(), order.end(), [&](const auto& o) { return o.get() == current; });
         std::size_t n = order.size();
         std::size_t next = backward ? n - 1 : 0;
         if (at != order.end()) {
             auto index = std::size_t(at - order.begin());
             next = backward ? (index + n - 1) % n : (index + 1) % n;
         }
-        return tab_to(order[next]);
+        return tab_to(order[next].get());
     }
     // By position: the nearest corner past the current one, wrapping round. Of objects sharing a
     // corner only the first in display order is ever reached.
     std::vector<std::pair<double, double>> positions;
-    for (DisplayObject* object : order)
+    for (const std::shared_ptr<DisplayObject>& object : order)
         positions.push_back(tab_position(*object));
     auto past = [&](std::size_t i) {
         if (!current) return true;
@@ -160,7 +165,7 @@ void FocusManager::move(bool backward) {
         if (!wrap || better(i, *wrap)) wrap = i;
         if (past(i) && (!pick || better(i, *pick))) pick = i;
     }
-    tab_to(order[pick ? *pick : *wrap]);
+    tab_to(order[pick ? *pick : *wrap].get());
 }
 
 void FocusManager::tab_to(DisplayObject* next) {

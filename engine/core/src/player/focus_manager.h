@@ -53,8 +53,8 @@ class FocusManager {
     void notify(avm1::Object* old_object, avm1::Object* new_object);
     bool holds_focus(const DisplayObject& object) const;
     struct TabOrder {
-        std::vector<DisplayObject*> objects; // where focus may go with Tab
-        bool by_index = false;               // in tabIndex order; else by position, unsorted
+        std::vector<std::shared_ptr<DisplayObject>> objects; // where focus may go with Tab
+        bool by_index = false;                               // in tabIndex order; else by position, unsorted
     };
     TabOrder tab_order();
     bool tab_enabled(DisplayObject& object);

@@ -46,21 +46,24 @@ bool MouseTracker::tracks_as_menu(DisplayObject& object) {
     return script && vm.to_boolean(vm.get_member(avm1::Value(script), "trackAsMenu"));
 }
 
-DisplayObject* MouseTracker::target_at(swf::Point stage) {
+std::shared_ptr<DisplayObject> MouseTracker::target_at(swf::Point stage) {
     return target_in(m_scripts.root_clip(), stage);
 }
 
-DisplayObject* MouseTracker::target_in(MovieClip& clip, swf::Point stage) {
-    const DisplayList::Objects& objects = clip.display_list().objects();
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        DisplayObject& child = *it->second;
+std::shared_ptr<DisplayObject> MouseTracker::target_in(MovieClip& clip, swf::Point stage) {
+    // Asking scripts whether an object answers may run their getters: walk a copy of the list.
+    std::vector<std::shared_ptr<DisplayObject>> children;
+    for (const auto& [depth, child] : clip.display_list().objects())
+        children.push_back(child);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        DisplayObject& child = **it;
         if (!child.visible || child.is_mask()) continue;
         if (answers_pointer(child)) {
-            if (hit_test(child, stage)) return &child;
+            if (hit_test(child, stage)) return *it;
             continue;
         }
         if (MovieClip* nested = child.as_movie_clip())
-            if (DisplayObject* found = target_in(*nested, stage)) return found;
+            if (auto found = target_in(*nested, stage)) return found;
     }
     return nullptr;
 }
@@ -100,9 +103,9 @@ void MouseTracker::move(swf::Point stage) {
     m_position = stage;
     if (m_dragging) drag_to(stage);
     m_scripts.queue_input_event(Event::mouse_move);
-    DisplayObject* target = target_at(stage);
-    if (target != hovered()) m_highlighted_by_focus = false;
-    hover(target);
+    std::shared_ptr<DisplayObject> target = target_at(stage);
+    if (target.get() != hovered()) m_highlighted_by_focus = false;
+    hover(target.get());
 }
 
 void MouseTracker::focus_moved(DisplayObject* object) {
@@ -122,26 +125,26 @@ void MouseTracker::drop_focus_highlight() {
 void MouseTracker::press(swf::Point stage) {
     m_position = stage;
     m_scripts.queue_input_event(Event::mouse_down);
-    DisplayObject* target = target_at(stage);
-    hover(target);
+    std::shared_ptr<DisplayObject> target = target_at(stage);
+    hover(target.get());
     m_down = true;
-    m_pressed = target ? display_handle(*target) : nullptr;
+    m_pressed = target;
     if (target) send(*target, Event::press);
 }
 
 void MouseTracker::release(swf::Point stage) {
     m_position = stage;
     m_scripts.queue_input_event(Event::mouse_up);
-    DisplayObject* target = target_at(stage);
+    std::shared_ptr<DisplayObject> target = target_at(stage);
     std::shared_ptr<DisplayObject> pressed = m_pressed.lock();
     m_pressed.reset();
     m_down = false;
-    if (pressed && pressed.get() == target) return send(*target, Event::release);
+    if (pressed && pressed == target) return send(*target, Event::release);
     if (pressed)
         send(*pressed, Event::release_outside);
     else if (target && tracks_as_menu(*target))
         send(*target, Event::release);
-    hover(target);
+    hover(target.get());
 }
 
 namespace {

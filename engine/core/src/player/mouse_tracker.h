@@ -33,7 +33,7 @@ class MouseTracker {
     // Whether the pointer should show a hand: it is over an object that answers it and asks for one.
     bool wants_hand();
     // The topmost object under `stage` that answers the pointer, or null.
-    DisplayObject* target_at(swf::Point stage);
+    std::shared_ptr<DisplayObject> target_at(swf::Point stage);
     // Tab gives focus to `object`: one that answers the pointer shows as if the pointer were over it.
     void focus_moved(DisplayObject* object);
     // Escape takes away the highlight focus gave.
@@ -49,7 +49,7 @@ class MouseTracker {
     MovieClip* drop_target(const MovieClip& clip);
 
   private:
-    DisplayObject* target_in(MovieClip& clip, swf::Point stage);
+    std::shared_ptr<DisplayObject> target_in(MovieClip& clip, swf::Point stage);
     bool answers_pointer(DisplayObject& object);
     bool tracks_as_menu(DisplayObject& object);
     void hover(DisplayObject* now);
