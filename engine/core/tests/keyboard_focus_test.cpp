@@ -123,5 +123,24 @@ TEST(KeyboardFocus, HidingOrRemovingTheFocusedObjectTakesFocusAway) {
                                    "_level0.n > null", "null"}));
 }
 
+// A button's key-press actions run when their key goes down, whatever has focus; other keys pass.
+TEST(KeyboardFocus, ButtonKeyPressActionsWaitForTheirKey) {
+    constexpr swf::CharacterId shape_id = 1, button_id = 2;
+    constexpr std::uint16_t on_left = 1 << 9, on_a = 'a' << 9; // key-press codes sit above the transitions
+    MovieBuilder b(100, 100);
+    b.define(rect_shape(shape_id, 0, 0, 10, 10, solid(rgb(0, 0, 0))));
+    b.define(button(button_id, {{swf::button_up | swf::button_hit, shape_id, 1}},
+                    {{on_left, R"as(push "left"; trace)as"}, {on_a, R"as(push "a"; trace)as"}}));
+    b.tag(place(1, button_id)).tag(actions("stop"));
+    HeadlessHost host;
+    MoviePlayer player(host.host());
+    player.load(b.build());
+    for (const Key& key : {Key{"Left", 0}, Key{"Right", 0}, Key{{}, U'a'}, Key{{}, U'b'}}) {
+        player.handle_input(KeyDown{key});
+        player.handle_input(KeyUp{key});
+    }
+    EXPECT_EQ(host.log.traces(), (Lines{"left", "a"}));
+}
+
 } // namespace
 } // namespace mv::engine
