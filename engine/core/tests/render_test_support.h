@@ -4,7 +4,10 @@
 
 #include "mv/engine/render_target.h"
 #include "mv/swf/avm1_assembler.h"
+#include "mv/swf/bit_writer.h"
+#include "mv/swf/button.h"
 #include "mv/swf/movie.h"
+#include "mv/swf/tag_writer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -145,6 +148,47 @@ struct MovieBuilder {
     }
     swf::Movie build() const { return movie; }
 };
+
+// A DefineButton2 showing `records` (each with its matrix only), with condition actions of assembler
+// source for the given transition bits.
+struct ButtonRecordSpec {
+    std::uint8_t states; // swf::ButtonState bits
+    swf::CharacterId character;
+    std::uint16_t depth;
+    swf::Matrix matrix{};
+};
+inline swf::OpaqueDefinition
+button(swf::CharacterId id, const std::vector<ButtonRecordSpec>& records,
+       const std::vector<std::pair<std::uint16_t, std::string_view>>& actions = {}) {
+    swf::BitWriter out;
+    out.u16(id);
+    out.u8(0);
+    out.u16(0); // where the actions start, from this field; patched below
+    for (const ButtonRecordSpec& r : records) {
+        out.u8(r.states);
+        out.u16(r.character);
+        out.u16(r.depth);
+        swf::write_matrix(out, r.matrix);
+        out.align();
+        swf::write_color_transform(out, swf::ColorTransform{}, true);
+        out.align();
+    }
+    out.u8(0);
+    std::vector<std::uint8_t> body = out.data();
+    if (!actions.empty()) {
+        body[3] = std::uint8_t(body.size() - 3);
+        body[4] = std::uint8_t((body.size() - 3) >> 8);
+    }
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        std::vector<std::uint8_t> code = swf::assemble_avm1(actions[i].second);
+        std::size_t size = i + 1 == actions.size() ? 0 : code.size() + 4;
+        for (std::uint8_t b : {std::uint8_t(size), std::uint8_t(size >> 8), std::uint8_t(actions[i].first),
+                               std::uint8_t(actions[i].first >> 8)})
+            body.push_back(b);
+        body.insert(body.end(), code.begin(), code.end());
+    }
+    return {id, std::uint16_t(swf::TagCode::define_button2), body};
+}
 
 // A sprite whose frames are lists of tags.
 inline swf::Sprite sprite(swf::CharacterId id, std::vector<std::vector<swf::ControlTag>> frames) {

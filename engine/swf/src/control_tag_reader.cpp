@@ -43,6 +43,8 @@ void skip_filter(BitReader& in) {
     }
 }
 
+} // namespace
+
 std::vector<std::uint8_t> read_filter_list(BitReader& in) {
     std::size_t start = in.position();
     std::size_t count = in.u8();
@@ -53,8 +55,6 @@ std::vector<std::uint8_t> read_filter_list(BitReader& in) {
     auto bytes = in.bytes(end - start);
     return {bytes.begin(), bytes.end()};
 }
-
-} // namespace
 
 PlaceObject read_place_object(BitReader& in, TagCode tag) {
     PlaceObject place;

@@ -1,4 +1,5 @@
 #include "mv/engine/display_changes.h"
+#include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/movie_clip.h"
 
@@ -47,6 +48,22 @@ struct Collector {
         path.push_back(obj.depth);
         if (const MovieClip* clip = obj.as_movie_clip()) {
             list(clip->display_list(), m, cx, context_key);
+        } else if (obj.kind() == DisplayKind::button) {
+            // The records of the current state, as if they were the button's children.
+            const swf::Movie& source = obj.source_movie ? *obj.source_movie : movie;
+            for (const swf::ButtonRecord* record : static_cast<const Button&>(obj).shown_records()) {
+                auto bounds = character_bounds(source, record->character);
+                if (!bounds) continue;
+                DisplayItem item;
+                item.path = path;
+                item.path.push_back(record->depth);
+                item.character = record->character;
+                item.matrix = m * record->matrix;
+                item.color_transform = combine(cx, record->color_transform);
+                item.context_key = context_key;
+                item.bounds = device_bounds(*bounds, to_device * item.matrix, bounds_margin);
+                out.push_back(std::move(item));
+            }
         } else if (auto bounds =
                        character_bounds(obj.source_movie ? *obj.source_movie : movie, obj.character)) {
             DisplayItem item;

@@ -1,5 +1,6 @@
 #include "mv/engine/display_geometry.h"
 
+#include "mv/engine/button.h"
 #include "mv/engine/edit_text.h"
 #include "mv/engine/movie_clip.h"
 
@@ -68,26 +69,43 @@ swf::Rect transformed_bounds(const swf::Rect& rect, const swf::Matrix& m) {
     return {to_twips(e.left), to_twips(e.right), to_twips(e.top), to_twips(e.bottom)};
 }
 
+namespace {
+
+void grow(std::optional<swf::Rect>& all, const swf::Rect& r) {
+    if (!all) {
+        all = r;
+        return;
+    }
+    all->x_min = std::min(all->x_min, r.x_min);
+    all->x_max = std::max(all->x_max, r.x_max);
+    all->y_min = std::min(all->y_min, r.y_min);
+    all->y_max = std::max(all->y_max, r.y_max);
+}
+
+} // namespace
+
 std::optional<swf::Rect> content_bounds(const DisplayObject& object) {
     if (const MovieClip* clip = object.as_movie_clip()) {
         std::optional<swf::Rect> all;
-        for (const auto& [depth, child] : clip->display_list().objects()) {
-            auto inner = content_bounds(*child);
-            if (!inner) continue;
-            swf::Rect r = transformed_bounds(*inner, child->matrix);
-            if (!all) {
-                all = r;
-                continue;
-            }
-            all->x_min = std::min(all->x_min, r.x_min);
-            all->x_max = std::max(all->x_max, r.x_max);
-            all->y_min = std::min(all->y_min, r.y_min);
-            all->y_max = std::max(all->y_max, r.y_max);
-        }
+        for (const auto& [depth, child] : clip->display_list().objects())
+            if (auto inner = content_bounds(*child)) grow(all, transformed_bounds(*inner, child->matrix));
+        return all;
+    }
+    if (object.kind() == DisplayKind::button) {
+        std::optional<swf::Rect> all;
+        if (!object.source_movie) return all;
+        for (const swf::ButtonRecord* record : static_cast<const Button&>(object).shown_records())
+            if (auto inner = character_bounds(*object.source_movie, record->character))
+                grow(all, transformed_bounds(*inner, record->matrix));
         return all;
     }
     if (object.kind() == DisplayKind::edit_text) return static_cast<const EditText&>(object).bounds;
     if (!object.source_movie) return std::nullopt;
+    // Scripts see a morph shape's extent as its start shape's, whatever its ratio, as the reference
+    // player reports it (getBounds, _width, hitTest against another clip).
+    if (object.kind() == DisplayKind::morph_shape)
+        if (const auto* morph = object.source_movie->find<swf::MorphShape>(object.character))
+            return morph->start_bounds;
     return character_bounds(*object.source_movie, object.character);
 }
 

@@ -1,7 +1,9 @@
 #include "player/clip_object.h"
 
 #include "avm1/vm.h"
+#include "player/button_object.h"
 #include "player/display_properties.h"
+#include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
 #include "player/text_field_object.h"
 
@@ -80,7 +82,10 @@ std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view nam
         if (is("_target")) return Value(slash_path());
         if (is_path("_parent")) return c->parent() ? Value(&m_scripts.object_of(*c->parent())) : Value();
         if (is_path("_root")) return Value(root());
-        if (is("_droptarget")) return Value("");
+        if (is("_droptarget")) {
+            MovieClip* under = m_scripts.mouse().drop_target(*c);
+            return Value(under ? m_scripts.object_of(*under).slash_path() : std::string());
+        }
         if (is("_url")) return Value(m_scripts.loader().url_of(c->source_movie));
         if (is("_highquality")) return Value(1);
         if (is("_quality")) return Value("HIGH");
@@ -99,7 +104,10 @@ std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view nam
 bool ClipObject::set_computed(avm1::Vm& vm, std::string_view name, const Value& value, int swf_version) {
     MovieClip* c = clip();
     if (!c || name.empty() || name[0] != '_') return false;
-    if (set_display_property(vm, *c, name, value, swf_version)) return true;
+    if (set_display_property(vm, *c, name, value, swf_version)) {
+        if (!c->visible) m_scripts.focus().visibility_changed();
+        return true;
+    }
     auto is = [&](std::string_view property) { return same_property_name(name, property); };
     auto is_path = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
     // The rest are read-only, or not yet the engine's: a write changes nothing.
@@ -199,6 +207,7 @@ avm1::Object* ClipObject::child(std::string_view name, int swf_version) {
         if (MovieClip* child = object->as_movie_clip()) return &m_scripts.object_of(*child);
         if (object->kind() == DisplayKind::edit_text)
             return &m_scripts.object_of(static_cast<EditText&>(*object));
+        if (object->kind() == DisplayKind::button) return &m_scripts.object_of(static_cast<Button&>(*object));
     }
     return nullptr;
 }
@@ -236,9 +245,12 @@ bool ClipObject::on_stage() const {
 }
 
 void ClipObject::remove() {
-    MovieClip* c = clip();
     // Only clips that scripts made (depth 0 and up in script terms) can be removed by script.
-    if (c && c->parent() && c->depth >= script_depth_base) c->parent()->remove_child(c->depth);
+    auto removable = [](MovieClip* c) { return c && c->parent() && c->depth >= script_depth_base; };
+    if (!removable(clip())) return;
+    // Focus leaves while the clip still has its place (and its path); its handlers may move it.
+    m_scripts.focus().object_removed(*clip());
+    if (MovieClip* c = clip(); removable(c)) c->parent()->remove_child(c->depth);
 }
 
 ClipObject* ClipObject::add_clip(std::shared_ptr<DisplayObject> child, std::string_view name, int depth) {
@@ -270,9 +282,13 @@ void ClipObject::duplicate(std::string_view name, int depth) {
                                                                    -script_depth_base, deepest)));
 }
 
-void ClipObject::start_drag(bool, std::optional<avm1::DragBounds>) {}
+void ClipObject::start_drag(bool lock_center, std::optional<avm1::DragBounds> bounds) {
+    if (MovieClip* c = clip()) m_scripts.mouse().start_drag(*c, lock_center, bounds);
+}
 
-void ClipObject::end_drag() {}
+void ClipObject::end_drag() {
+    m_scripts.mouse().end_drag();
+}
 
 void ClipObject::load(const avm1::LoadRequest& request) {
     MovieLoader::Target where{m_clip, request.level};

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 namespace mv::engine {
 
@@ -82,6 +83,16 @@ KeyCodes key_codes(const Key& key) {
     for (const Named& named : named_keys)
         if (named.name == key.name) return {named.code, named.ascii};
     return {};
+}
+
+int key_press_code(int code, int ascii) {
+    static constexpr std::pair<int, int> special[] = {
+        {37, 1},  {39, 2},  {36, 3},  {35, 4},  {45, 5},  {46, 6}, {8, 8},
+        {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19},
+    };
+    for (auto [key, press] : special)
+        if (code == key) return press;
+    return ascii > 31 ? ascii : 0;
 }
 
 } // namespace mv::engine

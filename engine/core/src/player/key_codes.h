@@ -13,4 +13,9 @@ struct KeyCodes {
 
 KeyCodes key_codes(const Key& key);
 
+// The code a keyPress handler (on(keyPress "<Left>")) names the key by: 1 to 19 for the special keys
+// it knows (Left, Right, Home, End, Insert, Delete, Backspace, Enter, Up, Down, PageUp, PageDown, Tab,
+// Escape), otherwise the character typed; 0 for a key it cannot name.
+int key_press_code(int code, int ascii);
+
 } // namespace mv::engine

@@ -1,5 +1,6 @@
 #include "mv/engine/movie_player.h"
 #include "mv/swf/reader.h"
+#include "player/mouse_tracker.h"
 #include "player/movie_imports.h"
 #include "player/movie_scripts.h"
 #include "player/script_input.h"
@@ -34,6 +35,7 @@ void MoviePlayer::unload() {
     m_shown.clear();
     if (had_movie) {
         m_host.clock.request_frame_rate(0);
+        if (m_cursor != Cursor::arrow) m_host.invalidation.set_cursor(m_cursor = Cursor::arrow);
         publish_changes(true);
     }
 }
@@ -161,13 +163,17 @@ void MoviePlayer::root_replaced(std::shared_ptr<MovieClip> root) {
     m_root->enter_first_frame();
 }
 
-// Scripts hear the keyboard and the pointer through Key and Mouse; buttons and text fields are not
-// interactive yet.
-void MoviePlayer::handle_input(const InputEvent& event) {
-    if (!m_scripts) return;
-    deliver_to_scripts(*m_scripts, event);
+bool MoviePlayer::handle_input(const InputEvent& event) {
+    if (!m_scripts) return false;
+    bool taken = deliver_to_scripts(*m_scripts, event);
     run_scripts();
     publish_changes();
+    Cursor wanted = m_scripts && m_scripts->mouse().wants_hand() ? Cursor::hand : Cursor::arrow;
+    if (wanted != m_cursor) {
+        m_cursor = wanted;
+        m_host.invalidation.set_cursor(wanted);
+    }
+    return taken;
 }
 
 void MoviePlayer::play() {

@@ -4,12 +4,17 @@
 #include "avm1/globals/player_capabilities.h"
 #include "avm1/globals/text_field_class.h"
 #include "avm1/globals/text_format_class.h"
+#include "mv/engine/button.h"
 #include "mv/swf/clip_actions.h"
+#include "player/button_object.h"
 #include "player/clip_display_members.h"
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
 #include "player/color_class.h"
+#include "player/key_codes.h"
+#include "player/mouse_tracker.h"
 #include "player/movie_clip_loader_class.h"
+#include "player/selection_focus.h"
 #include "player/sound_class.h"
 #include "player/stage_object.h"
 #include "player/text_field_object.h"
@@ -29,17 +34,20 @@ void define_player_version(avm1::Object& root) {
 } // namespace
 
 MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
-    : m_movie(movie), m_root(&root), m_stage_frame(movie.header.frame_size), m_vm(host) {
+    : m_movie(movie), m_root(&root), m_stage_frame(movie.header.frame_size), m_vm(host),
+      m_mouse(std::make_unique<MouseTracker>(*this)) {
     m_vm.set_swf_version(movie.header.version);
     m_clip_prototype = avm1::install_movie_clip_class(m_vm);
     m_text_field_prototype = avm1::install_text_field_class(m_vm);
     avm1::install_text_format_class(m_vm);
+    m_button_prototype = install_button_class(m_vm);
     install_stage_object(m_vm, m_stage_frame);
     install_color_class(m_vm);
     install_sound_class(m_vm);
     install_movie_clip_loader_class(m_vm);
     install_transform_class(m_vm, *m_clip_prototype);
     install_clip_display_members(m_vm, *m_clip_prototype);
+    install_selection_focus(m_vm, m_focus);
     for (const auto& [name, id] : movie.exports)
         m_export_names.emplace(id, name);
 }
@@ -75,6 +83,13 @@ TextFieldObject& MovieScripts::object_of(EditText& field) {
 
 const swf::Movie& MovieScripts::movie_of(const MovieClip& clip) const {
     return clip.source_movie ? *clip.source_movie : m_movie;
+}
+
+ButtonObject& MovieScripts::object_of(Button& button) {
+    auto [it, made] = m_button_objects.try_emplace(&button, nullptr);
+    if (made || !it->second->button())
+        it->second = m_vm.heap().make<ButtonObject>(m_button_prototype, *this, button.shared_from_this());
+    return *it->second;
 }
 
 int MovieScripts::version_of(const MovieClip& clip) const {
@@ -180,16 +195,92 @@ void MovieScripts::queue_construct(MovieClip& clip) {
     ++start->second;
 }
 
-void MovieScripts::queue_enter_frame() {
-    queue_enter_frame(*m_root);
+void MovieScripts::queue_input_event(Event event) {
+    queue_everywhere(*m_root, event);
     for (const std::shared_ptr<MovieClip>& level : m_loader.levels())
-        queue_enter_frame(*level);
+        queue_everywhere(*level, event);
 }
 
-void MovieScripts::queue_enter_frame(MovieClip& clip) {
-    m_queue.push_back({clip.shared_from_this(), {}, Event::enter_frame, nullptr});
+void MovieScripts::queue_everywhere(MovieClip& clip, Event event) {
+    m_queue.push_back({clip.shared_from_this(), {}, event, nullptr});
     for (auto& [depth, child] : clip.display_list().objects())
-        if (MovieClip* nested = child->as_movie_clip()) queue_enter_frame(*nested);
+        if (MovieClip* nested = child->as_movie_clip()) queue_everywhere(*nested, event);
+}
+
+void MovieScripts::queue_event(MovieClip& clip, Event event) {
+    m_queue.push_back({clip.shared_from_this(), {}, event, nullptr});
+}
+
+void MovieScripts::button_event(Button& button, Event event) {
+    struct Transition {
+        Event event;
+        std::uint16_t bits;
+        Button::State state;
+        const char* method;
+    };
+    // Dragging over and out also covers the menu forms, where the press began elsewhere.
+    static constexpr Transition transitions[] = {
+        {Event::roll_over, swf::idle_to_over_up, Button::State::over, "onRollOver"},
+        {Event::roll_out, swf::over_up_to_idle, Button::State::up, "onRollOut"},
+        {Event::press, swf::over_up_to_over_down, Button::State::down, "onPress"},
+        {Event::release, swf::over_down_to_over_up, Button::State::over, "onRelease"},
+        {Event::release_outside, swf::out_down_to_idle, Button::State::up, "onReleaseOutside"},
+        {Event::drag_over, swf::out_down_to_over_down | swf::idle_to_over_down, Button::State::down,
+         "onDragOver"},
+        {Event::drag_out, swf::over_down_to_out_down | swf::over_down_to_idle, Button::State::up,
+         "onDragOut"},
+    };
+    for (const Transition& t : transitions) {
+        if (t.event != event) continue;
+        button.set_state(t.state);
+        std::shared_ptr<Button> keep = button.shared_from_this();
+        MovieClip* parent = button.parent();
+        if (const swf::ButtonDefinition* definition = button.definition(); definition && parent)
+            for (const swf::ButtonAction& action : definition->actions)
+                if ((action.transitions & t.bits) && button.parent())
+                    m_vm.run(avm1::ActionBlock::copy_of(action.actions, version_of(*parent)),
+                             object_of(*parent));
+        if (button.parent()) m_vm.call_method(object_of(button), t.method, {});
+    }
+}
+
+void MovieScripts::button_key_press(int code) {
+    std::vector<std::shared_ptr<Button>> waiting;
+    auto visit = [&](auto& self, MovieClip& clip) -> void {
+        for (auto& [depth, child] : clip.display_list().objects()) {
+            if (MovieClip* nested = child->as_movie_clip()) self(self, *nested);
+            if (child->kind() != DisplayKind::button) continue;
+            auto& button = static_cast<Button&>(*child);
+            if (const swf::ButtonDefinition* definition = button.definition())
+                for (const swf::ButtonAction& action : definition->actions)
+                    if (action.key_code == code) waiting.push_back(button.shared_from_this());
+        }
+    };
+    visit(visit, *m_root);
+    for (const std::shared_ptr<MovieClip>& level : m_loader.levels())
+        visit(visit, *level);
+    for (const std::shared_ptr<Button>& button : waiting) {
+        MovieClip* parent = button->parent();
+        if (!parent) continue;
+        for (const swf::ButtonAction& action : button->definition()->actions)
+            if (action.key_code == code && button->parent())
+                m_vm.run(avm1::ActionBlock::copy_of(action.actions, version_of(*parent)), object_of(*parent));
+    }
+}
+
+bool MovieScripts::has_button_handlers(MovieClip& clip) {
+    constexpr std::uint32_t button_events = swf::clip_event_press | swf::clip_event_release |
+                                            swf::clip_event_release_outside | swf::clip_event_roll_over |
+                                            swf::clip_event_roll_out | swf::clip_event_drag_over |
+                                            swf::clip_event_drag_out;
+    if (clip.clip_actions)
+        for (const Handler& handler : handlers_of(*clip.clip_actions, version_of(clip)))
+            if (handler.events & button_events) return true;
+    avm1::Value object(static_cast<avm1::Object*>(&object_of(clip)));
+    for (const char* method :
+         {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver", "onDragOut"})
+        if (!m_vm.get_member(object, method).is_undefined()) return true;
+    return false;
 }
 
 const std::vector<MovieScripts::Handler>&
@@ -198,29 +289,49 @@ MovieScripts::handlers_of(const std::vector<std::uint8_t>& clip_actions, int ver
     if (it == m_handlers.end()) {
         std::vector<Handler> handlers;
         for (swf::ClipAction& action : swf::read_clip_actions(clip_actions, version))
-            handlers.push_back({action.events, avm1::ActionBlock::copy_of(action.actions, version)});
+            handlers.push_back(
+                {action.events, action.key_code, avm1::ActionBlock::copy_of(action.actions, version)});
         it = m_handlers.emplace(&clip_actions, std::move(handlers)).first;
     }
     return it->second;
 }
 
 void MovieScripts::dispatch(MovieClip& clip, Event event) {
-    static constexpr std::uint32_t bits[] = {swf::clip_event_load, swf::clip_event_enter_frame,
-                                             swf::clip_event_unload,
-                                             swf::clip_event_initialize | swf::clip_event_construct};
-    static constexpr std::string_view methods[] = {"onLoad", "onEnterFrame", "onUnload", ""};
+    static constexpr std::uint32_t bits[] = {
+        swf::clip_event_load,       swf::clip_event_enter_frame,
+        swf::clip_event_unload,     swf::clip_event_initialize | swf::clip_event_construct,
+        swf::clip_event_mouse_move, swf::clip_event_mouse_down,
+        swf::clip_event_mouse_up,   swf::clip_event_key_down,
+        swf::clip_event_key_up,     swf::clip_event_press,
+        swf::clip_event_release,    swf::clip_event_release_outside,
+        swf::clip_event_roll_over,  swf::clip_event_roll_out,
+        swf::clip_event_drag_over,  swf::clip_event_drag_out,
+    };
+    // Clips hear the pointer as methods too; keys reach methods only through listeners.
+    static constexpr std::string_view methods[] = {
+        "onLoad",      "onEnterFrame",     "onUnload",   "",          "onMouseMove",
+        "onMouseDown", "onMouseUp",        "",           "",          "onPress",
+        "onRelease",   "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver",
+        "onDragOut",
+    };
+    static_assert(std::size(bits) == std::size(methods));
     auto index = std::size_t(event);
     ClipObject& object = object_of(clip);
     object.set_unloading(event == Event::unload);
+    // keyPress handlers wait for one key, named by its key-press code.
+    int pressed =
+        event == Event::key_down ? key_press_code(m_vm.input().last_key_code, m_vm.input().last_ascii) : 0;
     if (clip.clip_actions)
         for (const Handler& handler : handlers_of(*clip.clip_actions, version_of(clip)))
-            if (handler.events & bits[index]) m_vm.run(handler.block, object);
+            if ((handler.events & bits[index]) ||
+                (pressed && (handler.events & swf::clip_event_key_press) && handler.key_code == pressed))
+                m_vm.run(handler.block, object);
     if (event == Event::construct) {
         if (avm1::Object* constructor = registered_class(clip))
             m_vm.call(constructor, avm1::Value(static_cast<avm1::Object*>(&object)), {});
         return;
     }
-    m_vm.call_method(object, methods[index], {});
+    if (!methods[index].empty()) m_vm.call_method(object, methods[index], {});
     object.set_unloading(false);
 }
 
@@ -228,6 +339,7 @@ void MovieScripts::clip_removed(MovieClip& clip) {
     // The clip stays until its unload handlers have run; its object lives on while scripts hold it,
     // but no longer keeps itself alive.
     std::shared_ptr<MovieClip> keep = clip.shared_from_this();
+    m_focus.clip_removed(clip);
     m_queue.push_back({keep, {}, Event::unload, keep});
     m_loaded.erase(&clip);
     m_frame_starts.erase(&clip);
@@ -236,6 +348,7 @@ void MovieScripts::clip_removed(MovieClip& clip) {
 void MovieScripts::run_pending() {
     if (m_running) return; // the outer run drains what this one would
     m_running = true;
+    m_focus.deliver_loss();
     while (!m_queue.empty()) {
         Pending next = std::move(m_queue.front());
         m_queue.pop_front();
@@ -249,6 +362,7 @@ void MovieScripts::run_pending() {
             dispatch(*clip, next.event);
         }
         if (next.event == Event::unload && !next.block) m_objects.erase(clip.get());
+        m_focus.deliver_loss();
     }
     m_running = false;
     std::vector<avm1::Object*> live;
@@ -257,6 +371,9 @@ void MovieScripts::run_pending() {
         live.push_back(object);
     std::erase_if(m_text_objects, [](const auto& entry) { return !entry.second->field(); });
     for (auto& [field, object] : m_text_objects)
+        live.push_back(object);
+    std::erase_if(m_button_objects, [](const auto& entry) { return !entry.second->button(); });
+    for (auto& [button, object] : m_button_objects)
         live.push_back(object);
     m_vm.collect_garbage(live);
 }

@@ -9,6 +9,7 @@
 #include "mv/engine/host.h"
 #include "mv/engine/movie_clip.h"
 #include "mv/swf/movie.h"
+#include "player/focus_manager.h"
 #include "player/movie_loader.h"
 
 #include <cstddef>
@@ -23,8 +24,11 @@
 
 namespace mv::engine {
 
+class Button;
+class ButtonObject;
 class ClipObject;
 class EditText;
+class MouseTracker;
 class TextFieldObject;
 
 class MovieScripts {
@@ -34,14 +38,45 @@ class MovieScripts {
     MovieScripts(const MovieScripts&) = delete;
     MovieScripts& operator=(const MovieScripts&) = delete;
 
-    // The clip events scripts answer, with onClipEvent blocks and with methods (onEnterFrame...).
-    enum class Event { load, enter_frame, unload, construct };
+    // The clip events scripts answer, with onClipEvent blocks and with methods (onEnterFrame...): the
+    // timeline's, the pointer's and the keyboard's, and those of a clip acting as a button.
+    enum class Event {
+        load,
+        enter_frame,
+        unload,
+        construct,
+        mouse_move,
+        mouse_down,
+        mouse_up,
+        key_down,
+        key_up,
+        press,
+        release,
+        release_outside,
+        roll_over,
+        roll_out,
+        drag_over,
+        drag_out,
+    };
 
     // From the timelines.
     void frame_entered(MovieClip& clip, std::size_t frame);
     void clip_removed(MovieClip& clip);
-    // Queues enterFrame for every clip on the stage, the deepest last: called before a frame's step.
-    void queue_enter_frame();
+    // Queues enterFrame for every clip on the stage and the levels, the deepest last: called before a
+    // frame's step.
+    void queue_enter_frame() { queue_input_event(Event::enter_frame); }
+    // Queues a pointer or keyboard event for every clip on the stage and the levels, in the same order.
+    void queue_input_event(Event event);
+    // Queues `event` for `clip` alone.
+    void queue_event(MovieClip& clip, Event event);
+    // Whether `clip` acts as a button: it has press, release, roll or drag handlers, as onClipEvent
+    // blocks or as methods.
+    bool has_button_handlers(MovieClip& clip);
+    // A pointer event (press ... drag_out) for a button: moves it to the state the event leaves it
+    // in and runs its actions for that transition and its script object's method.
+    void button_event(Button& button, Event event);
+    // Runs the actions of every button on the stage that waits for the key-press code `code`.
+    void button_key_press(int code);
 
     // Runs every queued action block, then frees what scripts can no longer reach.
     void run_pending();
@@ -55,8 +90,12 @@ class MovieScripts {
     ClipObject& root_object() { return object_of(*m_root); }
     // The script object of the text field `field`, made on first use.
     TextFieldObject& object_of(EditText& field);
+    // The script object of the button `button`, made on first use.
+    ButtonObject& object_of(Button& button);
     MovieClip& root_clip() { return *m_root; }
     avm1::Vm& vm() { return m_vm; }
+    FocusManager& focus() { return m_focus; }
+    MouseTracker& mouse() { return *m_mouse; }
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
     MovieLoader& loader() { return m_loader; }
@@ -89,12 +128,13 @@ class MovieScripts {
     };
     struct Handler {
         std::uint32_t events;
+        std::uint8_t key_code; // with keyPress: the key it waits for
         avm1::ActionBlock block;
     };
     const avm1::ActionBlock& block_of(const swf::RawTag& tag, std::size_t skip, int version);
     // The handlers of a clip's onClipEvent blocks, read by the rules of SWF `version`.
     const std::vector<Handler>& handlers_of(const std::vector<std::uint8_t>& clip_actions, int version);
-    void queue_enter_frame(MovieClip& clip);
+    void queue_everywhere(MovieClip& clip, Event event);
     void queue_construct(MovieClip& clip);
     // Queues the DoInitAction blocks among `tags` (of `movie`, SWF `version`) of sprites whose
     // initialisation has not run yet, to run on `clip`.
@@ -113,6 +153,8 @@ class MovieScripts {
     avm1::Object* m_text_field_prototype = nullptr;
     // Entries whose field has left the stage are dropped when garbage is collected.
     std::unordered_map<const EditText*, TextFieldObject*> m_text_objects;
+    avm1::Object* m_button_prototype = nullptr;
+    std::unordered_map<const Button*, ButtonObject*> m_button_objects; // dropped as m_text_objects
     std::map<const swf::RawTag*, avm1::ActionBlock> m_blocks;
     std::map<const std::vector<std::uint8_t>*, std::vector<Handler>> m_handlers;
     std::map<swf::CharacterId, std::string> m_export_names;
@@ -125,6 +167,8 @@ class MovieScripts {
     std::unordered_map<const MovieClip*, std::uint64_t> m_frame_starts;
     bool m_running = false;
     MovieLoader m_loader{*this};
+    FocusManager m_focus{*this};
+    std::unique_ptr<MouseTracker> m_mouse;
 };
 
 } // namespace mv::engine

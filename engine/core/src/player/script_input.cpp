@@ -1,6 +1,7 @@
 #include "player/script_input.h"
 
 #include "player/key_codes.h"
+#include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
 
 #include <span>
@@ -14,6 +15,9 @@ using avm1::Value;
 
 constexpr int caps_lock_code = 20;
 constexpr int num_lock_code = 144;
+constexpr int tab_code = 9;
+constexpr int shift_code = 16;
+constexpr int escape_code = 27;
 
 void broadcast(avm1::Vm& vm, const char* object_name, std::span<const Value> message) {
     Value object = vm.get_member(Value(&vm.global()), object_name);
@@ -21,7 +25,8 @@ void broadcast(avm1::Vm& vm, const char* object_name, std::span<const Value> mes
         vm.call_method(*broadcaster, "broadcastMessage", message);
 }
 
-void key_event(avm1::Vm& vm, const Key& key, bool down) {
+bool key_event(MovieScripts& scripts, const Key& key, bool down) {
+    avm1::Vm& vm = scripts.vm();
     KeyCodes codes = key_codes(key);
     avm1::InputState& input = vm.input();
     if (down) {
@@ -35,36 +40,57 @@ void key_event(avm1::Vm& vm, const Key& key, bool down) {
     input.last_ascii = codes.ascii;
     Value message[] = {Value(down ? "onKeyDown" : "onKeyUp")};
     broadcast(vm, "Key", message);
+    scripts.queue_input_event(down ? MovieScripts::Event::key_down : MovieScripts::Event::key_up);
+    if (int press = key_press_code(codes.code, codes.ascii); down && press) scripts.button_key_press(press);
+    // Tab moves focus once the listeners have heard the key; Shift+Tab moves it back.
+    if (down && codes.code == tab_code) scripts.focus().move(input.keys_down.contains(shift_code));
+    if (down && codes.code == escape_code) scripts.mouse().drop_focus_highlight();
+    return scripts.focus().focused() != nullptr;
 }
 
-void mouse_event(avm1::Vm& vm, double x, double y, const char* name) {
+// The Mouse listeners hear the pointer first; then the objects under it.
+bool mouse_event(MovieScripts& scripts, double x, double y, const char* name) {
+    avm1::Vm& vm = scripts.vm();
     vm.input().mouse_x = x;
     vm.input().mouse_y = y;
     Value message[] = {Value(name)};
     broadcast(vm, "Mouse", message);
+    MouseTracker& mouse = scripts.mouse();
+    swf::Point stage{x * swf::twips_per_pixel, y * swf::twips_per_pixel};
+    std::string_view event = name;
+    if (event == "onMouseDown")
+        mouse.press(stage);
+    else if (event == "onMouseUp")
+        mouse.release(stage);
+    else
+        mouse.move(stage);
+    return mouse.hovered() != nullptr;
 }
 
 } // namespace
 
-void deliver_to_scripts(MovieScripts& scripts, const InputEvent& event) {
+bool deliver_to_scripts(MovieScripts& scripts, const InputEvent& event) {
     avm1::Vm& vm = scripts.vm();
-    std::visit(
+    return std::visit(
         [&](const auto& e) {
             using Event = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<Event, KeyDown>) {
-                key_event(vm, e.key, true);
+                return key_event(scripts, e.key, true);
             } else if constexpr (std::is_same_v<Event, KeyUp>) {
-                key_event(vm, e.key, false);
+                return key_event(scripts, e.key, false);
             } else if constexpr (std::is_same_v<Event, MouseMove>) {
-                mouse_event(vm, e.x, e.y, "onMouseMove");
+                return mouse_event(scripts, e.x, e.y, "onMouseMove");
             } else if constexpr (std::is_same_v<Event, MouseDown>) {
-                // Only the main button reaches the listeners.
-                if (e.button == MouseButton::left) mouse_event(vm, e.x, e.y, "onMouseDown");
+                // Only the main button reaches the movie.
+                return e.button == MouseButton::left && mouse_event(scripts, e.x, e.y, "onMouseDown");
             } else if constexpr (std::is_same_v<Event, MouseUp>) {
-                if (e.button == MouseButton::left) mouse_event(vm, e.x, e.y, "onMouseUp");
+                return e.button == MouseButton::left && mouse_event(scripts, e.x, e.y, "onMouseUp");
             } else if constexpr (std::is_same_v<Event, MouseWheel>) {
                 Value message[] = {Value("onMouseWheel"), Value(e.lines)};
                 broadcast(vm, "Mouse", message);
+                return false;
+            } else {
+                return false;
             }
         },
         event);

@@ -74,7 +74,10 @@ std::string TextFieldObject::html_text() {
 
 void TextFieldObject::remove() {
     EditText* f = field();
-    if (f && f->depth >= script_depth_base) f->parent()->remove_child(f->depth);
+    if (!f || f->depth < script_depth_base) return;
+    // Focus leaves while the field still has its place; its handlers may move it.
+    m_scripts.focus().object_removed(*f);
+    if (f = field(); f && f->parent() && f->depth >= script_depth_base) f->parent()->remove_child(f->depth);
 }
 
 std::string TextFieldObject::slash_path() const {
@@ -122,7 +125,10 @@ std::optional<Value> TextFieldObject::get_computed(avm1::Vm& vm, std::string_vie
 bool TextFieldObject::set_computed(avm1::Vm& vm, std::string_view name, const Value& value, int swf_version) {
     EditText* f = field();
     if (!f || name.empty() || name[0] != '_') return false;
-    if (set_display_property(vm, *f, name, value, swf_version)) return true;
+    if (set_display_property(vm, *f, name, value, swf_version)) {
+        if (!f->visible) m_scripts.focus().visibility_changed();
+        return true;
+    }
     auto is = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
     // A field's box changes size; its scale stays.
     if (is("_width") || is("_height")) {

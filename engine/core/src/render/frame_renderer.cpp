@@ -1,4 +1,5 @@
 #include "mv/engine/frame_renderer.h"
+#include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/display_visitor.h"
 #include "mv/engine/graphic.h"
@@ -43,7 +44,7 @@ render::BitmapLookup bitmaps_of(const swf::Movie& movie) {
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
                 const swf::ColorTransform& cx, bool coverage);
 
-// What each kind of object draws. Buttons, text and video will draw here once the engine knows them.
+// What each kind of object draws. Text and video will draw here once the engine knows them.
 class ContentPainter final : public DisplayVisitor {
   public:
     ContentPainter(DrawContext& ctx, const swf::Matrix& m, const swf::ColorTransform& cx, bool coverage)
@@ -62,6 +63,18 @@ class ContentPainter final : public DisplayVisitor {
         // Off-screen morphs cost nothing, not even an interpolation.
         if (definition && on_screen(morph)) paint(morph, m_ctx.renderer.morph_at(*definition, morph.ratio));
     }
+    // The shapes of the button's current state; other characters in buttons do not draw yet.
+    void visit(const Button& button) override {
+        for (const swf::ButtonRecord* record : button.shown_records()) {
+            const swf::Shape* shape = source(button).find<swf::Shape>(record->character);
+            if (!shape) continue;
+            swf::Matrix m = m_m * record->matrix;
+            swf::ColorTransform cx = combine(m_cx, record->color_transform);
+            if (!device_bounds(shape->bounds, m, bounds_margin).intersects(m_ctx.visible)) continue;
+            ContentPainter inner(m_ctx, m, cx, m_coverage);
+            inner.paint_unchecked(button, *shape);
+        }
+    }
 
   private:
     const swf::Movie& source(const DisplayObject& obj) const {
@@ -72,7 +85,9 @@ class ContentPainter final : public DisplayVisitor {
         return bounds && device_bounds(*bounds, m_m, bounds_margin).intersects(m_ctx.visible);
     }
     void paint(const DisplayObject& obj, const swf::Shape& shape) {
-        if (!on_screen(obj)) return;
+        if (on_screen(obj)) paint_unchecked(obj, shape);
+    }
+    void paint_unchecked(const DisplayObject& obj, const swf::Shape& shape) {
         render::ShapePaint paint;
         paint.cr = m_ctx.cr;
         paint.to_device = m_m;

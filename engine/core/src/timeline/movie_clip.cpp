@@ -7,6 +7,7 @@
 #include "mv/engine/morph_shape.h"
 #include "mv/engine/static_text.h"
 #include "mv/engine/video.h"
+#include "mv/swf/reader.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -14,6 +15,21 @@
 #include <vector>
 
 namespace mv::engine {
+
+namespace {
+
+std::shared_ptr<Button> make_button(swf::CharacterId id, const swf::OpaqueDefinition& tag) {
+    std::shared_ptr<const swf::ButtonDefinition> definition;
+    try {
+        int version = tag.tag() == swf::TagCode::define_button ? 1 : 2;
+        definition = std::make_shared<swf::ButtonDefinition>(swf::read_button(tag.data, version));
+    } catch (const swf::SwfError&) {
+        // Too short to name itself: the button shows nothing.
+    }
+    return std::make_shared<Button>(id, std::move(definition));
+}
+
+} // namespace
 
 MovieClip::MovieClip(PlaybackContext& context, const swf::Timeline& timeline, swf::CharacterId id,
                      int nesting)
@@ -68,7 +84,7 @@ std::shared_ptr<DisplayObject> MovieClip::create_child(swf::CharacterId id, cons
                     switch (c.tag()) {
                     case swf::TagCode::define_button:
                     case swf::TagCode::define_button2:
-                        return std::make_shared<Button>(id);
+                        return make_button(id, c);
                     case swf::TagCode::define_text:
                     case swf::TagCode::define_text2:
                         return std::make_shared<StaticText>(id);

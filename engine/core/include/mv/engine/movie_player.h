@@ -64,8 +64,12 @@ class MoviePlayer : private TimelineObserver {
     void advance();
     // Runs the script timers (setInterval, setTimeout) that fell due by the clock's time now.
     void run_timers();
-    // The user's pointer, keys and focus, in stage pixels.
-    void handle_input(const InputEvent& event);
+    // The user's pointer, keys and focus, in stage pixels. True when the movie took the event (the
+    // pointer is over something that answers it, a key went to a focused object).
+    bool handle_input(const InputEvent& event);
+    // The pointer the movie wants shown where the pointer last was: a hand over buttons that ask for
+    // one. The host hears of each change through Invalidation::set_cursor.
+    Cursor cursor() const { return m_cursor; }
     // Transport, as the hosts' frame calls have it (frames 0-based).
     void play();
     void stop();
@@ -142,6 +146,7 @@ class MoviePlayer : private TimelineObserver {
     bool m_background_changed = false;
     std::vector<DisplayItem> m_shown;
     DirtyRegion m_changes;
+    Cursor m_cursor = Cursor::arrow;
 };
 
 } // namespace mv::engine

@@ -5,6 +5,7 @@
 #include "avm1/variable_loads.h"
 #include "avm1/vm.h"
 #include "mv/engine/display_geometry.h"
+#include "mv/engine/hit_test.h"
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
 #include "player/movie_scripts.h"
@@ -108,7 +109,7 @@ std::optional<swf::Rect> stage_bounds(const MovieClip& clip) {
 }
 
 // hitTest(x, y[, shapeFlag]) and hitTest(target): whether the stage point, or the other clip's box, meets
-// the clip's box. Shapes are not tested to their outline yet: shapeFlag tests the box too.
+// the clip's box; with shapeFlag, whether the point touches what the clip shows.
 Value hit_test(NativeCall& call) {
     ClipObject* self = this_clip_object(call);
     if (!self) return Value();
@@ -116,6 +117,7 @@ Value hit_test(NativeCall& call) {
     if (call.args.size() >= 2) {
         double x = call.vm.to_number(call.arg(0), call.swf_version) * swf::twips_per_pixel;
         double y = call.vm.to_number(call.arg(1), call.swf_version) * swf::twips_per_pixel;
+        if (call.vm.to_boolean(call.arg(2), call.swf_version)) return Value(hit_test(*self->clip(), {x, y}));
         return Value(own && x >= own->x_min && x <= own->x_max && y >= own->y_min && y <= own->y_max);
     }
     ClipObject* other = clip_of_target(call, call.arg(0));
@@ -156,7 +158,26 @@ Object* install_movie_clip_class(Vm& vm) {
     constructor->define("prototype", Value(prototype), dont_enum | dont_delete);
     prototype->define("constructor", Value(constructor), dont_enum | dont_delete);
     vm.global().define("MovieClip", Value(constructor), dont_enum);
+    // A clip with button handlers shows the hand cursor, and answers the pointer while enabled.
+    prototype->define("useHandCursor", Value(true), dont_enum);
+    prototype->define("enabled", Value(true), dont_enum);
 
+    // startDrag([lockCenter[, left, top, right, bottom]]) and stopDrag(), as the actions do.
+    method(vm, *prototype, "startDrag", [](NativeCall& call) {
+        ClipInterface* clip = this_clip(call);
+        if (!clip) return Value();
+        std::optional<DragBounds> bounds;
+        if (call.args.size() >= 5) {
+            auto at = [&](std::size_t i) { return call.vm.to_number(call.arg(i), call.swf_version); };
+            bounds = DragBounds{at(1), at(2), at(3), at(4)};
+        }
+        clip->start_drag(call.vm.to_boolean(call.arg(0), call.swf_version), bounds);
+        return Value();
+    });
+    method(vm, *prototype, "stopDrag", [](NativeCall& call) {
+        if (ClipInterface* clip = this_clip(call)) clip->end_drag();
+        return Value();
+    });
     method(vm, *prototype, "play", [](NativeCall& call) {
         if (ClipInterface* clip = this_clip(call)) clip->play();
         return Value();

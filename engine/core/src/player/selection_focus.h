@@ -1,0 +1,17 @@
+#pragma once
+// Selection's focus methods for a playing movie: getFocus() answers the focused clip or text field
+// by its target path (null when nothing has focus), setFocus(target) moves focus to an object or a
+// path and answers whether it took.
+
+namespace mv::engine {
+
+class FocusManager;
+
+namespace avm1 {
+class Vm;
+}
+
+// Replaces getFocus and setFocus on the global `Selection` object with ones served by `focus`.
+void install_selection_focus(avm1::Vm& vm, FocusManager& focus);
+
+} // namespace mv::engine
