@@ -196,7 +196,10 @@ avm1::Object* ClipObject::parent() {
 avm1::Object* ClipObject::root() {
     MovieClip* c = clip();
     if (!c) return &m_scripts.root_object();
-    return &m_scripts.object_of(top_of(*c));
+    // A clip that left the stage is in no level: it answers for the main movie.
+    MovieClip& top = top_of(*c);
+    if (!m_scripts.on_stage(top)) return &m_scripts.root_object();
+    return &m_scripts.object_of(top);
 }
 
 avm1::Object* ClipObject::child(std::string_view name, int swf_version) {
