@@ -82,7 +82,12 @@ Value bounds_in_target(NativeCall& call) {
         if (!other) return Value();
         target = other->clip();
     }
-    constexpr double no_content = 0x7FFFFFF / swf::twips_per_pixel;
+    // The largest twip count. Seen from another clip, the box of a clip from a movie before SWF 8 went
+    // through that clip's transform in single precision, which keeps 24 bits of it: 2^27.
+    const swf::Movie* movie = self->clip()->source_movie;
+    const bool single_precision = target != self->clip() && !(movie && movie->header.version >= 8);
+    const double no_content =
+        (single_precision ? double(std::int64_t{1} << 27) : 0x7FFFFFF) / swf::twips_per_pixel;
     double x_min = no_content, x_max = no_content, y_min = no_content, y_max = no_content;
     auto content = content_bounds(*self->clip());
     auto from_target = inverse(world_matrix(*target));
