@@ -7,6 +7,8 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -69,6 +71,16 @@ struct FormatContextClose {
 using FormatContext = std::unique_ptr<AVFormatContext, FormatContextClose>;
 
 constexpr int io_buffer_size = 4096;
+
+// FFmpeg's libraries, and the ones they load, keep state from their load on (some register exit
+// handlers). A host that unloads the module this engine lives in must not take them along: they stay
+// for the life of the process.
+[[maybe_unused]] const bool media_libraries_pinned = [] {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&avformat_version), &info) && info.dli_fname)
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return true;
+}();
 
 } // namespace
 
