@@ -2,6 +2,7 @@
 // control binds it to storage with its own bind-status callback registered in the bind context, and
 // the bytes arrive in one block or as a pull stream. Only when the site offers no bind host, or its
 // bind host declines the URL, does the control download http(s) URLs itself.
+#include "bstr_text.h"
 #include "control_error.h"
 #include "flash_control.h"
 #include "win/servprov.h"
@@ -20,7 +21,7 @@ bool starts_with_nocase(const std::u16string& text, std::u16string_view prefix) 
 HRESULT FlashControl::LoadMovie(int layer, BSTR url) {
     if (layer != 0)
         return report_error(E_NOTIMPL, u"Only level 0 can hold a movie: other levels need ActionScript.");
-    std::u16string text = url ? std::u16string(url, SysStringLen(url)) : std::u16string();
+    std::u16string text = text_of(url);
     m_movie_url = text;
     if (text.empty()) {
         cancel_load();

@@ -1,6 +1,7 @@
 // The slots of ImvFlashPlayer: transport and frames on the engine's player, properties kept as set,
 // and the members that need what the engine does not have yet (ActionScript, zooming, levels), which
 // answer E_NOTIMPL with a description. Frame numbers are 0-based, as the player counts them.
+#include "bstr_text.h"
 #include "control_error.h"
 #include "dispatch_table.h"
 #include "flash_control.h"
@@ -11,10 +12,6 @@
 
 namespace mv::activex {
 namespace {
-
-std::u16string text_of(BSTR text) {
-    return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
-}
 
 HRESULT copy_out(BSTR* out, const std::u16string& text) {
     if (!out) return E_POINTER;

@@ -1,6 +1,7 @@
 // The container scripting the movie and the movie calling the container: variables by path,
 // ExternalInterface calls both ways, and the FSCommand and FlashCall events. Text crosses as UTF-16
 // here and UTF-8 inside the engine.
+#include "bstr_text.h"
 #include "control_error.h"
 #include "flash_control.h"
 
@@ -10,10 +11,6 @@
 
 namespace mv::activex {
 namespace {
-
-std::u16string text_of(BSTR text) {
-    return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
-}
 
 // A string argument of an event; the event clears it once delivered.
 VARIANT string_argument(const std::string& utf8) {
