@@ -20,8 +20,8 @@ struct ButtonArea {
 
 // A SWF 8 movie on a 100 x 50 stage that stops on its first frame, showing a grey button over `area`.
 // The button sends fscommand("button", what) with what "over", "out", "press x,y" (the pointer's
-// _xmouse and _ymouse) and "release". A Key listener sends fscommand("keyDown", "code,ascii") and
-// fscommand("keyUp", "code").
+// _xmouse and _ymouse), "release" and "releaseOutside". A Key listener sends fscommand("keyDown",
+// "code,ascii") and fscommand("keyUp", "code").
 inline std::vector<uint8_t> button_movie(ButtonArea area = {}) {
     swf::MovieWriter movie(8, {0, 100 * 20, 0, 50 * 20}, 12.0);
     swf::ShapeBuilder shape(1);
@@ -52,6 +52,7 @@ inline std::vector<uint8_t> button_movie(ButtonArea area = {}) {
         {0x0004, R"(push "FSCommand:button", "press "; push "_xmouse"; getVariable; add2; push ",";
                     add2; push "_ymouse"; getVariable; add2; getUrl2 none)"},
         {0x0008, R"(getUrl "FSCommand:button", "release")"},
+        {0x0040, R"(getUrl "FSCommand:button", "releaseOutside")"},
     };
     for (std::size_t i = 0; i < std::size(conditions); ++i) {
         const std::vector<uint8_t> code = swf::assemble_avm1(conditions[i].second);
