@@ -105,6 +105,22 @@ TEST_P(MovieInput, AButtonHeldDownFollowsThePointerOutOfThePlayer) {
     EXPECT_EQ(Take(), std::vector<std::string>{"button(over)"}) << "the button is up again";
 }
 
+TEST_P(MovieInput, ThePointerLeavingThePlayerRollsOutOfTheButton) {
+    for (bool OutOfTheWindow : {false, true}) {
+        SCOPED_TRACE(OutOfTheWindow ? "out of the window" : "onto the form");
+        Mouse(WM_MOUSEMOVE, 70, 60);
+        EXPECT_EQ(Take(), std::vector<std::string>{"button(over)"});
+        EXPECT_EQ(Cursor(), HandCursor);
+        // Straight from the button to a place the player does not cover: it sees no move of its own.
+        if (OutOfTheWindow)
+            Form->WindowMessage(WM_MOUSELEAVE, 0, 0);
+        else
+            Mouse(WM_MOUSEMOVE, 300, 200);
+        EXPECT_EQ(Take(), std::vector<std::string>{"button(out)"});
+        EXPECT_EQ(Cursor(), ArrowCursor);
+    }
+}
+
 TEST_P(MovieInput, KeysReachTheKeyListenerThroughTheDriver) {
     TmvFlashDriver* Driver = Player->GetDriver();
     uint16_t Key = 'A';

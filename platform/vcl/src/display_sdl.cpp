@@ -234,6 +234,7 @@ void Pump() {
                     h, WM_SIZE, 0,
                     MAKELPARAM(static_cast<WORD>(e.window.data1), static_cast<WORD>(e.window.data2)));
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) InvalidateRect(h, nullptr, FALSE);
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) PostMessageW(h, WM_MOUSELEAVE, 0, 0);
             break;
         }
         default:
