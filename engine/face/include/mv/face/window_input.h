@@ -35,12 +35,12 @@ class WindowInput {
     struct Outcome {
         bool input = false;    // a mouse, key, character or focus message
         bool handled = false;  // the movie took it, holds the pointer, or shows another cursor for it
-        bool pressed = false;  // a button went down over the movie: the face should take the focus
+        bool pressed = false;  // a button went down over the movie without the focus: the face asks for it
         bool captured = false; // the movie holds the pointer until the button goes up
         bool released = false; // ... and it just let go
     };
 
-    // Delivers one message to the session's player (inside session.run).
+    // Delivers one message to the session's player, each engine event through session.run.
     Outcome handle(EngineSession& session, UINT message, WPARAM wparam, LPARAM lparam);
     bool focused() const { return m_focused; }
     bool capturing() const { return m_capturing; }
