@@ -82,6 +82,22 @@ TEST_F(Input, KeysAndTabStayInTheMovieOnlyWhileItHasSomethingFocused) {
     EXPECT_EQ(windowless->OnWindowMessage(WM_KILLFOCUS, 0, 0, &result), S_OK);
 }
 
+TEST_F(Input, DeactivationLetsGoOfThePointerAndTheKeyboard) {
+    load();
+    EXPECT_EQ(send(WM_MOUSEMOVE, 60, 40), S_OK);
+    EXPECT_EQ(send(WM_LBUTTONDOWN, 60, 40, MK_LBUTTON), S_OK);
+    ASSERT_EQ(windowless->InPlaceDeactivate(), S_OK);
+    RECT object_rect{0, 0, 200, 100};
+    ASSERT_EQ(container->control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, container.get(), 0, nullptr,
+                                         &object_rect),
+              S_OK);
+    container->calls.clear();
+    EXPECT_EQ(send(WM_MOUSEMOVE, 150, 80), S_OK) << "off the button: the cursor changes back";
+    EXPECT_EQ(send(WM_MOUSEMOVE, 160, 80), S_FALSE) << "the press before is held no more";
+    EXPECT_EQ(send(WM_LBUTTONDOWN, 160, 80, MK_LBUTTON), S_FALSE);
+    EXPECT_EQ(container->calls, std::vector<std::string>{"SetFocus(true)"}) << "the focus went with it";
+}
+
 TEST_F(Input, ADesignersControlTakesNoInput) {
     container->user_mode = false;
     load();
