@@ -93,6 +93,13 @@ TEST_P(MovieInput, ThePointerRollsOverPressesAndReleasesTheButton) {
     EXPECT_EQ(Cursor(), ArrowCursor) << "back to the arrow off the button";
 }
 
+TEST_P(MovieInput, AHostThatKeepsItsCursorKeepsIt) {
+    Player->SetDisableFlashCursor(true);
+    Mouse(WM_MOUSEMOVE, 70, 60);
+    EXPECT_EQ(Take(), std::vector<std::string>{"button(over)"});
+    EXPECT_EQ(Cursor(), ArrowCursor);
+}
+
 TEST_P(MovieInput, AButtonHeldDownFollowsThePointerOutOfThePlayer) {
     Mouse(WM_MOUSEMOVE, 70, 60);
     Mouse(WM_LBUTTONDOWN, 70, 60, MK_LBUTTON);
