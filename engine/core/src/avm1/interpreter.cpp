@@ -578,7 +578,7 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
     case ActionCode::get_property: {
         int index = property_index(number(pop(frame)));
         Value target = pop(frame);
-        Object* object = resolve_target_value(frame, target);
+        Object* object = resolve_property_target(frame, target);
         std::string_view name = display_property_name(index);
         push(frame, object && !name.empty() ? m_vm.get_member(object, name, version) : Value());
         break;
@@ -587,7 +587,7 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
         Value value = pop(frame);
         int index = property_index(number(pop(frame)));
         Value target = pop(frame);
-        Object* object = resolve_target_value(frame, target);
+        Object* object = resolve_property_target(frame, target);
         std::string_view name = display_property_name(index);
         if (object && !name.empty()) m_vm.set_member(object, name, value, version);
         break;

@@ -64,7 +64,10 @@ void ClipObject::take_clip(const std::shared_ptr<MovieClip>& clip, avm1::Object*
 
 std::size_t ClipObject::movie_length() const {
     MovieClip* c = clip();
-    return (c ? m_scripts.movie_of(*c) : m_scripts.movie()).header.file_length;
+    const swf::Movie& movie = c ? m_scripts.movie_of(*c) : m_scripts.movie();
+    // A movie's main timeline counts the whole file; a sprite's clip counts its definition's tags.
+    if (c && &c->timeline() != &movie.timeline) return c->timeline().byte_length;
+    return movie.header.file_length;
 }
 
 std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view name, int swf_version) {
