@@ -90,10 +90,7 @@ std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view nam
             return Value(under ? m_scripts.object_of(*under).slash_path() : std::string());
         }
         if (is("_url")) return Value(m_scripts.loader().url_of(c->source_movie));
-        if (is("_highquality")) return Value(1);
-        if (is("_quality")) return Value("HIGH");
-        if (is("_focusrect")) return Value(true);
-        if (is("_soundbuftime")) return Value(5);
+        if (auto setting = m_scripts.settings().get(name, swf_version)) return setting;
         if (is("_xmouse")) return Value(local_mouse(*c, vm.input()).x);
         if (is("_ymouse")) return Value(local_mouse(*c, vm.input()).y);
     }
@@ -111,6 +108,7 @@ bool ClipObject::set_computed(avm1::Vm& vm, std::string_view name, const Value& 
         if (!c->visible) m_scripts.focus().visibility_changed();
         return true;
     }
+    if (m_scripts.settings().set(vm, name, value, swf_version)) return true;
     auto is = [&](std::string_view property) { return same_property_name(name, property); };
     auto is_path = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
     // The rest are read-only, or not yet the engine's: a write changes nothing.

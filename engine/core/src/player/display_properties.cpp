@@ -21,6 +21,17 @@ struct Decomposed {
     double x_scale, y_scale, rotation; // scales as factors, rotation in degrees
 };
 
+// Twips hold integers: positions set from script are truncated to a twentieth of a pixel.
+double to_twips(double pixels) {
+    return double(to_int32_or_min(pixels * twips));
+}
+
+// The matrix keeps finite terms whatever scale or rotation a script asked for.
+double finite_term(double term) {
+    if (std::isnan(term)) return 0;
+    return std::clamp(term, -32768.0, 32768.0);
+}
+
 Decomposed decompose(const swf::Matrix& m) {
     return {std::hypot(m.a, m.b), std::hypot(m.c, m.d), std::atan2(m.b, m.a) * 180.0 / std::numbers::pi};
 }
@@ -40,10 +51,10 @@ Decomposed decompose(const DisplayObject& object) {
 void recompose(DisplayObject& object, const Decomposed& d) {
     swf::Matrix& m = object.matrix;
     double r = d.rotation * std::numbers::pi / 180.0;
-    m.a = d.x_scale * std::cos(r);
-    m.b = d.x_scale * std::sin(r);
-    m.c = -d.y_scale * std::sin(r);
-    m.d = d.y_scale * std::cos(r);
+    m.a = finite_term(d.x_scale * std::cos(r));
+    m.b = finite_term(d.x_scale * std::sin(r));
+    m.c = finite_term(-d.y_scale * std::sin(r));
+    m.d = finite_term(d.y_scale * std::cos(r));
     object.scripted_scale = DisplayObject::ScriptedScale{m, d.x_scale, d.y_scale, d.rotation};
 }
 
@@ -55,11 +66,6 @@ double normal_rotation(double degrees) {
     return r;
 }
 
-// Twips hold integers: positions set from script are truncated to a twentieth of a pixel.
-double to_twips(double pixels) {
-    return std::isfinite(pixels) ? std::trunc(pixels * twips) : 0.0;
-}
-
 // _width and _height: the extent of the object's content in its parent's space, in pixels.
 swf::Rect parent_space_bounds(const DisplayObject& object) {
     auto content = content_bounds(object);
@@ -67,6 +73,17 @@ swf::Rect parent_space_bounds(const DisplayObject& object) {
 }
 
 } // namespace
+
+// A number as the player's 32-bit integer conversion leaves it: truncated, and anything out of range
+// (the infinities included) the smallest integer.
+std::int32_t to_int32_or_min(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+double display_property_number(avm1::Vm& vm, const Value& value, int swf_version) {
+    return value.is_undefined() || value.is_null() ? std::nan("") : vm.to_number(value, swf_version);
+}
 
 // The display properties keep the names of the property table: a script of any version, SWF 7 on
 // included, may spell them in any case (clip._X), unlike its variables and members.
@@ -103,15 +120,16 @@ std::optional<Value> get_display_property(const DisplayObject& c, std::string_vi
 bool set_display_property(avm1::Vm& vm, DisplayObject& c, std::string_view name, const Value& value,
                           int swf_version) {
     auto is = [&](std::string_view property) { return same_property_name(name, property); };
-    auto number = [&] { return vm.to_number(value, swf_version); };
+    auto number = [&] { return display_property_number(vm, value, swf_version); };
     swf::Matrix& m = c.matrix;
     if (is("_x")) {
-        if (double v = number(); std::isfinite(v)) m.tx = to_twips(v);
+        if (double v = number(); !std::isnan(v)) m.tx = to_twips(v);
     } else if (is("_y")) {
-        if (double v = number(); std::isfinite(v)) m.ty = to_twips(v);
+        if (double v = number(); !std::isnan(v)) m.ty = to_twips(v);
     } else if (is("_xscale") || is("_yscale") || is("_rotation")) {
+        // An infinite scale reads back as set; an infinite rotation as NaN.
         double v = number();
-        if (!std::isfinite(v)) return true;
+        if (std::isnan(v)) return true;
         Decomposed d = decompose(c);
         if (is("_xscale"))
             d.x_scale = v / 100.0;
@@ -144,9 +162,9 @@ bool set_display_property(avm1::Vm& vm, DisplayObject& c, std::string_view name,
         }
         recompose(c, d);
     } else if (is("_alpha")) {
-        if (double v = number(); std::isfinite(v))
-            c.color_transform.a_mult =
-                decltype(c.color_transform.a_mult)(std::clamp(v * 2.56, -32768.0, 32767.0));
+        // The multiplier keeps the low 16 bits of the integer conversion (an infinity makes 0).
+        if (double v = number(); !std::isnan(v))
+            c.color_transform.a_mult = static_cast<std::int16_t>(to_int32_or_min(v * 2.56));
     } else if (is("_visible")) {
         // Taken as a number: what is no number (undefined, "false", an object) leaves it as it is.
         if (value.is_boolean()) {

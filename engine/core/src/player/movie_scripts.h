@@ -11,6 +11,7 @@
 #include "mv/swf/movie.h"
 #include "player/focus_manager.h"
 #include "player/movie_loader.h"
+#include "player/player_settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +96,7 @@ class MovieScripts {
     MovieClip& root_clip() { return *m_root; }
     avm1::Vm& vm() { return m_vm; }
     FocusManager& focus() { return m_focus; }
+    PlayerSettings& settings() { return m_settings; }
     MouseTracker& mouse() { return *m_mouse; }
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
@@ -168,6 +170,7 @@ class MovieScripts {
     bool m_running = false;
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};
+    PlayerSettings m_settings;
     std::unique_ptr<MouseTracker> m_mouse;
 };
 
