@@ -402,11 +402,14 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
         break;
     case ActionCode::set_target2: {
         // A clip is taken by its path (so a clip that replaced it under the same name is found);
-        // anything else by its string.
+        // undefined (a name that was not found) as the script's own timeline; anything else by its
+        // string.
         Value target = pop(frame);
         Object* object = target.object_or_null();
         ClipInterface* named = object ? object->as_clip() : nullptr;
-        set_target(frame, named ? named->target_path() : text(target));
+        set_target(frame, named                   ? named->target_path()
+                          : target.is_undefined() ? std::string()
+                                                  : text(target));
         break;
     }
 

@@ -97,6 +97,13 @@ class MovieScripts {
     avm1::Vm& vm() { return m_vm; }
     FocusManager& focus() { return m_focus; }
     PlayerSettings& settings() { return m_settings; }
+    // Whether the box of a clip without content, seen from another clip, goes through single
+    // precision (2^27 twips on every side) as in the reference player: from the start when the first
+    // movie is SWF 8 or later, else once a SWF 8 script has asked a clip for its bounds.
+    bool single_precision_bounds(int caller_swf_version) {
+        if (caller_swf_version >= 8) m_single_precision_bounds = true;
+        return m_single_precision_bounds || m_movie.header.version >= 8;
+    }
     MouseTracker& mouse() { return *m_mouse; }
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
@@ -171,6 +178,7 @@ class MovieScripts {
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};
     PlayerSettings m_settings;
+    bool m_single_precision_bounds = false;
     std::unique_ptr<MouseTracker> m_mouse;
 };
 
