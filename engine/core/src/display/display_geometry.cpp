@@ -11,7 +11,8 @@
 namespace mv::engine {
 
 swf::ColorTransform combine(const swf::ColorTransform& outer, const swf::ColorTransform& inner) {
-    auto term = [](long v) { return std::int16_t(std::clamp<long>(v, INT16_MIN, INT16_MAX)); };
+    // Each term is kept in 16 bits as it is composed, so one out of range wraps around.
+    auto term = [](long v) { return static_cast<std::int16_t>(v); };
     auto mult = [&](int o, int i) { return term((long(o) * i) >> 8); };
     auto add = [&](int o_mult, int i_add, int o_add) { return term(((long(i_add) * o_mult) >> 8) + o_add); };
     swf::ColorTransform c;

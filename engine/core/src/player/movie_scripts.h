@@ -11,6 +11,7 @@
 #include "mv/swf/movie.h"
 #include "player/focus_manager.h"
 #include "player/movie_loader.h"
+#include "player/player_settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +96,14 @@ class MovieScripts {
     MovieClip& root_clip() { return *m_root; }
     avm1::Vm& vm() { return m_vm; }
     FocusManager& focus() { return m_focus; }
+    PlayerSettings& settings() { return m_settings; }
+    // Whether the box of a clip without content, seen from another clip, goes through single
+    // precision (2^27 twips on every side) as in the reference player: from the start when the first
+    // movie is SWF 8 or later, else once a SWF 8 script has asked a clip for its bounds.
+    bool single_precision_bounds(int caller_swf_version) {
+        if (caller_swf_version >= 8) m_single_precision_bounds = true;
+        return m_single_precision_bounds || m_movie.header.version >= 8;
+    }
     MouseTracker& mouse() { return *m_mouse; }
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
@@ -168,6 +177,8 @@ class MovieScripts {
     bool m_running = false;
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};
+    PlayerSettings m_settings;
+    bool m_single_precision_bounds = false;
     std::unique_ptr<MouseTracker> m_mouse;
 };
 
