@@ -17,7 +17,7 @@ struct VideoFeed {
     std::shared_ptr<const VideoFrame> picture;
 };
 
-class Video final : public DisplayObject {
+class Video final : public DisplayObject, public std::enable_shared_from_this<Video> {
   public:
     explicit Video(swf::CharacterId id) : DisplayObject(DisplayKind::video, id) {}
     void accept(DisplayVisitor& visitor) const override { visitor.visit(*this); }
