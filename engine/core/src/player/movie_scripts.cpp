@@ -21,6 +21,7 @@
 #include "player/text_field_object.h"
 #include "player/video_object.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -204,6 +205,16 @@ void MovieScripts::queue_construct(MovieClip& clip) {
     }
     m_queue.insert(m_queue.begin() + std::ptrdiff_t(start->second - m_popped), std::move(construct));
     ++start->second;
+}
+
+void MovieScripts::construct_now(MovieClip& clip) {
+    auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&clip](const Pending& p) {
+        return !p.block && p.event == Event::construct && p.clip.lock().get() == &clip;
+    });
+    if (queued == m_queue.end()) return;
+    queued->clip.reset(); // passed over when the queue gets there
+    std::shared_ptr<MovieClip> keep = clip.shared_from_this();
+    if (on_stage(clip)) dispatch(clip, Event::construct);
 }
 
 void MovieScripts::queue_input_event(Event event) {

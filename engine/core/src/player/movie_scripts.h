@@ -141,6 +141,13 @@ class MovieScripts {
     const std::vector<Handler>& handlers_of(const std::vector<std::uint8_t>& clip_actions, int version);
     void queue_everywhere(MovieClip& clip, Event event);
     void queue_construct(MovieClip& clip);
+
+  public:
+    // Constructs `clip` at once (its registered class) rather than when the queue reaches it: a clip
+    // attachMovie gives back is already constructed.
+    void construct_now(MovieClip& clip);
+
+  private:
     // Queues the DoInitAction blocks among `tags` (of `movie`, SWF `version`) of sprites whose
     // initialisation has not run yet, to run on `clip`.
     void queue_init_actions(const std::weak_ptr<MovieClip>& clip, const std::vector<swf::ControlTag>& tags,
