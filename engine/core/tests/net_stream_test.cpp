@@ -7,20 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace mv::engine {
 namespace {
 
 using namespace test;
 using Lines = std::vector<std::string>;
-
-// DefineVideoStream: a video character of the clips' size.
-swf::OpaqueDefinition video_stream(swf::CharacterId id) {
-    swf::OpaqueDefinition definition;
-    definition.id = id;
-    definition.code = static_cast<std::uint16_t>(swf::TagCode::define_video_stream);
-    definition.data = {std::uint8_t(id), 0, 0, 0, clip_width, 0, clip_height, 0, 0, 2};
-    return definition;
-}
 
 // A 64 x 48 stage with the video "v" on it; ns plays over a local connection, every status is traced
 // as "<code> <level>", metadata as "meta <width>x<height>", and `script` follows.
@@ -152,6 +145,78 @@ TEST(NetStream, PauseHoldsThePictureAndSeekGoesToTheKeyframeAtOrBefore) {
     movie.take_traces();
     EXPECT_NEAR(movie.shown_grey(), clip_grey(0), 24);
     EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0</number>");
+}
+
+// AMF0 for hand-made script data: a name, then an object (ECMA array) of numbers and strings.
+struct Amf0 {
+    std::vector<std::uint8_t> bytes;
+    void text(const std::string& t) {
+        bytes.push_back(std::uint8_t(t.size() >> 8));
+        bytes.push_back(std::uint8_t(t.size()));
+        bytes.insert(bytes.end(), t.begin(), t.end());
+    }
+    Amf0& string(const std::string& t) {
+        bytes.push_back(0x02);
+        text(t);
+        return *this;
+    }
+    Amf0& number_member(const std::string& name, double v) {
+        text(name);
+        bytes.push_back(0x00);
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.push_back(std::uint8_t(bits >> shift));
+        return *this;
+    }
+    Amf0& string_member(const std::string& name, const std::string& v) {
+        text(name);
+        return string(v);
+    }
+    Amf0& begin_object() {
+        bytes.insert(bytes.end(), {0x08, 0, 0, 0, 0});
+        return *this;
+    }
+    Amf0& end_object() {
+        bytes.insert(bytes.end(), {0, 0, 0x09});
+        return *this;
+    }
+};
+
+TEST(NetStream, ScriptDataReachesTheMethodItNamesWhenThePlayheadPassesIt) {
+    Playing movie(R"as(
+        push "ns"; getVariable; push "onCuePoint"
+        defineFunction (info) {
+            push "cue "; push "info"; getVariable; push "name"; getMember; add2; push " "; add2
+            push "info"; getVariable; push "time"; getMember; add2; trace
+        }
+        setMember
+        push "clip.flv", 1, "ns"; getVariable; push "play"; callMethod; pop
+    )as");
+    const std::vector<std::uint8_t> meta = Amf0()
+                                               .string("onMetaData")
+                                               .begin_object()
+                                               .number_member("width", 64)
+                                               .number_member("height", 48)
+                                               .end_object()
+                                               .bytes;
+    const std::vector<std::uint8_t> cue = Amf0()
+                                              .string("onCuePoint")
+                                              .begin_object()
+                                              .string_member("name", "mark")
+                                              .number_member("time", 0.2)
+                                              .end_object()
+                                              .bytes;
+    movie.player.advance();
+    movie.answer(FlvBuilder().tag(18, 0, meta).tag(18, 200, cue).tag(8, 400, {0x2e, 0}).bytes());
+    EXPECT_EQ(movie.take_traces(),
+              (Lines{"NetStream.Play.Start status", "meta 64x48", "NetStream.Buffer.Full status"}));
+    movie.pass(150);
+    EXPECT_EQ(movie.take_traces(), Lines{});
+    movie.pass(100);
+    EXPECT_EQ(movie.take_traces(), Lines{"cue mark 0.2"});
+    movie.pass(200);
+    EXPECT_EQ(movie.take_traces(), (Lines{"NetStream.Play.Stop status", "NetStream.Buffer.Empty status"}));
 }
 
 TEST(NetStream, AMissingFileIsNotFoundAndADamagedOneStopsWithAnError) {

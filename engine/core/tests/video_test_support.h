@@ -3,6 +3,9 @@
 // every fifth frame, left half red, right half grey at 16 + 20 * the frame's number), and small FLV
 // files written tag by tag for the reader's tests.
 
+#include "mv/swf/movie.h"
+#include "mv/swf/tag_codes.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -21,6 +24,26 @@ inline int clip_grey(int frame) {
 inline std::vector<std::uint8_t> clip_bytes(const std::string& codec) {
     std::ifstream in(std::string(MV_TEST_VIDEOS) + "/clip_" + codec + ".flv", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// DefineVideoStream: a video character of the clips' size, of `frames` frames in `codec` (an SWF
+// codec id; 2 is Sorenson H.263).
+inline swf::OpaqueDefinition video_stream(swf::CharacterId id, std::uint16_t frames = 0,
+                                          std::uint8_t codec = 2) {
+    swf::OpaqueDefinition definition;
+    definition.id = id;
+    definition.code = static_cast<std::uint16_t>(swf::TagCode::define_video_stream);
+    definition.data = {std::uint8_t(id),
+                       std::uint8_t(id >> 8),
+                       std::uint8_t(frames),
+                       std::uint8_t(frames >> 8),
+                       clip_width,
+                       0,
+                       clip_height,
+                       0,
+                       0,
+                       codec};
+    return definition;
 }
 
 // An FLV file built tag by tag.
