@@ -1,4 +1,4 @@
-// flvclip OUT_DIR: writes the short FLV clips the engine's video tests play, one per video codec
+// mvflvclip OUT_DIR: writes the short FLV clips the engine's video tests play, one per video codec
 // FFmpeg can encode here (Sorenson H.263, Screen video 1 and 2, and H.264 when libx264 is present):
 // clip_<codec>.flv, 64 x 48 pixels, ten frames at ten frames a second with a keyframe every fifth
 // frame, and an onMetaData that indexes the keyframes. Each frame's left half is red; its right half
@@ -126,7 +126,7 @@ bool write_clip(const std::string& path, const char* encoder_name, AVPixelFormat
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: flvclip OUT_DIR\n");
+        std::fprintf(stderr, "usage: mvflvclip OUT_DIR\n");
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         if (write_clip(path, clip.encoder, clip.format)) continue;
         std::remove(path.c_str());
         if (clip.required) {
-            std::fprintf(stderr, "flvclip: %s: cannot write the clip\n", path.c_str());
+            std::fprintf(stderr, "mvflvclip: %s: cannot write the clip\n", path.c_str());
             ++failed;
         }
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The FLV clips tools/flvclip encodes at build time (64 x 48, ten frames 100 ms apart, a keyframe
+// The FLV clips tools/flvclip (mvflvclip) encodes at build time (64 x 48, ten frames 100 ms apart, a keyframe
 // every fifth frame, left half red, right half grey at 16 + 20 * the frame's number), and small FLV
 // files written tag by tag for the reader's tests.
 
