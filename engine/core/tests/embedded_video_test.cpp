@@ -1,5 +1,6 @@
 // Video a movie carries in its own tags: the frame a video shows follows its ratio as the timeline
-// moves, forward frame by frame and back again (decoding starts over from the first frame).
+// moves, forward frame by frame and back again (decoding starts over from the first frame); scripts
+// see the stream's size.
 #include "media/flv_reader.h"
 #include "mv/engine/movie_player.h"
 #include "render_test_support.h"
@@ -27,9 +28,12 @@ swf::Movie clip_movie() {
         std::vector<std::uint8_t> body = {1, 0, std::uint8_t(n), std::uint8_t(n >> 8)};
         body.insert(body.end(), tag->data.begin() + 1, tag->data.end());
         b.tag(swf::RawTag{static_cast<std::uint16_t>(swf::TagCode::video_frame), body});
-        swf::PlaceObject p = n == 0 ? place(1, 1) : move(1, swf::Matrix{});
+        swf::PlaceObject p = n == 0 ? named(1, 1, "v") : move(1, swf::Matrix{});
         p.ratio = n;
         b.tag(p);
+        if (n == 0)
+            b.tag(actions(R"as(push "v"; getVariable; push "width"; getMember; push "x"; add2
+                               push "v"; getVariable; push "height"; getMember; add2; trace)as"));
         ++n;
     }
     return b.build();
@@ -48,6 +52,7 @@ TEST(EmbeddedVideo, ShowsTheFrameItsRatioNamesForwardAndBack) {
     player.load(clip_movie());
     player.set_viewport({0, 0, clip_width, clip_height});
     ASSERT_EQ(player.total_frames(), 10u);
+    EXPECT_EQ(host.log.traces(), std::vector<std::string>{"64x48"}) << "scripts see the stream's size";
     EXPECT_NEAR(grey_at(player), clip_grey(0), 24);
     for (int frame = 1; frame <= 7; ++frame)
         player.advance();

@@ -88,6 +88,7 @@ TEST(NetStream, PlaysToTheEndOnTheHostClockAndTellsOnStatusInTheReferenceOrder) 
               (Lines{"NetStream.Play.Start status", "meta 64x48", "NetStream.Buffer.Full status"}));
     EXPECT_NEAR(movie.shown_grey(), clip_grey(0), 24);
     movie.pass(250);
+    EXPECT_FALSE(movie.player.last_changes().empty()) << "a new picture is a change for the host to draw";
     EXPECT_NEAR(movie.shown_grey(), clip_grey(2), 24);
     EXPECT_EQ(movie.take_traces(), Lines{});
     movie.pass(650);
@@ -97,6 +98,7 @@ TEST(NetStream, PlaysToTheEndOnTheHostClockAndTellsOnStatusInTheReferenceOrder) 
     EXPECT_EQ(movie.take_traces(), (Lines{"NetStream.Play.Stop status", "NetStream.Buffer.Empty status"}));
     movie.pass(1000);
     EXPECT_EQ(movie.take_traces(), Lines{});
+    EXPECT_TRUE(movie.player.last_changes().empty()) << "the last picture stays";
     EXPECT_NEAR(movie.shown_grey(), clip_grey(9), 24);
 }
 

@@ -74,7 +74,7 @@ struct Collector {
             item.color_transform = cx;
             item.ratio = obj.ratio;
             if (obj.kind() == DisplayKind::video)
-                item.picture = static_cast<const Video&>(obj).attached_picture().get();
+                item.picture = static_cast<const Video&>(obj).attached_serial();
             item.context_key = context_key;
             item.bounds = device_bounds(*bounds, to_device * m, bounds_margin);
             out.push_back(std::move(item));

@@ -149,7 +149,7 @@ void NetStreamObject::show_video(const media::FlvTag& tag) {
         if (!m_decoder) return;
     }
     if (auto picture = m_decoder->decode(packet->data, packet->crop_right, packet->crop_bottom))
-        m_feed->picture = std::move(picture);
+        m_feed->show(std::move(picture));
 }
 
 void NetStreamObject::run_script_data(avm1::Vm& vm, const media::FlvTag& tag) {

@@ -2,6 +2,7 @@
 
 #include "avm1/globals/native_table.h"
 #include "avm1/vm.h"
+#include "media/video_stream_definition.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/movie_clip.h"
 #include "player/clip_object.h"
@@ -32,9 +33,17 @@ std::optional<Value> VideoObject::get_computed(avm1::Vm&, std::string_view name,
     if (!v || name.empty()) return std::nullopt;
     auto is = [&](std::string_view member) { return avm1::same_name(name, member, swf_version); };
     if (is("width") || is("height")) {
-        std::shared_ptr<const VideoFrame> picture = v->attached_picture();
-        if (!picture) return Value(0);
-        return Value(is("width") ? picture->width : picture->height);
+        if (v->feed) {
+            std::shared_ptr<const VideoFrame> picture = v->attached_picture();
+            if (!picture) return Value(0);
+            return Value(is("width") ? picture->width : picture->height);
+        }
+        // The video's own stream: the size its definition gives.
+        const auto* definition =
+            v->source_movie ? v->source_movie->find<swf::OpaqueDefinition>(v->character) : nullptr;
+        auto stream = definition ? media::read_video_stream_definition(definition->data) : std::nullopt;
+        if (!stream) return Value(0);
+        return Value(is("width") ? stream->width : stream->height);
     }
     if (is("smoothing")) return Value(v->smoothing);
     if (is("deblocking")) return Value(v->deblocking);

@@ -1,7 +1,8 @@
 #pragma once
 // The script object of a video on the stage: what `parent.video` names. It holds its video weakly,
 // as a button's object does, and adds the Video members: attachVideo(stream), clear(), smoothing,
-// deblocking, and width and height (the size of the picture shown, 0 before the first one).
+// deblocking, and width and height (an attached stream's picture size, 0 before its first picture;
+// the definition's size for the video's own frames).
 
 #include "avm1/object.h"
 #include "mv/engine/video.h"

@@ -19,7 +19,7 @@ struct DisplayItem {
     swf::Matrix matrix; // composed, twips -> stage twips
     swf::ColorTransform color_transform;
     std::uint16_t ratio = 0;
-    const void* picture = nullptr; // a video's picture from an attached stream
+    std::uint64_t picture = 0; // which picture of an attached stream a video shows
     // The compositing around the leaf: which masks cover it, whether it is one, and the blend modes
     // of it and its parents.
     std::uint64_t context_key = 0;

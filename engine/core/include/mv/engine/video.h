@@ -7,6 +7,7 @@
 #include "mv/engine/display_visitor.h"
 #include "mv/engine/video_frame.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace mv::engine {
@@ -14,7 +15,12 @@ namespace mv::engine {
 // The current picture of a playing stream; the stream replaces it as it plays, and every video the
 // stream is attached to shows it.
 struct VideoFeed {
+    void show(std::shared_ptr<const VideoFrame> next) {
+        picture = std::move(next);
+        ++serial;
+    }
     std::shared_ptr<const VideoFrame> picture;
+    std::uint64_t serial = 0; // counts the pictures shown: change tracking tells them apart by it
 };
 
 class Video final : public DisplayObject, public std::enable_shared_from_this<Video> {
@@ -27,6 +33,8 @@ class Video final : public DisplayObject, public std::enable_shared_from_this<Vi
         if (!feed || feed->picture == m_cleared) return nullptr;
         return feed->picture;
     }
+    // Which of the attached stream's pictures shows (0: none), for change tracking.
+    std::uint64_t attached_serial() const { return attached_picture() ? feed->serial : 0; }
     // Shows nothing until the attached stream's next picture.
     void clear() { m_cleared = feed ? feed->picture : nullptr; }
     void attach(std::shared_ptr<const VideoFeed> stream) {
