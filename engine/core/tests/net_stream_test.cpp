@@ -102,7 +102,8 @@ TEST(NetStream, PlaysToTheEndOnTheHostClockAndTellsOnStatusInTheReferenceOrder) 
     EXPECT_NEAR(movie.shown_grey(), clip_grey(9), 24);
 }
 
-// The container reaches ns.seek, ns.pause and ns.time through ExternalInterface callbacks.
+// The container reaches ns.seek, ns.pause, ns.time and the buffer's figures through ExternalInterface
+// callbacks.
 constexpr const char* controls = R"as(
     push "clip.flv", 1, "ns"; getVariable; push "play"; callMethod; pop
     push "ns"; getVariable; push "seek"; getMember; push "ns"; getVariable; push "seek", 3
@@ -111,6 +112,13 @@ constexpr const char* controls = R"as(
     push "flash.external.ExternalInterface"; getVariable; push "addCallback"; callMethod; pop
     defineFunction () { push "ns"; getVariable; push "time"; getMember; return }
     push null, "time", 3, "flash.external.ExternalInterface"; getVariable; push "addCallback"; callMethod; pop
+    defineFunction () {
+        push "ns"; getVariable; push "bytesLoaded"; getMember; push "/"; add2
+        push "ns"; getVariable; push "bytesTotal"; getMember; add2; push " buffer "; add2
+        push "ns"; getVariable; push "bufferLength"; getMember; add2; push " of "; add2
+        push "ns"; getVariable; push "bufferTime"; getMember; add2; return
+    }
+    push null, "buffer", 3, "flash.external.ExternalInterface"; getVariable; push "addCallback"; callMethod; pop
 )as";
 
 std::string invoke(const std::string& name, const std::string& argument = "") {
@@ -125,6 +133,9 @@ TEST(NetStream, PauseHoldsThePictureAndSeekGoesToTheKeyframeAtOrBefore) {
     movie.take_traces();
     movie.pass(300);
     EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0.3</number>");
+    const std::string size = std::to_string(clip_bytes("flv1").size());
+    EXPECT_EQ(movie.player.call_function(invoke("buffer")),
+              "<string>" + size + "/" + size + " buffer 0.6 of 0.1</string>");
     movie.player.call_function(invoke("pause", "<true/>"));
     EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Pause.Notify status"});
     movie.pass(400);
