@@ -1,6 +1,7 @@
 // NetStream on the manual clock: what onStatus hears and in which order, the pictures a video on
 // the stage shows as the clock moves, seeking to the keyframe at or before a time, and the errors of
 // a missing or damaged file.
+#include "media/flv_reader.h"
 #include "mv/engine/movie_player.h"
 #include "render_test_support.h"
 #include "video_test_support.h"
@@ -160,7 +161,8 @@ TEST(NetStream, PauseHoldsThePictureAndSeekGoesToTheKeyframeAtOrBefore) {
     EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0</number>");
 }
 
-// AMF0 for hand-made script data: a name, then an object (ECMA array) of numbers and strings.
+// AMF0 for hand-made script data: a name, then an object (ECMA array) of numbers, strings, arrays of
+// numbers and objects.
 struct Amf0 {
     std::vector<std::uint8_t> bytes;
     void text(const std::string& t) {
@@ -173,13 +175,30 @@ struct Amf0 {
         text(t);
         return *this;
     }
-    Amf0& number_member(const std::string& name, double v) {
-        text(name);
+    void number(double v) {
         bytes.push_back(0x00);
         std::uint64_t bits;
         std::memcpy(&bits, &v, 8);
         for (int shift = 56; shift >= 0; shift -= 8)
             bytes.push_back(std::uint8_t(bits >> shift));
+    }
+    Amf0& number_member(const std::string& name, double v) {
+        text(name);
+        number(v);
+        return *this;
+    }
+    Amf0& numbers_member(const std::string& name, const std::vector<double>& values) {
+        text(name);
+        const auto n = static_cast<std::uint32_t>(values.size());
+        bytes.insert(bytes.end(), {0x0a, std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8),
+                                   std::uint8_t(n)});
+        for (double v : values)
+            number(v);
+        return *this;
+    }
+    Amf0& begin_object_member(const std::string& name) {
+        text(name);
+        bytes.push_back(0x03);
         return *this;
     }
     Amf0& string_member(const std::string& name, const std::string& v) {
@@ -230,6 +249,48 @@ TEST(NetStream, ScriptDataReachesTheMethodItNamesWhenThePlayheadPassesIt) {
     EXPECT_EQ(movie.take_traces(), Lines{"cue mark 0.2"});
     movie.pass(200);
     EXPECT_EQ(movie.take_traces(), (Lines{"NetStream.Play.Stop status", "NetStream.Buffer.Empty status"}));
+}
+
+// The flashsv clip marks every frame a keyframe; its metadata here lists only those at 0 and 0.3 s,
+// and seeking follows the list.
+TEST(NetStream, SeekingFollowsTheKeyframesTheMetadataLists) {
+    Playing movie(controls);
+    media::FlvReader clip;
+    clip.append(clip_bytes("flashsv"));
+    clip.finish();
+    std::vector<media::FlvTag> video;
+    while (auto tag = clip.next())
+        if (tag->type == media::FlvTagType::video) video.push_back(std::move(*tag));
+    ASSERT_EQ(video.size(), 10u);
+    auto metadata = [](double first, double fourth) {
+        return Amf0()
+            .string("onMetaData")
+            .begin_object()
+            .number_member("width", 64)
+            .number_member("height", 48)
+            .begin_object_member("keyframes")
+            .numbers_member("times", {0, 0.3})
+            .numbers_member("filepositions", {first, fourth})
+            .end_object()
+            .end_object()
+            .bytes;
+    };
+    // Where the video tags land: after the header and the metadata, each tag 15 bytes more than its body.
+    const std::size_t first = 13 + 15 + metadata(0, 0).size();
+    std::size_t fourth = first;
+    for (std::size_t i = 0; i < 3; ++i)
+        fourth += 15 + video[i].data.size();
+    FlvBuilder file;
+    file.tag(18, 0, metadata(double(first), double(fourth)));
+    for (const media::FlvTag& tag : video)
+        file.tag(9, tag.timestamp_ms, tag.data);
+    movie.player.advance();
+    movie.answer(file.bytes());
+    movie.take_traces();
+    movie.player.call_function(invoke("seek", "<number>0.45</number>"));
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Seek.Notify status"});
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0.3</number>");
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(3), 24);
 }
 
 TEST(NetStream, AMissingFileIsNotFoundAndADamagedOneStopsWithAnError) {
