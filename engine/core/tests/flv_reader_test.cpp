@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace mv::engine::media {
 namespace {
 
@@ -32,7 +34,7 @@ std::vector<FlvTag> read_all(FlvReader& reader) {
     return tags;
 }
 
-TEST(FlvReader, ReadsEveryTagWhetherTheBytesComeAtOnceOrOneByOne) {
+TEST(FlvReader, ReadsEveryTagWhetherTheBytesComeAtOnceOrOneByOneAndToleratesZeroTagSizes) {
     const Bytes file = three_tags();
     FlvReader whole;
     whole.append(file);
@@ -63,6 +65,17 @@ TEST(FlvReader, ReadsEveryTagWhetherTheBytesComeAtOnceOrOneByOne) {
     for (std::size_t i = 0; i < tags.size(); ++i)
         EXPECT_EQ(trickled[i].data, tags[i].data) << i;
     EXPECT_TRUE(trickle.at_end());
+
+    // Some writers leave the size after a tag 0.
+    Bytes zeroed = file;
+    const std::size_t after_first = 13 + 11 + script_body.size();
+    std::fill(zeroed.begin() + std::ptrdiff_t(after_first), zeroed.begin() + std::ptrdiff_t(after_first + 4),
+              0);
+    FlvReader lenient;
+    lenient.append(zeroed);
+    lenient.finish();
+    EXPECT_EQ(read_all(lenient).size(), tags.size());
+    EXPECT_TRUE(lenient.at_end()) << lenient.error();
 }
 
 TEST(FlvReader, DamagedOrCutFilesFailWithAReasonAndKeepTheTagsBeforeTheDamage) {
@@ -92,6 +105,7 @@ TEST(FlvReader, DamagedOrCutFilesFailWithAReasonAndKeepTheTagsBeforeTheDamage) {
          "ends inside the tag"},
         {"size larger than the file", with(second_tag + 1, 0x7f), 1, "ends inside the tag"},
         {"back-pointer that does not match", with(second_tag - 1, 0x55), 0, "damaged"},
+        {"tag of no type the format has", with(second_tag, 0x07), 1, "damaged"},
     };
     for (const Case& c : cases) {
         FlvReader reader;

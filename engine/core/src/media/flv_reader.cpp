@@ -78,7 +78,6 @@ std::optional<FlvTag> FlvReader::next() {
         if (m_finished && !failed()) fail("the file ends inside its header");
         return std::nullopt;
     }
-    // Tags of types the format does not define are passed over, as players do.
     while (m_state == State::tags) {
         const std::uint64_t left = m_bytes.size() - m_at;
         if (left == 0) return std::nullopt;
@@ -94,16 +93,19 @@ std::optional<FlvTag> FlvReader::next() {
             if (m_finished) fail("the file ends inside the tag at byte " + std::to_string(m_at));
             return std::nullopt;
         }
+        // The size after each tag repeats the tag's (some writers leave it 0); another size, or a type
+        // the format does not have, means the sizes no longer lead from tag to tag.
         const std::uint32_t back_pointer = be32(p + tag_header_size + size);
-        if (back_pointer != tag_header_size + size) {
-            fail("the tag at byte " + std::to_string(m_at) + " is damaged (its size does not match)");
+        const std::uint8_t type = p[0] & 0x1f;
+        if ((back_pointer != 0 && back_pointer != tag_header_size + size) ||
+            (type != 8 && type != 9 && type != 18)) {
+            fail("the tag at byte " + std::to_string(m_at) + " is damaged");
             return std::nullopt;
         }
         const std::uint64_t position = m_at;
         m_at += whole;
-        const std::uint8_t type = p[0] & 0x1f;
-        const bool encrypted = (p[0] & 0x20) != 0;
-        if (encrypted || (type != 8 && type != 9 && type != 18)) continue;
+        // Encrypted tags are passed over.
+        if ((p[0] & 0x20) != 0) continue;
         FlvTag tag;
         tag.type = static_cast<FlvTagType>(type);
         tag.timestamp_ms = (std::uint32_t(p[7]) << 24) | be24(p + 4);
