@@ -161,6 +161,21 @@ TEST(NetStream, PauseHoldsThePictureAndSeekGoesToTheKeyframeAtOrBefore) {
     EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0</number>");
 }
 
+// A stream paused before its file arrives (as players do to show a video's first picture without
+// playing it) shows that picture and stays there.
+TEST(NetStream, PausedWhileLoadingItWaitsOnItsFirstPicture) {
+    Playing movie(controls);
+    movie.player.call_function(invoke("pause", "<true/>"));
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Pause.Notify status"});
+    movie.player.advance();
+    movie.answer(clip_bytes("flv1"));
+    EXPECT_EQ(movie.take_traces(),
+              (Lines{"NetStream.Play.Start status", "meta 64x48", "NetStream.Buffer.Full status"}));
+    movie.pass(500);
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(0), 24);
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0</number>");
+}
+
 // AMF0 for hand-made script data: a name, then an object (ECMA array) of numbers, strings, arrays of
 // numbers and objects.
 struct Amf0 {

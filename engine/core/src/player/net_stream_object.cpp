@@ -196,7 +196,8 @@ void NetStreamObject::seek(avm1::Vm& vm, double seconds) {
 }
 
 void NetStreamObject::pause(avm1::Vm& vm, std::optional<bool> paused) {
-    if (m_state != State::playing) return;
+    // A stream paused while it loads shows its first picture and waits there.
+    if (m_state != State::playing && m_state != State::loading) return;
     const bool pausing = paused.value_or(!m_paused);
     if (pausing == m_paused) return;
     const double now = now_of(vm);
