@@ -2,11 +2,13 @@
 
 #include "avm1/vm.h"
 #include "mv/engine/display_geometry.h"
+#include "mv/engine/video.h"
 #include "player/button_object.h"
 #include "player/display_properties.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
 #include "player/text_field_object.h"
+#include "player/video_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,6 +218,7 @@ avm1::Object* ClipObject::child(std::string_view name, int swf_version) {
         if (object->kind() == DisplayKind::edit_text)
             return &m_scripts.object_of(static_cast<EditText&>(*object));
         if (object->kind() == DisplayKind::button) return &m_scripts.object_of(static_cast<Button&>(*object));
+        if (object->kind() == DisplayKind::video) return &m_scripts.object_of(static_cast<Video&>(*object));
     }
     return nullptr;
 }

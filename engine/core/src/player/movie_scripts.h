@@ -30,7 +30,10 @@ class ButtonObject;
 class ClipObject;
 class EditText;
 class MouseTracker;
+class NetStreamList;
 class TextFieldObject;
+class Video;
+class VideoObject;
 
 class MovieScripts {
   public:
@@ -93,6 +96,8 @@ class MovieScripts {
     TextFieldObject& object_of(EditText& field);
     // The script object of the button `button`, made on first use.
     ButtonObject& object_of(Button& button);
+    // The script object of the video `video`, made on first use.
+    VideoObject& object_of(Video& video);
     MovieClip& root_clip() { return *m_root; }
     avm1::Vm& vm() { return m_vm; }
     FocusManager& focus() { return m_focus; }
@@ -145,6 +150,13 @@ class MovieScripts {
     const std::vector<Handler>& handlers_of(const std::vector<std::uint8_t>& clip_actions, int version);
     void queue_everywhere(MovieClip& clip, Event event);
     void queue_construct(MovieClip& clip);
+
+  public:
+    // Constructs `clip` at once (its registered class) rather than when the queue reaches it: a clip
+    // attachMovie gives back is already constructed.
+    void construct_now(MovieClip& clip);
+
+  private:
     // Queues the DoInitAction blocks among `tags` (of `movie`, SWF `version`) of sprites whose
     // initialisation has not run yet, to run on `clip`.
     void queue_init_actions(const std::weak_ptr<MovieClip>& clip, const std::vector<swf::ControlTag>& tags,
@@ -164,6 +176,9 @@ class MovieScripts {
     std::unordered_map<const EditText*, TextFieldObject*> m_text_objects;
     avm1::Object* m_button_prototype = nullptr;
     std::unordered_map<const Button*, ButtonObject*> m_button_objects; // dropped as m_text_objects
+    avm1::Object* m_video_prototype = nullptr;
+    std::unordered_map<const Video*, VideoObject*> m_video_objects; // dropped as m_text_objects
+    std::shared_ptr<NetStreamList> m_net_streams;
     std::map<const swf::RawTag*, avm1::ActionBlock> m_blocks;
     std::map<const std::vector<std::uint8_t>*, std::vector<Handler>> m_handlers;
     std::map<swf::CharacterId, std::string> m_export_names;

@@ -270,6 +270,7 @@ Object* install_movie_clip_class(Vm& vm) {
         ClipObject* added = self->add_clip(self->clip()->create_child(it->second),
                                            call.vm.to_string(call.arg(1), call.swf_version), *depth);
         initialize(call, added, call.arg(3));
+        if (added && added->clip()) added->scripts().construct_now(*added->clip());
         return object_value(added);
     });
     method(vm, *prototype, "createEmptyMovieClip", [](NativeCall& call) {
