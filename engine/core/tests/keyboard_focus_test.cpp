@@ -124,6 +124,7 @@ TEST(KeyboardFocus, HidingOrRemovingTheFocusedObjectTakesFocusAway) {
 }
 
 // A button's key-press actions run when their key goes down, whatever has focus; other keys pass.
+// A key that types a character reaches them as the character typed, not as the key.
 TEST(KeyboardFocus, ButtonKeyPressActionsWaitForTheirKey) {
     constexpr swf::CharacterId shape_id = 1, button_id = 2;
     constexpr std::uint16_t on_left = 1 << 9, on_a = 'a' << 9; // key-press codes sit above the transitions
@@ -137,8 +138,13 @@ TEST(KeyboardFocus, ButtonKeyPressActionsWaitForTheirKey) {
     player.load(b.build());
     for (const Key& key : {Key{"Left", 0}, Key{"Right", 0}, Key{{}, U'a'}, Key{{}, U'b'}}) {
         player.handle_input(KeyDown{key});
+        if (key.character) player.handle_input(TextInput{key.character});
         player.handle_input(KeyUp{key});
     }
+    // A dead key followed by "a" types "ä": no key-press for "a".
+    player.handle_input(KeyDown{Key{{}, U'a'}});
+    player.handle_input(TextInput{U'\u00e4'});
+    player.handle_input(KeyUp{Key{{}, U'a'}});
     EXPECT_EQ(host.log.traces(), (Lines{"left", "a"}));
 }
 

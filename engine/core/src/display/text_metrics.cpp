@@ -90,8 +90,17 @@ struct Line {
     double width = 0, ascent = 0, descent = 0;
 };
 
-// Adds `text` in `format` to the lines, starting a new one at each break.
-void measure_into(std::vector<Line>& lines, std::u16string_view text, const TextFormat& given) {
+// Where a code unit lies: on which line, from where to where across it.
+struct Placed {
+    std::size_t line = 0;
+    double left = 0, right = 0;
+    bool line_break = false;
+};
+
+// Adds `text` in `format` to the lines, starting a new one at each break; with `placed`, also where
+// each of its code units lies (both of a surrogate pair alike).
+void measure_into(std::vector<Line>& lines, std::u16string_view text, const TextFormat& given,
+                  std::vector<Placed>* placed = nullptr) {
     TextFormat format = TextFormat::field_default();
     format.apply(given);
     double size = std::clamp(*format.size, 0.0, 1000.0);
@@ -107,6 +116,9 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
     FT_UInt previous = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        if (placed)
+            placed->push_back(
+                {lines.size() - 1, lines.back().width, lines.back().width, c == u'\r' || c == u'\n'});
         if (c == u'\r' || c == u'\n') {
             Line& line = lines.back();
             line.ascent = std::max(line.ascent, ascent);
@@ -115,8 +127,9 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
             previous = 0;
             continue;
         }
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        bool pair =
+            c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         Line& line = lines.back();
         line.ascent = std::max(line.ascent, ascent);
         line.descent = std::max(line.descent, descent);
@@ -132,6 +145,10 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
             previous = glyph;
         }
         line.width += advance + *format.letter_spacing;
+        if (placed) {
+            placed->back().right = line.width;
+            if (pair) placed->push_back(placed->back());
+        }
     }
 }
 
@@ -162,6 +179,32 @@ TextExtent measure_field(const EditText& field) {
         measure_into(lines, run.text, run.format);
     if (field.runs().empty()) return {};
     return extent_of(lines, field.runs().front().format.leading.value_or(0));
+}
+
+std::size_t character_at(const EditText& field, double x, double y) {
+    constexpr double gutter = 2;
+    std::vector<Line> lines;
+    std::vector<Placed> placed;
+    for (const TextRun& run : field.runs())
+        measure_into(lines, run.text, run.format, &placed);
+    if (placed.empty()) return 0;
+    double leading = field.runs().front().format.leading.value_or(0);
+    // The line under the pointer: above the first is the first, below the last the last.
+    std::size_t line = 0;
+    for (double top = gutter; line + 1 < lines.size(); ++line) {
+        top += lines[line].ascent + lines[line].descent + leading;
+        if (y < top) break;
+    }
+    x -= gutter + field.runs().front().format.left_margin.value_or(0);
+    std::size_t nearest = placed.size();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (placed[i].line < line) continue;
+        // Past the line's last character: before its break.
+        if (placed[i].line > line || placed[i].line_break) return i;
+        if (x < (placed[i].left + placed[i].right) / 2) return i;
+        nearest = i + 1;
+    }
+    return nearest;
 }
 
 } // namespace mv::engine

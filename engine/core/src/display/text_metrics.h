@@ -20,5 +20,8 @@ struct TextExtent {
 TextExtent measure_text(std::u16string_view text, const TextFormat& format);
 // A field's runs, each in its own format.
 TextExtent measure_field(const EditText& field);
+// The character boundary nearest to `x`, `y` (pixels from the top-left corner of the field's box)
+// in the field's text, set line under line from the field's gutter, lines broken at '\r' only.
+std::size_t character_at(const EditText& field, double x, double y);
 
 } // namespace mv::engine

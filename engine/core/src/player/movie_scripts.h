@@ -29,6 +29,7 @@ class ButtonObject;
 class ClipObject;
 class EditText;
 class MouseTracker;
+class TextEditor;
 class TextFieldObject;
 
 class MovieScripts {
@@ -75,8 +76,9 @@ class MovieScripts {
     // A pointer event (press ... drag_out) for a button: moves it to the state the event leaves it
     // in and runs its actions for that transition and its script object's method.
     void button_event(Button& button, Event event);
-    // Runs the actions of every button on the stage that waits for the key-press code `code`.
-    void button_key_press(int code);
+    // Runs the actions of every button on the stage that waits for the key-press code `code`;
+    // false when none does.
+    bool button_key_press(int code);
 
     // Runs every queued action block, then frees what scripts can no longer reach.
     void run_pending();
@@ -96,6 +98,7 @@ class MovieScripts {
     avm1::Vm& vm() { return m_vm; }
     FocusManager& focus() { return m_focus; }
     MouseTracker& mouse() { return *m_mouse; }
+    TextEditor& text_editor() { return *m_text_editor; }
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
     MovieLoader& loader() { return m_loader; }
@@ -169,6 +172,7 @@ class MovieScripts {
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};
     std::unique_ptr<MouseTracker> m_mouse;
+    std::unique_ptr<TextEditor> m_text_editor;
 };
 
 } // namespace mv::engine

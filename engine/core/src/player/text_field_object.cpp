@@ -99,6 +99,8 @@ void TextFieldObject::trace(avm1::Tracer& tracer) {
     avm1::Object::trace(tracer);
     for (const auto& [name, value] : m_slots)
         tracer.mark(value);
+    for (const Value& listener : m_listeners)
+        tracer.mark(listener);
 }
 
 std::optional<Value> TextFieldObject::get_computed(avm1::Vm& vm, std::string_view name, int swf_version) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mv::engine {
 
@@ -46,16 +47,20 @@ class TextFieldObject final : public avm1::Object {
 
     // Members the field keeps for scripts without acting on them yet (tabIndex, styleSheet, filters).
     avm1::Value& slot(const std::string& name) { return m_slots[name]; }
+    // Who hears onChanged besides the field (TextField.addListener), in the order they were added.
+    std::vector<avm1::Value>& listeners() { return m_listeners; }
+    // Writes the text to the timeline variable the field shows, if any.
+    void write_variable();
 
   private:
     // The script object of the clip holding the field, or null.
     avm1::Object* parent_object() const;
     std::string slash_path() const;
-    void write_variable();
 
     MovieScripts& m_scripts;
     std::weak_ptr<EditText> m_field;
     std::map<std::string, avm1::Value> m_slots;
+    std::vector<avm1::Value> m_listeners;
 };
 
 } // namespace mv::engine

@@ -285,14 +285,37 @@ Object* install_text_field_class(Vm& vm) {
         return Value();
     });
     method(vm, *prototype, "replaceSel", [](NativeCall& call) {
-        // Without focus there is no selection: the text goes at the end, as with a caret there.
+        // The text takes the selection's place; the caret follows it.
         TextFieldObject* self = this_field(call);
         if (!self || call.args.empty()) return Value();
         EditText& field = *self->field();
         self->current_text();
-        std::size_t end = field.length();
-        field.replace_text(end, end, utf16::from_utf8(call.vm.to_string(call.arg(0), call.swf_version)));
+        EditText::Selection selection = field.selection();
+        std::u16string text = utf16::from_utf8(call.vm.to_string(call.arg(0), call.swf_version));
+        std::size_t before = field.length();
+        field.replace_text(selection.begin(), selection.end(), text);
+        std::size_t caret =
+            selection.begin() + (field.length() + selection.end() - selection.begin() - before);
+        field.select(caret, caret);
         return Value();
+    });
+    // Who else hears onChanged.
+    method(vm, *prototype, "addListener", [](NativeCall& call) {
+        TextFieldObject* self = this_field(call);
+        if (!self || !call.arg(0).object_or_null()) return Value(false);
+        auto& listeners = self->listeners();
+        if (std::find(listeners.begin(), listeners.end(), call.arg(0)) == listeners.end())
+            listeners.push_back(call.arg(0));
+        return Value(true);
+    });
+    method(vm, *prototype, "removeListener", [](NativeCall& call) {
+        TextFieldObject* self = this_field(call);
+        if (!self) return Value(false);
+        auto& listeners = self->listeners();
+        auto it = std::find(listeners.begin(), listeners.end(), call.arg(0));
+        if (it == listeners.end()) return Value(false);
+        listeners.erase(it);
+        return Value(true);
     });
     method(vm, *prototype, "removeTextField", [](NativeCall& call) {
         if (TextFieldObject* self = this_field(call)) self->remove();
