@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -90,6 +91,11 @@ struct Line {
     double width = 0, ascent = 0, descent = 0;
 };
 
+std::optional<double> layout_advance(const swf::FontLayout& layout, char32_t c) {
+    auto it = layout.advances.find(c);
+    return it == layout.advances.end() ? std::nullopt : std::optional<double>(it->second);
+}
+
 // Where a code unit lies: on which line, from where to where across it.
 struct Placed {
     std::size_t line = 0;
@@ -100,7 +106,7 @@ struct Placed {
 // Adds `text` in `format` to the lines, starting a new one at each break; with `placed`, also where
 // each of its code units lies (both of a surrogate pair alike).
 void measure_into(std::vector<Line>& lines, std::u16string_view text, const TextFormat& given,
-                  std::vector<Placed>* placed = nullptr) {
+                  const swf::FontLayout* layout = nullptr, std::vector<Placed>* placed = nullptr) {
     TextFormat format = TextFormat::field_default();
     format.apply(given);
     double size = std::clamp(*format.size, 0.0, 1000.0);
@@ -111,6 +117,15 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
     if (face && size > 0 && FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72) == 0) {
         ascent = face->size->metrics.ascender / 64.0;
         descent = -face->size->metrics.descender / 64.0;
+    }
+    // The movie's own layout of the face, when it gives one, speaks for it.
+    if (layout &&
+        (layout->name != *format.font || layout->bold != *format.bold || layout->italic != *format.italic))
+        layout = nullptr;
+    double em = layout ? size / layout->units_per_em : 0;
+    if (layout) {
+        ascent = layout->ascent * em;
+        descent = layout->descent * em;
     }
     if (lines.empty()) lines.emplace_back();
     FT_UInt previous = 0;
@@ -134,7 +149,12 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
         line.ascent = std::max(line.ascent, ascent);
         line.descent = std::max(line.descent, descent);
         double advance = size * 0.5;
-        if (face && size > 0) {
+        std::optional<double> own = layout ? layout_advance(*layout, c) : std::nullopt;
+        if (own) {
+            // The player keeps these advances in whole twips, cut down.
+            advance = std::floor(*own * em * swf::twips_per_pixel) / swf::twips_per_pixel;
+            previous = 0;
+        } else if (face && size > 0) {
             FT_UInt glyph = FT_Get_Char_Index(face, c);
             if (*format.kerning && previous && glyph && FT_HAS_KERNING(face)) {
                 FT_Vector kern{};
@@ -176,7 +196,7 @@ TextExtent measure_text(std::u16string_view text, const TextFormat& format) {
 TextExtent measure_field(const EditText& field) {
     std::vector<Line> lines;
     for (const TextRun& run : field.runs())
-        measure_into(lines, run.text, run.format);
+        measure_into(lines, run.text, run.format, field.font_layout.get());
     if (field.runs().empty()) return {};
     return extent_of(lines, field.runs().front().format.leading.value_or(0));
 }
@@ -186,7 +206,7 @@ std::size_t character_at(const EditText& field, double x, double y) {
     std::vector<Line> lines;
     std::vector<Placed> placed;
     for (const TextRun& run : field.runs())
-        measure_into(lines, run.text, run.format, &placed);
+        measure_into(lines, run.text, run.format, field.font_layout.get(), &placed);
     if (placed.empty()) return 0;
     double leading = field.runs().front().format.leading.value_or(0);
     // The line under the pointer: above the first is the first, below the last the last.
