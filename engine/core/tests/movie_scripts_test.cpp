@@ -253,5 +253,32 @@ TEST(MovieScripts, TextFieldsAreReachedByNameAndShowTheirVariable) {
                      "xy", "true", "false", "null", "16777215", "input", "undefined", "undefined"}));
 }
 
+// An auto-sized field takes the size of its text and the gutter, measured in the movie's own font,
+// keeping the edge or centre autoSize names; textWidth and textHeight read in whole pixels.
+TEST(MovieScripts, AutoSizedFieldsTakeTheirTextsSize) {
+    MovieBuilder b(200, 200);
+    b.movie.header.version = 8;
+    b.define(mono_font(1));
+    b.tag(actions(R"as(
+        push 10, 10, 0, 50, 1, "t", 6; push "_root"; getVariable; push "createTextField"; callMethod; pop
+        push 20, "Mono", 2, "TextFormat"; newObject; push 1, "t"; getVariable; push "setNewTextFormat"; callMethod; pop
+        push "t"; getVariable; push "autoSize", "right"; setMember
+        push "t"; getVariable; push "text", "abc"; setMember
+        push "t"; getVariable; push "_x"; getMember; push " "; add2
+        push "t"; getVariable; push "_width"; getMember; add2; push " "; add2
+        push "t"; getVariable; push "_height"; getMember; add2; push " "; add2
+        push "t"; getVariable; push "textWidth"; getMember; add2; trace
+        push "t"; getVariable; push "autoSize", "center"; setMember
+        push "t"; getVariable; push "text", "a"; setMember
+        push "t"; getVariable; push "_x"; getMember; push " "; add2
+        push "t"; getVariable; push "_width"; getMember; add2; trace
+        push "t"; getVariable; push "autoSize", "none"; setMember
+        push "t"; getVariable; push "text", "abcdef"; setMember
+        push "t"; getVariable; push "_width"; getMember; trace
+    )as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"26 34 24 30", "36 14", "14"}));
+}
+
 } // namespace
 } // namespace mv::engine

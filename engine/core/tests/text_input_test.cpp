@@ -2,8 +2,6 @@
 // maxChars on typed and pasted text, onChanged, compositions, and selecting with the pointer.
 #include "mv/engine/edit_text.h"
 #include "mv/engine/movie_player.h"
-#include "mv/swf/bit_writer.h"
-#include "mv/swf/tag_writer.h"
 #include "render_test_support.h"
 
 #include <gtest/gtest.h>
@@ -177,47 +175,6 @@ TEST(TextInput, CompositionsShowAsTypedAndCountWhenFocusLeaves) {
     EXPECT_FALSE(t.composition);
     EXPECT_EQ(t.selection().caret, 0u);
     EXPECT_EQ(run.traces(), (Lines{"xy 2", "xy -1"}));
-}
-
-// A DefineFont3 body naming "Mono": every small letter advances half an em.
-swf::OpaqueDefinition mono_font(swf::CharacterId id) {
-    swf::BitWriter out;
-    out.u16(id);
-    out.u8(0x80 | 0x04); // HasLayout, WideCodes
-    out.u8(0);
-    out.u8(4);
-    for (char c : std::string_view("Mono"))
-        out.u8(std::uint8_t(c));
-    constexpr std::uint16_t glyphs = 26;
-    out.u16(glyphs);
-    for (std::uint16_t i = 0; i <= glyphs; ++i) // offsets, then the code table's
-        out.u16(std::uint16_t(2 * (glyphs + 1) + i));
-    for (std::uint16_t i = 0; i < glyphs; ++i)
-        out.u8(0); // empty shapes
-    for (char32_t c = 'a'; c <= 'z'; ++c)
-        out.u16(std::uint16_t(c));
-    out.u16(16384); // ascent, descent, leading
-    out.u16(4096);
-    out.u16(0);
-    for (std::uint16_t i = 0; i < glyphs; ++i)
-        out.u16(10240);
-    return {id, std::uint16_t(swf::TagCode::define_font3), out.data()};
-}
-
-// A DefineEditText body: an input field of `bounds` (pixels) in "Mono" at 20 pixels, showing `text`.
-swf::OpaqueDefinition mono_field(swf::CharacterId id, swf::CharacterId font, swf::Rect bounds,
-                                 std::string text) {
-    swf::BitWriter out;
-    out.u16(id);
-    swf::write_rect(out, {bounds.x_min * 20, bounds.x_max * 20, bounds.y_min * 20, bounds.y_max * 20});
-    out.align();
-    out.u8(0x80 | 0x01); // HasText, HasFont
-    out.u8(0);
-    out.u16(font);
-    out.u16(400);
-    out.string(""); // no variable
-    out.string(text);
-    return {id, std::uint16_t(swf::TagCode::define_edit_text), out.data()};
 }
 
 // The pointer puts the caret at the boundary nearest to it (the text starts 2 pixels into the box,

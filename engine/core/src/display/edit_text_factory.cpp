@@ -2,7 +2,6 @@
 
 #include "avm1/utf16.h"
 #include "display/html_text.h"
-#include "mv/swf/font_layout.h"
 #include "mv/swf/font_name.h"
 #include "mv/swf/reader.h"
 
@@ -33,9 +32,6 @@ std::shared_ptr<EditText> make_edit_text(const swf::OpaqueDefinition& tag, const
     const swf::OpaqueDefinition* font = definition.font_id ? font_tag(movie, *definition.font_id) : nullptr;
     auto field = std::make_shared<EditText>(definition, font ? swf::read_font_name(font->data)
                                                              : std::optional<std::string>());
-    if (font)
-        if (std::optional<swf::FontLayout> layout = swf::read_font_layout(font->data, font->tag()))
-            field->font_layout = std::make_shared<const swf::FontLayout>(std::move(*layout));
     if (definition.initial_text)
         set_field_text(*field, *definition.initial_text, definition.html, movie.header.version);
     return field;

@@ -106,7 +106,7 @@ struct Placed {
 // Adds `text` in `format` to the lines, starting a new one at each break; with `placed`, also where
 // each of its code units lies (both of a surrogate pair alike).
 void measure_into(std::vector<Line>& lines, std::u16string_view text, const TextFormat& given,
-                  const swf::FontLayout* layout = nullptr, std::vector<Placed>* placed = nullptr) {
+                  const MovieFonts& fonts, std::vector<Placed>* placed = nullptr) {
     TextFormat format = TextFormat::field_default();
     format.apply(given);
     double size = std::clamp(*format.size, 0.0, 1000.0);
@@ -119,9 +119,7 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
         descent = -face->size->metrics.descender / 64.0;
     }
     // The movie's own layout of the face, when it gives one, speaks for it.
-    if (layout &&
-        (layout->name != *format.font || layout->bold != *format.bold || layout->italic != *format.italic))
-        layout = nullptr;
+    const swf::FontLayout* layout = fonts.find(*format.font, *format.bold, *format.italic);
     double em = layout ? size / layout->units_per_em : 0;
     if (layout) {
         ascent = layout->ascent * em;
@@ -187,26 +185,26 @@ TextExtent extent_of(const std::vector<Line>& lines, double leading) {
 
 } // namespace
 
-TextExtent measure_text(std::u16string_view text, const TextFormat& format) {
+TextExtent measure_text(std::u16string_view text, const TextFormat& format, const MovieFonts& fonts) {
     std::vector<Line> lines;
-    measure_into(lines, text, format);
+    measure_into(lines, text, format, fonts);
     return extent_of(lines, format.leading.value_or(0));
 }
 
-TextExtent measure_field(const EditText& field) {
+TextExtent measure_field(const EditText& field, const MovieFonts& fonts) {
     std::vector<Line> lines;
     for (const TextRun& run : field.runs())
-        measure_into(lines, run.text, run.format, field.font_layout.get());
+        measure_into(lines, run.text, run.format, fonts);
     if (field.runs().empty()) return {};
     return extent_of(lines, field.runs().front().format.leading.value_or(0));
 }
 
-std::size_t character_at(const EditText& field, double x, double y) {
+std::size_t character_at(const EditText& field, const MovieFonts& fonts, double x, double y) {
     constexpr double gutter = 2;
     std::vector<Line> lines;
     std::vector<Placed> placed;
     for (const TextRun& run : field.runs())
-        measure_into(lines, run.text, run.format, field.font_layout.get(), &placed);
+        measure_into(lines, run.text, run.format, fonts, &placed);
     if (placed.empty()) return 0;
     double leading = field.runs().front().format.leading.value_or(0);
     // The line under the pointer: above the first is the first, below the last the last.

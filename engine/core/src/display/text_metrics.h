@@ -1,8 +1,9 @@
 #pragma once
-// Measures text in device fonts: the font fontconfig picks for a format's face (bold and italic
-// included), read with FreeType at the format's pixel size. textWidth, textHeight and
-// TextFormat.getTextExtent report these figures.
+// Measures text: in a face the movie defines with its layout, by that layout; otherwise in the font
+// fontconfig picks for the format's face (bold and italic included), read with FreeType at the
+// format's pixel size. textWidth, textHeight and TextFormat.getTextExtent report these figures.
 
+#include "display/movie_fonts.h"
 #include "mv/engine/edit_text.h"
 #include "mv/engine/text_format.h"
 
@@ -17,11 +18,11 @@ struct TextExtent {
 };
 
 // `text` set in `format` (unset members as a new field's), lines broken at '\r' and '\n' only.
-TextExtent measure_text(std::u16string_view text, const TextFormat& format);
+TextExtent measure_text(std::u16string_view text, const TextFormat& format, const MovieFonts& fonts);
 // A field's runs, each in its own format.
-TextExtent measure_field(const EditText& field);
+TextExtent measure_field(const EditText& field, const MovieFonts& fonts);
 // The character boundary nearest to `x`, `y` (pixels from the top-left corner of the field's box)
 // in the field's text, set line under line from the field's gutter, lines broken at '\r' only.
-std::size_t character_at(const EditText& field, double x, double y);
+std::size_t character_at(const EditText& field, const MovieFonts& fonts, double x, double y);
 
 } // namespace mv::engine

@@ -40,7 +40,7 @@ MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     m_vm.set_swf_version(movie.header.version);
     m_clip_prototype = avm1::install_movie_clip_class(m_vm);
     m_text_field_prototype = avm1::install_text_field_class(m_vm);
-    avm1::install_text_format_class(m_vm);
+    avm1::install_text_format_class(m_vm, m_fonts);
     m_button_prototype = install_button_class(m_vm);
     install_stage_object(m_vm, m_stage_frame);
     install_color_class(m_vm);

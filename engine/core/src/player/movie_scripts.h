@@ -6,6 +6,7 @@
 
 #include "avm1/action_block.h"
 #include "avm1/vm.h"
+#include "display/movie_fonts.h"
 #include "mv/engine/host.h"
 #include "mv/engine/movie_clip.h"
 #include "mv/swf/movie.h"
@@ -99,6 +100,8 @@ class MovieScripts {
     FocusManager& focus() { return m_focus; }
     MouseTracker& mouse() { return *m_mouse; }
     TextEditor& text_editor() { return *m_text_editor; }
+    // The fonts the movie defines, for measuring text.
+    const MovieFonts& fonts() const { return m_fonts; }
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
     MovieLoader& loader() { return m_loader; }
@@ -171,6 +174,7 @@ class MovieScripts {
     bool m_running = false;
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};
+    MovieFonts m_fonts{m_movie};
     std::unique_ptr<MouseTracker> m_mouse;
     std::unique_ptr<TextEditor> m_text_editor;
 };

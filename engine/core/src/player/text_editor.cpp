@@ -207,6 +207,7 @@ bool TextEditor::erase(EditText& field, bool forward) {
 void TextEditor::changed(EditText& field) {
     TextFieldObject& object = m_scripts.object_of(field);
     object.write_variable();
+    object.fit_to_text();
     avm1::Vm& vm = m_scripts.vm();
     avm1::Value args[] = {avm1::Value(static_cast<avm1::Object*>(&object))};
     vm.call_method(object, "onChanged", args);
@@ -245,7 +246,7 @@ std::size_t TextEditor::index_at(const EditText& field, swf::Point stage) const 
     std::optional<swf::Matrix> to_local = inverse(world_matrix(field));
     if (!to_local) return field.selection().caret;
     swf::Point local = to_local->apply(stage);
-    return character_at(field, (local.x - field.bounds.x_min) / swf::twips_per_pixel,
+    return character_at(field, m_scripts.fonts(), (local.x - field.bounds.x_min) / swf::twips_per_pixel,
                         (local.y - field.bounds.y_min) / swf::twips_per_pixel);
 }
 

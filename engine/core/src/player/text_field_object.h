@@ -8,6 +8,7 @@
 // through this object.
 
 #include "avm1/object.h"
+#include "display/text_metrics.h"
 #include "mv/engine/edit_text.h"
 
 #include <map>
@@ -51,6 +52,11 @@ class TextFieldObject final : public avm1::Object {
     std::vector<avm1::Value>& listeners() { return m_listeners; }
     // Writes the text to the timeline variable the field shows, if any.
     void write_variable();
+    // The field's text measured in the movie's fonts.
+    TextExtent text_extent();
+    // An auto-sized field takes its text's size plus the gutter, keeping its left edge, its right edge
+    // or its centre where autoSize says. Called after anything that changes the text or its format.
+    void fit_to_text();
 
   private:
     // The script object of the clip holding the field, or null.

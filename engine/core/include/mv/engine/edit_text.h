@@ -11,7 +11,6 @@
 #include "mv/engine/display_visitor.h"
 #include "mv/engine/text_format.h"
 #include "mv/swf/edit_text.h"
-#include "mv/swf/font_layout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,9 +71,6 @@ class EditText final : public DisplayObject, public std::enable_shared_from_this
     std::optional<std::uint16_t> max_chars;   // none: no limit
     std::optional<std::string> restrict_text; // none: any character may be typed
     std::string variable;                     // the timeline variable the field shows, or empty
-    // The layout of the font the definition names, when the movie gives one: text set in that face
-    // measures by its advances.
-    std::shared_ptr<const swf::FontLayout> font_layout;
     std::int32_t scroll = 1, hscroll = 0;
 
     // --- Editing ---

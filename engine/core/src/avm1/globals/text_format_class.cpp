@@ -81,7 +81,7 @@ void set_from_arguments(NativeCall& call, Object& self) {
 
 } // namespace
 
-Object* install_text_format_class(Vm& vm) {
+Object* install_text_format_class(Vm& vm, const MovieFonts& fonts) {
     Object* prototype = vm.new_object();
     NativeFunction* constructor = vm.new_function("TextFormat", [](NativeCall& call) {
         if (Object* self = call.this_object(); self && call.constructing) set_from_arguments(call, *self);
@@ -93,12 +93,12 @@ Object* install_text_format_class(Vm& vm) {
     prototype->define(
         "getTextExtent",
         Value(vm.new_function("getTextExtent",
-                              [](NativeCall& call) {
+                              [&fonts](NativeCall& call) {
                                   Object* self = call.this_object();
                                   if (!self || call.args.empty()) return Value();
                                   TextFormat format = text_format_of(call.vm, Value(self), call.swf_version);
                                   std::string text = call.vm.to_string(call.arg(0), call.swf_version);
-                                  TextExtent extent = measure_text(utf16::from_utf8(text), format);
+                                  TextExtent extent = measure_text(utf16::from_utf8(text), format, fonts);
                                   Object* result = call.vm.new_object();
                                   result->define("ascent", Value(std::round(extent.ascent)));
                                   result->define("descent", Value(std::round(extent.descent)));
