@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace mv::engine {
 
@@ -211,7 +212,9 @@ void TextEditor::changed(EditText& field) {
     avm1::Vm& vm = m_scripts.vm();
     avm1::Value args[] = {avm1::Value(static_cast<avm1::Object*>(&object))};
     vm.call_method(object, "onChanged", args);
-    for (const avm1::Value& listener : object.listeners())
+    // The handlers may add or remove listeners: those of the moment hear it.
+    std::vector<avm1::Value> listeners = object.listeners();
+    for (const avm1::Value& listener : listeners)
         if (avm1::Object* target = listener.object_or_null()) vm.call_method(*target, "onChanged", args);
 }
 
