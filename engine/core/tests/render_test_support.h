@@ -255,12 +255,12 @@ inline swf::OpaqueDefinition mono_font(swf::CharacterId id) {
 
 // A DefineEditText body: an input field of `bounds` (pixels) in "Mono" at 20 pixels, showing `text`.
 inline swf::OpaqueDefinition mono_field(swf::CharacterId id, swf::CharacterId font, swf::Rect bounds,
-                                        std::string text) {
+                                        std::string text, bool multiline = false) {
     swf::BitWriter out;
     out.u16(id);
     swf::write_rect(out, {bounds.x_min * 20, bounds.x_max * 20, bounds.y_min * 20, bounds.y_max * 20});
     out.align();
-    out.u8(0x80 | 0x01); // HasText, HasFont
+    out.u8(0x80 | (multiline ? 0x20 : 0) | 0x01); // HasText, Multiline, HasFont
     out.u8(0);
     out.u16(font);
     out.u16(400);

@@ -217,5 +217,29 @@ TEST(TextInput, PressingAndDraggingSelectByTheTextLayout) {
     EXPECT_EQ(run.traces(), (Lines{"_level0.t", "null"}));
 }
 
+// Up and Down keep the caret's place across the line; past the first or last line they go to the start
+// or the end. Enter breaks a multiline field's line.
+TEST(TextInput, ArrowsMoveBetweenLinesOfAMultilineField) {
+    constexpr swf::CharacterId font_id = 1, field_id = 2;
+    MovieBuilder b(200, 200);
+    b.define(mono_font(font_id));
+    b.define(mono_field(field_id, font_id, {0, 150, 0, 100}, "abc\ndefgh\nij", true));
+    b.tag(named(1, field_id, "t"));
+    Typing run(R"as(
+        push "t"; getVariable; push 1, "Selection"; getVariable; push "setFocus"; callMethod; pop
+        push 2, 2, 2, "Selection"; getVariable; push "setSelection"; callMethod; pop
+    )as",
+               b);
+    EditText& t = run.field();
+    std::vector<std::size_t> carets;
+    for (const char* key : {"Down", "Down", "Down", "Up", "Up", "Up", "End", "Down", "Up"}) {
+        run.key(key);
+        carets.push_back(t.selection().caret);
+    }
+    EXPECT_EQ(carets, (std::vector<std::size_t>{6, 12, 12, 6, 2, 0, 3, 7, 3}));
+    run.key("Enter");
+    EXPECT_EQ(t.text(), u"abc\r\rdefgh\rij");
+}
+
 } // namespace
 } // namespace mv::engine

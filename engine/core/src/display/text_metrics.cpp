@@ -199,21 +199,39 @@ TextExtent measure_field(const EditText& field, const MovieFonts& fonts) {
     return extent_of(lines, field.runs().front().format.leading.value_or(0));
 }
 
-std::size_t character_at(const EditText& field, const MovieFonts& fonts, double x, double y) {
-    constexpr double gutter = 2;
+namespace {
+
+constexpr double gutter = 2; // pixels between the box and the text, on every side
+
+// A field's text set line under line, with where each code unit lies.
+struct FieldLayout {
     std::vector<Line> lines;
     std::vector<Placed> placed;
-    for (const TextRun& run : field.runs())
-        measure_into(lines, run.text, run.format, fonts, &placed);
-    if (placed.empty()) return 0;
-    double leading = field.runs().front().format.leading.value_or(0);
-    // The line under the pointer: above the first is the first, below the last the last.
-    std::size_t line = 0;
-    for (double top = gutter; line + 1 < lines.size(); ++line) {
-        top += lines[line].ascent + lines[line].descent + leading;
-        if (y < top) break;
+    double leading = 0, left = gutter; // the gap between lines; where lines start across the box
+    double top(std::size_t line) const {
+        double y = gutter;
+        for (std::size_t i = 0; i < line && i < lines.size(); ++i)
+            y += lines[i].ascent + lines[i].descent + leading;
+        return y;
     }
-    x -= gutter + field.runs().front().format.left_margin.value_or(0);
+};
+
+FieldLayout layout_of(const EditText& field, const MovieFonts& fonts) {
+    FieldLayout layout;
+    for (const TextRun& run : field.runs())
+        measure_into(layout.lines, run.text, run.format, fonts, &layout.placed);
+    if (!field.runs().empty()) {
+        const TextFormat& first = field.runs().front().format;
+        layout.leading = first.leading.value_or(0);
+        layout.left += first.left_margin.value_or(0);
+    }
+    return layout;
+}
+
+// The boundary nearest to `x` (from the box's left edge) on `line`.
+std::size_t index_on_line(const FieldLayout& layout, std::size_t line, double x) {
+    const std::vector<Placed>& placed = layout.placed;
+    x -= layout.left;
     std::size_t nearest = placed.size();
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (placed[i].line < line) continue;
@@ -223,6 +241,43 @@ std::size_t character_at(const EditText& field, const MovieFonts& fonts, double 
         nearest = i + 1;
     }
     return nearest;
+}
+
+} // namespace
+
+std::size_t character_at(const EditText& field, const MovieFonts& fonts, double x, double y) {
+    FieldLayout layout = layout_of(field, fonts);
+    if (layout.placed.empty()) return 0;
+    // The line under the pointer: above the first is the first, below the last the last.
+    std::size_t line = 0;
+    while (line + 1 < layout.lines.size() && y >= layout.top(line + 1))
+        ++line;
+    return index_on_line(layout, line, x);
+}
+
+std::optional<std::size_t> character_on_line(const EditText& field, const MovieFonts& fonts, std::size_t line,
+                                             double x) {
+    FieldLayout layout = layout_of(field, fonts);
+    if (layout.placed.empty() || line >= layout.lines.size()) return std::nullopt;
+    return index_on_line(layout, line, x);
+}
+
+CaretPlace caret_place(const EditText& field, const MovieFonts& fonts, std::size_t index) {
+    FieldLayout layout = layout_of(field, fonts);
+    if (layout.placed.empty()) return {layout.left, gutter, 0, 0};
+    std::size_t line = 0;
+    double x = 0;
+    if (index < layout.placed.size()) {
+        line = layout.placed[index].line;
+        x = layout.placed[index].left;
+    } else {
+        const Placed& last = layout.placed.back();
+        line = last.line_break ? last.line + 1 : last.line;
+        x = last.line_break ? 0 : last.right;
+    }
+    line = std::min(line, layout.lines.size() - 1);
+    const Line& shown = layout.lines[line];
+    return {layout.left + x, layout.top(line), shown.ascent + shown.descent, line};
 }
 
 } // namespace mv::engine

@@ -7,6 +7,8 @@
 #include "mv/engine/edit_text.h"
 #include "mv/engine/text_format.h"
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace mv::engine {
@@ -24,5 +26,16 @@ TextExtent measure_field(const EditText& field, const MovieFonts& fonts);
 // The character boundary nearest to `x`, `y` (pixels from the top-left corner of the field's box)
 // in the field's text, set line under line from the field's gutter, lines broken at '\r' only.
 std::size_t character_at(const EditText& field, const MovieFonts& fonts, double x, double y);
+
+// The boundary nearest to `x` on line `line` (from 0); nothing past the last line.
+std::optional<std::size_t> character_on_line(const EditText& field, const MovieFonts& fonts, std::size_t line,
+                                             double x);
+// Where the caret before code unit `index` stands, in the same pixels: its left edge, the top of
+// its line and the line's height, and which line that is.
+struct CaretPlace {
+    double x = 0, top = 0, height = 0;
+    std::size_t line = 0;
+};
+CaretPlace caret_place(const EditText& field, const MovieFonts& fonts, std::size_t index);
 
 } // namespace mv::engine

@@ -111,8 +111,8 @@ bool TextEditor::type(char32_t c) {
 
 bool TextEditor::key_down(const Key& key, bool shift) {
     static constexpr std::pair<std::string_view, std::string_view> moves[] = {
-        {"Left", "Left"},   {"Right", "Right"},  {"Home", "LineStart"},
-        {"End", "LineEnd"}, {"Up", "LineStart"}, {"Down", "LineEnd"},
+        {"Left", "Left"},   {"Right", "Right"}, {"Home", "LineStart"},
+        {"End", "LineEnd"}, {"Up", "Up"},       {"Down", "Down"},
     };
     if (!key.name.empty() && key.character == 0) {
         for (auto [name, move] : moves)
@@ -135,6 +135,15 @@ bool TextEditor::command(std::string_view name) {
         if (what == "Right") to = !extend && !s.empty() ? s.end() : step(text, s.caret, true);
         if (what == "LineStart") to = line_start(text, s.caret);
         if (what == "LineEnd") to = line_end(text, s.caret);
+        if (what == "Up" || what == "Down") {
+            // The nearest boundary on the line above or below; the first and last lines end there.
+            CaretPlace at = caret_place(*field, m_scripts.fonts(), s.caret);
+            bool down = what == "Down";
+            std::optional<std::size_t> found;
+            if (down || at.line > 0)
+                found = character_on_line(*field, m_scripts.fonts(), down ? at.line + 1 : at.line - 1, at.x);
+            to = found.value_or(down ? text.size() : 0);
+        }
         field->select(extend ? s.anchor : to, to);
         return true;
     };

@@ -30,9 +30,9 @@ class TextEditor {
     // An editing key (Backspace, Delete, the arrows, Home, End, Enter) pressed; false when it was
     // no such key or nothing has focus. `shift` extends the selection.
     bool key_down(const Key& key, bool shift);
-    // An editing command by name: Paste, Copy, Cut, SelectAll, MoveLeft, MoveRight, SelectLeft,
-    // SelectRight, MoveLineStart, MoveLineEnd, SelectLineStart, SelectLineEnd, Backspace, Delete,
-    // Enter.
+    // An editing command by name: Paste, Copy, Cut, SelectAll, Backspace, Delete, Enter, and
+    // Move... (the caret) or Select... (the selection's end) with Left, Right, Up, Down, LineStart or
+    // LineEnd. Up from the first line goes to the start, Down from the last to the end.
     bool command(std::string_view name);
     void preedit(std::string_view utf8);
     void set_clipboard(std::string_view utf8) { m_clipboard = utf8; }
