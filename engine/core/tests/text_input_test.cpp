@@ -178,8 +178,8 @@ TEST(TextInput, CompositionsShowAsTypedAndCountWhenFocusLeaves) {
 }
 
 // The pointer puts the caret at the boundary nearest to it (the text starts 2 pixels into the box,
-// each letter here 10 pixels wide); dragging selects from there, either way; a press elsewhere takes
-// focus away.
+// each letter here 10 pixels wide, and aligned lines move over); dragging selects from there, either
+// way; a press elsewhere takes focus away.
 TEST(TextInput, PressingAndDraggingSelectByTheTextLayout) {
     constexpr swf::CharacterId font_id = 1, field_id = 2;
     MovieBuilder b(200, 200);
@@ -211,8 +211,15 @@ TEST(TextInput, PressingAndDraggingSelectByTheTextLayout) {
     EXPECT_EQ(t.selection().anchor, 6u);
     EXPECT_EQ(t.selection().caret, 0u);
     run.player.handle_input(MouseUp{0, 0});
-    run.type(U"z");
-    EXPECT_EQ(t.text(), u"z");
+    run.type(U"zyx");
+    EXPECT_EQ(t.text(), u"zyx");
+    // Right aligned, the line starts where it ends at the box's right gutter: 100 - 2 - 30 = 68.
+    TextFormat right;
+    right.align = TextAlign::right;
+    t.set_format(0, t.length(), right);
+    run.player.handle_input(MouseDown{10 + 68 + 16, 15});
+    run.player.handle_input(MouseUp{10 + 68 + 16, 15});
+    EXPECT_EQ(t.selection().caret, 2u);
     run.player.handle_input(MouseDown{150, 150});
     EXPECT_EQ(run.traces(), (Lines{"_level0.t", "null"}));
 }

@@ -89,6 +89,7 @@ class FaceCache {
 
 struct Line {
     double width = 0, ascent = 0, descent = 0;
+    std::optional<TextAlign> align; // of the paragraph, from the first text on the line
 };
 
 std::optional<double> layout_advance(const swf::FontLayout& layout, char32_t c) {
@@ -129,6 +130,7 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
     FT_UInt previous = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        if (!lines.back().align) lines.back().align = format.align;
         if (placed)
             placed->push_back(
                 {lines.size() - 1, lines.back().width, lines.back().width, c == u'\r' || c == u'\n'});
@@ -208,6 +210,14 @@ struct FieldLayout {
     std::vector<Line> lines;
     std::vector<Placed> placed;
     double leading = 0, left = gutter; // the gap between lines; where lines start across the box
+    double room = 0;                   // the width lines are aligned in
+    // Where `line` starts across the box: right or centre aligned lines move into the room they leave.
+    double start(std::size_t line) const {
+        if (line >= lines.size()) return left;
+        double spare = std::max(0.0, room - lines[line].width);
+        TextAlign align = lines[line].align.value_or(TextAlign::left);
+        return left + (align == TextAlign::right ? spare : align == TextAlign::center ? spare / 2 : 0);
+    }
     double top(std::size_t line) const {
         double y = gutter;
         for (std::size_t i = 0; i < line && i < lines.size(); ++i)
@@ -224,6 +234,8 @@ FieldLayout layout_of(const EditText& field, const MovieFonts& fonts) {
         const TextFormat& first = field.runs().front().format;
         layout.leading = first.leading.value_or(0);
         layout.left += first.left_margin.value_or(0);
+        double box = (field.bounds.x_max - field.bounds.x_min) / swf::twips_per_pixel;
+        layout.room = box - 2 * gutter - first.left_margin.value_or(0) - first.right_margin.value_or(0);
     }
     return layout;
 }
@@ -231,7 +243,7 @@ FieldLayout layout_of(const EditText& field, const MovieFonts& fonts) {
 // The boundary nearest to `x` (from the box's left edge) on `line`.
 std::size_t index_on_line(const FieldLayout& layout, std::size_t line, double x) {
     const std::vector<Placed>& placed = layout.placed;
-    x -= layout.left;
+    x -= layout.start(line);
     std::size_t nearest = placed.size();
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (placed[i].line < line) continue;
@@ -264,7 +276,7 @@ std::optional<std::size_t> character_on_line(const EditText& field, const MovieF
 
 CaretPlace caret_place(const EditText& field, const MovieFonts& fonts, std::size_t index) {
     FieldLayout layout = layout_of(field, fonts);
-    if (layout.placed.empty()) return {layout.left, gutter, 0, 0};
+    if (layout.placed.empty()) return {layout.start(0), gutter, 0, 0};
     std::size_t line = 0;
     double x = 0;
     if (index < layout.placed.size()) {
@@ -277,7 +289,7 @@ CaretPlace caret_place(const EditText& field, const MovieFonts& fonts, std::size
     }
     line = std::min(line, layout.lines.size() - 1);
     const Line& shown = layout.lines[line];
-    return {layout.left + x, layout.top(line), shown.ascent + shown.descent, line};
+    return {layout.start(line) + x, layout.top(line), shown.ascent + shown.descent, line};
 }
 
 } // namespace mv::engine
