@@ -248,5 +248,31 @@ TEST(TextInput, ArrowsMoveBetweenLinesOfAMultilineField) {
     EXPECT_EQ(t.text(), u"abc\r\rdefgh\rij");
 }
 
+// A wrapping field breaks its lines after the last space that fits (a word longer than the line
+// breaks where it crosses the edge), and the pointer, the arrows and the text's size follow them.
+TEST(TextInput, WrappedLinesBreakAfterSpacesAndTheCaretFollowsThem) {
+    constexpr swf::CharacterId font_id = 1, field_id = 2;
+    MovieBuilder b(200, 200);
+    b.define(mono_font(font_id));
+    // 46 pixels of room: four letters.
+    b.define(mono_field(field_id, font_id, {0, 50, 0, 100}, "ab cd efgh abcdefghij", true, true));
+    b.tag(named(1, field_id, "t"));
+    Typing run(R"as(
+        push "t"; getVariable; push "textWidth"; getMember; push " "; add2
+        push "t"; getVariable; push "textHeight"; getMember; add2; trace
+    )as",
+               b);
+    // "ab " "cd " "efgh " "abcd" "efgh" "ij": six lines of 20 pixels, the widest with its space.
+    EXPECT_EQ(run.traces(), Lines{"50 120"});
+    EditText& t = run.field();
+    run.player.handle_input(MouseDown{2 + 12, 2 + 40 + 5}); // the third line, after "e"
+    run.player.handle_input(MouseUp{2 + 12, 2 + 40 + 5});
+    EXPECT_EQ(t.selection().caret, 7u);
+    run.key("Up");
+    EXPECT_EQ(t.selection().caret, 4u);
+    run.player.handle_input(MouseDown{2 + 32, 2 + 80 + 5}); // the fifth line, after "efg"
+    EXPECT_EQ(t.selection().caret, 18u);
+}
+
 } // namespace
 } // namespace mv::engine

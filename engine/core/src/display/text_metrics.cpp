@@ -101,7 +101,9 @@ std::optional<double> layout_advance(const swf::FontLayout& layout, char32_t c) 
 struct Placed {
     std::size_t line = 0;
     double left = 0, right = 0;
-    bool line_break = false;
+    double ascent = 0, descent = 0; // of the font it is set in
+    bool line_break = false, space = false;
+    bool pair_tail = false; // the second half of a surrogate pair
 };
 
 // Adds `text` in `format` to the lines, starting a new one at each break; with `placed`, also where
@@ -132,8 +134,8 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
         char32_t c = text[i];
         if (!lines.back().align) lines.back().align = format.align;
         if (placed)
-            placed->push_back(
-                {lines.size() - 1, lines.back().width, lines.back().width, c == u'\r' || c == u'\n'});
+            placed->push_back({lines.size() - 1, lines.back().width, lines.back().width, ascent, descent,
+                               c == u'\r' || c == u'\n', c == u' '});
         if (c == u'\r' || c == u'\n') {
             Line& line = lines.back();
             line.ascent = std::max(line.ascent, ascent);
@@ -167,7 +169,10 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
         line.width += advance + *format.letter_spacing;
         if (placed) {
             placed->back().right = line.width;
-            if (pair) placed->push_back(placed->back());
+            if (pair) {
+                placed->push_back(placed->back());
+                placed->back().pair_tail = true;
+            }
         }
     }
 }
@@ -191,14 +196,6 @@ TextExtent measure_text(std::u16string_view text, const TextFormat& format, cons
     std::vector<Line> lines;
     measure_into(lines, text, format, fonts);
     return extent_of(lines, format.leading.value_or(0));
-}
-
-TextExtent measure_field(const EditText& field, const MovieFonts& fonts) {
-    std::vector<Line> lines;
-    for (const TextRun& run : field.runs())
-        measure_into(lines, run.text, run.format, fonts);
-    if (field.runs().empty()) return {};
-    return extent_of(lines, field.runs().front().format.leading.value_or(0));
 }
 
 namespace {
@@ -226,6 +223,55 @@ struct FieldLayout {
     }
 };
 
+// Breaks the lines that run past `room`: after the last space before the edge (spaces hang past it),
+// or before the character that crosses it when the line has no space.
+void wrap(FieldLayout& layout) {
+    std::vector<Line> wrapped;
+    std::vector<Placed>& placed = layout.placed;
+    std::size_t i = 0;
+    for (std::size_t source = 0; source < layout.lines.size(); ++source) {
+        std::size_t end = i;
+        while (end < placed.size() && placed[end].line == source)
+            ++end;
+        if (end == i) {
+            wrapped.push_back(layout.lines[source]);
+            continue;
+        }
+        // [i, end) is the line as set; cut it into lines that fit.
+        for (std::size_t first = i; first < end;) {
+            double origin = placed[first].left;
+            std::size_t next = end;
+            for (std::size_t k = first + 1; k < end; ++k) {
+                const Placed& p = placed[k];
+                if (p.line_break || p.space || p.pair_tail || p.right - origin <= layout.room) continue;
+                std::size_t cut = k;
+                for (std::size_t j = k; j > first; --j)
+                    if (placed[j - 1].space) {
+                        cut = j;
+                        break;
+                    }
+                next = cut;
+                break;
+            }
+            Line line;
+            line.align = layout.lines[source].align;
+            for (std::size_t k = first; k < next; ++k) {
+                Placed& p = placed[k];
+                p.line = wrapped.size();
+                p.left -= origin;
+                p.right -= origin;
+                line.width = std::max(line.width, p.right);
+                line.ascent = std::max(line.ascent, p.ascent);
+                line.descent = std::max(line.descent, p.descent);
+            }
+            wrapped.push_back(line);
+            first = next;
+        }
+        i = end;
+    }
+    layout.lines = std::move(wrapped);
+}
+
 FieldLayout layout_of(const EditText& field, const MovieFonts& fonts) {
     FieldLayout layout;
     for (const TextRun& run : field.runs())
@@ -237,6 +283,7 @@ FieldLayout layout_of(const EditText& field, const MovieFonts& fonts) {
         double box = (field.bounds.x_max - field.bounds.x_min) / swf::twips_per_pixel;
         layout.room = box - 2 * gutter - first.left_margin.value_or(0) - first.right_margin.value_or(0);
     }
+    if (field.word_wrap && layout.room > 0) wrap(layout);
     return layout;
 }
 
@@ -256,6 +303,12 @@ std::size_t index_on_line(const FieldLayout& layout, std::size_t line, double x)
 }
 
 } // namespace
+
+TextExtent measure_field(const EditText& field, const MovieFonts& fonts) {
+    if (field.runs().empty()) return {};
+    FieldLayout layout = layout_of(field, fonts);
+    return extent_of(layout.lines, layout.leading);
+}
 
 std::size_t character_at(const EditText& field, const MovieFonts& fonts, double x, double y) {
     FieldLayout layout = layout_of(field, fonts);

@@ -21,10 +21,11 @@ struct TextExtent {
 
 // `text` set in `format` (unset members as a new field's), lines broken at '\r' and '\n' only.
 TextExtent measure_text(std::u16string_view text, const TextFormat& format, const MovieFonts& fonts);
-// A field's runs, each in its own format.
+// A field's runs, each in its own format, lines broken where its wordWrap breaks them.
 TextExtent measure_field(const EditText& field, const MovieFonts& fonts);
 // The character boundary nearest to `x`, `y` (pixels from the top-left corner of the field's box)
-// in the field's text, set line under line from the field's gutter, lines broken at '\r' only.
+// in the field's text, set line under line from the field's gutter, lines broken at '\r' and by
+// wordWrap.
 std::size_t character_at(const EditText& field, const MovieFonts& fonts, double x, double y);
 
 // The boundary nearest to `x` on line `line` (from 0); nothing past the last line.

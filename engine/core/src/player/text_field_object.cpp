@@ -78,6 +78,8 @@ void TextFieldObject::fit_to_text() {
     TextExtent extent = text_extent();
     auto width = std::int32_t(std::lround(extent.width * twips + gutter));
     auto height = std::int32_t(std::lround(extent.height * twips + gutter));
+    // A wrapping field keeps its width: only its height follows the text.
+    if (f->word_wrap) width = f->bounds.x_max - f->bounds.x_min;
     std::int32_t grown = width - (f->bounds.x_max - f->bounds.x_min);
     if (f->auto_size == EditText::AutoSize::right) f->matrix.tx -= grown;
     if (f->auto_size == EditText::AutoSize::center) f->matrix.tx -= grown / 2.0;

@@ -55,7 +55,8 @@ class TextFieldObject final : public avm1::Object {
     // The field's text measured in the movie's fonts.
     TextExtent text_extent();
     // An auto-sized field takes its text's size plus the gutter, keeping its left edge, its right edge
-    // or its centre where autoSize says. Called after anything that changes the text or its format.
+    // or its centre where autoSize says; a wrapping one only its height. Called after anything that
+    // changes the text or its format.
     void fit_to_text();
 
   private:
