@@ -249,7 +249,8 @@ TEST(TextInput, ArrowsMoveBetweenLinesOfAMultilineField) {
 }
 
 // A wrapping field breaks its lines after the last space that fits (a word longer than the line
-// breaks where it crosses the edge), and the pointer, the arrows and the text's size follow them.
+// breaks where it crosses the edge), and the pointer, the arrows, Home and End and the text's size
+// follow them.
 TEST(TextInput, WrappedLinesBreakAfterSpacesAndTheCaretFollowsThem) {
     constexpr swf::CharacterId font_id = 1, field_id = 2;
     MovieBuilder b(200, 200);
@@ -272,6 +273,11 @@ TEST(TextInput, WrappedLinesBreakAfterSpacesAndTheCaretFollowsThem) {
     EXPECT_EQ(t.selection().caret, 4u);
     run.player.handle_input(MouseDown{2 + 32, 2 + 80 + 5}); // the fifth line, after "efg"
     EXPECT_EQ(t.selection().caret, 18u);
+    run.player.handle_input(MouseUp{2 + 32, 2 + 80 + 5});
+    run.key("Home"); // the line as shown starts at "e"
+    EXPECT_EQ(t.selection().caret, 15u);
+    run.key("End");
+    EXPECT_EQ(t.selection().caret, 19u);
 }
 
 } // namespace

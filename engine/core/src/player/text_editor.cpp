@@ -55,16 +55,6 @@ std::size_t step(std::u16string_view text, std::size_t at, bool forward) {
     return at - (at >= 2 && low_surrogate(text[at - 1]) && high_surrogate(text[at - 2]) ? 2 : 1);
 }
 
-std::size_t line_start(std::u16string_view text, std::size_t at) {
-    std::size_t found = at == 0 ? std::u16string_view::npos : text.rfind(u'\r', at - 1);
-    return found == std::u16string_view::npos ? 0 : found + 1;
-}
-
-std::size_t line_end(std::u16string_view text, std::size_t at) {
-    std::size_t found = text.find(u'\r', at);
-    return found == std::u16string_view::npos ? text.size() : found;
-}
-
 // The topmost visible field in `clip` whose box lies under `stage` and that can be selected.
 std::shared_ptr<EditText> field_at(MovieClip& clip, swf::Point stage) {
     const auto& objects = clip.display_list().objects();
@@ -133,11 +123,14 @@ bool TextEditor::command(std::string_view name) {
         std::size_t to = s.caret;
         if (what == "Left") to = !extend && !s.empty() ? s.begin() : step(text, s.caret, false);
         if (what == "Right") to = !extend && !s.empty() ? s.end() : step(text, s.caret, true);
-        if (what == "LineStart") to = line_start(text, s.caret);
-        if (what == "LineEnd") to = line_end(text, s.caret);
+        CaretPlace at = caret_place(*field, m_scripts.fonts(), s.caret);
+        if (what == "LineStart" || what == "LineEnd") {
+            // The ends of the line as shown, wrapped or not.
+            double edge = what == "LineStart" ? -1e9 : 1e9;
+            to = character_on_line(*field, m_scripts.fonts(), at.line, edge).value_or(s.caret);
+        }
         if (what == "Up" || what == "Down") {
             // The nearest boundary on the line above or below; the first and last lines end there.
-            CaretPlace at = caret_place(*field, m_scripts.fonts(), s.caret);
             bool down = what == "Down";
             std::optional<std::size_t> found;
             if (down || at.line > 0)
