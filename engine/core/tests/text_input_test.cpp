@@ -225,7 +225,7 @@ TEST(TextInput, PressingAndDraggingSelectByTheTextLayout) {
 }
 
 // Up and Down keep the caret's place across the line; past the first or last line they go to the start
-// or the end. Enter breaks a multiline field's line.
+// or the end. Enter breaks a multiline field's line, and so do pasted breaks.
 TEST(TextInput, ArrowsMoveBetweenLinesOfAMultilineField) {
     constexpr swf::CharacterId font_id = 1, field_id = 2;
     MovieBuilder b(200, 200);
@@ -245,7 +245,8 @@ TEST(TextInput, ArrowsMoveBetweenLinesOfAMultilineField) {
     }
     EXPECT_EQ(carets, (std::vector<std::size_t>{6, 12, 12, 6, 2, 0, 3, 7, 3}));
     run.key("Enter");
-    EXPECT_EQ(t.text(), u"abc\r\rdefgh\rij");
+    run.paste("x\r\ny\n"); // pasted breaks, CR LF as one
+    EXPECT_EQ(t.text(), u"abc\rx\ry\r\rdefgh\rij");
 }
 
 // A wrapping field breaks its lines after the last space that fits (a word longer than the line

@@ -176,7 +176,10 @@ bool TextEditor::insert(EditText& field, std::u16string_view text) {
         room = *field.max_chars > kept ? *field.max_chars - kept : 0;
     }
     std::u16string admitted;
-    for (char32_t c : code_points(text)) {
+    std::u32string given = code_points(text);
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        char32_t c = given[i];
+        if (c == u'\n' && i > 0 && given[i - 1] == u'\r') continue; // CR LF is one break
         if (c == u'\n') c = u'\r';
         if (c == u'\r' && !field.multiline) continue;
         std::optional<char32_t> kept =

@@ -299,10 +299,9 @@ Object* install_text_field_class(Vm& vm) {
         self->current_text();
         EditText::Selection selection = field.selection();
         std::u16string text = utf16::from_utf8(call.vm.to_string(call.arg(0), call.swf_version));
-        std::size_t before = field.length();
+        std::size_t kept = field.length() - (selection.end() - selection.begin());
         field.replace_text(selection.begin(), selection.end(), text);
-        std::size_t caret =
-            selection.begin() + (field.length() + selection.end() - selection.begin() - before);
+        std::size_t caret = selection.begin() + (field.length() - kept); // after what went in
         field.select(caret, caret);
         self->fit_to_text();
         return Value();
