@@ -280,5 +280,29 @@ TEST(MovieScripts, AutoSizedFieldsTakeTheirTextsSize) {
     EXPECT_EQ(run.traces(), (Lines{"26 34 24 30", "36 14", "14"}));
 }
 
+// TextFormat.getTextExtent measures in the movie's own font; with a width it wraps as a field of that
+// width would, and the field's width is the one given. What it answers has no prototype.
+TEST(MovieScripts, TextExtentsWrapToTheWidthGiven) {
+    MovieBuilder b(200, 200);
+    b.movie.header.version = 8;
+    b.define(mono_font(1));
+    b.tag(actions(R"as(
+        push "f", 20, "Mono", 2, "TextFormat"; newObject; setVariable
+        push "e", "ab cd efgh", 1, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+        push "e"; getVariable; push "width"; getMember; push " "; add2
+        push "e"; getVariable; push "height"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldWidth"; getMember; add2; trace
+        push "e", 50, "ab cd efgh", 2, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+        push "e"; getVariable; push "width"; getMember; push " "; add2
+        push "e"; getVariable; push "height"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldWidth"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldHeight"; getMember; add2; trace
+        push "e"; getVariable; trace
+        push "e"; getVariable; push "__proto__"; getMember; trace
+    )as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"100 20 104", "40 60 50 64", "[type Object]", "undefined"}));
+}
+
 } // namespace
 } // namespace mv::engine

@@ -192,12 +192,6 @@ TextExtent extent_of(const std::vector<Line>& lines, double leading) {
 
 } // namespace
 
-TextExtent measure_text(std::u16string_view text, const TextFormat& format, const MovieFonts& fonts) {
-    std::vector<Line> lines;
-    measure_into(lines, text, format, fonts);
-    return extent_of(lines, format.leading.value_or(0));
-}
-
 namespace {
 
 constexpr double gutter = 2; // pixels between the box and the text, on every side
@@ -303,6 +297,18 @@ std::size_t index_on_line(const FieldLayout& layout, std::size_t line, double x)
 }
 
 } // namespace
+
+TextExtent measure_text(std::u16string_view text, const TextFormat& format, const MovieFonts& fonts,
+                        std::optional<double> box_width) {
+    FieldLayout layout;
+    measure_into(layout.lines, text, format, fonts, &layout.placed);
+    layout.leading = format.leading.value_or(0);
+    if (box_width) {
+        layout.room = *box_width - 2 * gutter;
+        if (layout.room > 0) wrap(layout);
+    }
+    return extent_of(layout.lines, layout.leading);
+}
 
 TextExtent measure_field(const EditText& field, const MovieFonts& fonts) {
     if (field.runs().empty()) return {};

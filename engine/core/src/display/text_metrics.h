@@ -19,8 +19,10 @@ struct TextExtent {
     double ascent = 0, descent = 0; // pixels, of the first line
 };
 
-// `text` set in `format` (unset members as a new field's), lines broken at '\r' and '\n' only.
-TextExtent measure_text(std::u16string_view text, const TextFormat& format, const MovieFonts& fonts);
+// `text` set in `format` (unset members as a new field's), lines broken at '\r' and '\n', and where
+// a wrapping field `box_width` pixels wide would break them.
+TextExtent measure_text(std::u16string_view text, const TextFormat& format, const MovieFonts& fonts,
+                        std::optional<double> box_width = std::nullopt);
 // A field's runs, each in its own format, lines broken where its wordWrap breaks them.
 TextExtent measure_field(const EditText& field, const MovieFonts& fonts);
 // The character boundary nearest to `x`, `y` (pixels from the top-left corner of the field's box)
