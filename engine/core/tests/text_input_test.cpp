@@ -158,6 +158,33 @@ TEST(TextInput, OnChangedReachesTheFieldThenItsListeners) {
     EXPECT_EQ(run.traces(), (Lines{"true", "sa 2", "listener sa", "button q", "a 0", "listener a"}));
 }
 
+// A handler may take the field away while it hears of an edit or of focus leaving; what follows
+// finds no field and changes nothing.
+TEST(TextInput, AFieldRemovedByItsOwnHandlerTakesNoMoreInput) {
+    const std::string removing = std::string(focused_input) + R"as(
+        push "t"; getVariable; push "onChanged"
+        defineFunction (f) { push "gone"; trace; push 0, "t"; getVariable; push "removeTextField"; callMethod; pop }
+        setMember
+    )as";
+    auto rest = [](Typing& run) {
+        run.type(U"ab");
+        run.key("Backspace");
+        run.player.handle_input(ImePreedit{"x"});
+        run.player.handle_input(MouseDown{50, 25});
+        run.player.handle_input(MouseMove{80, 25});
+        run.player.handle_input(MouseUp{80, 25});
+        run.paste("c");
+        EXPECT_EQ(run.traces(), Lines{"gone"});
+        EXPECT_EQ(run.player.root()->display_list().find_by_name("t"), nullptr);
+    };
+    Typing typing(removing); // while hearing of a character typed
+    rest(typing);
+    Typing composing(removing); // while focus leaves in the middle of a composition
+    composing.player.handle_input(ImePreedit{"k"});
+    composing.player.handle_input(MouseDown{150, 150});
+    rest(composing);
+}
+
 // A composition shows in the field as it is typed; an empty one removes it, and focus leaving keeps it
 // as typed, with onChanged. Without focus, the selection sits at the start.
 TEST(TextInput, CompositionsShowAsTypedAndCountWhenFocusLeaves) {
