@@ -123,18 +123,20 @@ bool TextEditor::command(std::string_view name) {
         std::size_t to = s.caret;
         if (what == "Left") to = !extend && !s.empty() ? s.begin() : step(text, s.caret, false);
         if (what == "Right") to = !extend && !s.empty() ? s.end() : step(text, s.caret, true);
-        CaretPlace at = caret_place(*field, m_scripts.fonts(), s.caret);
+        auto at = [&] { return caret_place(*field, m_scripts.fonts(), s.caret); };
         if (what == "LineStart" || what == "LineEnd") {
             // The ends of the line as shown, wrapped or not.
             double edge = what == "LineStart" ? -1e9 : 1e9;
-            to = character_on_line(*field, m_scripts.fonts(), at.line, edge).value_or(s.caret);
+            to = character_on_line(*field, m_scripts.fonts(), at().line, edge).value_or(s.caret);
         }
         if (what == "Up" || what == "Down") {
             // The nearest boundary on the line above or below; the first and last lines end there.
             bool down = what == "Down";
+            CaretPlace from = at();
             std::optional<std::size_t> found;
-            if (down || at.line > 0)
-                found = character_on_line(*field, m_scripts.fonts(), down ? at.line + 1 : at.line - 1, at.x);
+            if (down || from.line > 0)
+                found = character_on_line(*field, m_scripts.fonts(), down ? from.line + 1 : from.line - 1,
+                                          from.x);
             to = found.value_or(down ? text.size() : 0);
         }
         field->select(extend ? s.anchor : to, to);
@@ -259,9 +261,11 @@ std::size_t TextEditor::index_at(const EditText& field, swf::Point stage) const 
 }
 
 bool TextEditor::press(swf::Point stage) {
+    // Higher levels lie over lower ones and the main timeline.
     std::shared_ptr<EditText> field;
-    for (const std::shared_ptr<MovieClip>& level : m_scripts.loader().levels())
-        if (!field) field = field_at(*level, stage);
+    std::vector<std::shared_ptr<MovieClip>> levels = m_scripts.loader().levels();
+    for (auto level = levels.rbegin(); level != levels.rend() && !field; ++level)
+        field = field_at(**level, stage);
     if (!field) field = field_at(m_scripts.root_clip(), stage);
     if (!field) {
         if (focused_field(false)) m_scripts.focus().set_focus(nullptr);
