@@ -123,7 +123,6 @@ TEST(KeyboardFocus, HidingOrRemovingTheFocusedObjectTakesFocusAway) {
                                    "_level0.n > null", "null"}));
 }
 
-// A button's key-press actions run when their key goes down, whatever has focus; other keys pass.
 // Tab shows the object it focuses as if the pointer were over it, until the pointer really moves;
 // focus coming to the object the pointer is over rolls it out and over again. Escape changes none of it.
 TEST(KeyboardFocus, TabHighlightLastsUntilThePointerMoves) {
@@ -153,6 +152,8 @@ TEST(KeyboardFocus, TabHighlightLastsUntilThePointerMoves) {
                             "b over", "tab", "escape", "same place", "b out", "a over", "moved"}));
 }
 
+// A button's key-press actions run when their key goes down, whatever has focus; other keys pass.
+// A key that types a character reaches them as the character typed, not as the key.
 TEST(KeyboardFocus, ButtonKeyPressActionsWaitForTheirKey) {
     constexpr swf::CharacterId shape_id = 1, button_id = 2;
     constexpr std::uint16_t on_left = 1 << 9, on_a = 'a' << 9; // key-press codes sit above the transitions
@@ -166,8 +167,13 @@ TEST(KeyboardFocus, ButtonKeyPressActionsWaitForTheirKey) {
     player.load(b.build());
     for (const Key& key : {Key{"Left", 0}, Key{"Right", 0}, Key{{}, U'a'}, Key{{}, U'b'}}) {
         player.handle_input(KeyDown{key});
+        if (key.character) player.handle_input(TextInput{key.character});
         player.handle_input(KeyUp{key});
     }
+    // A dead key followed by "a" types "ä": no key-press for "a".
+    player.handle_input(KeyDown{Key{{}, U'a'}});
+    player.handle_input(TextInput{U'\u00e4'});
+    player.handle_input(KeyUp{Key{{}, U'a'}});
     EXPECT_EQ(host.log.traces(), (Lines{"left", "a"}));
 }
 

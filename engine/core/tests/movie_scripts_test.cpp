@@ -274,5 +274,56 @@ TEST(MovieScripts, TextFieldsAreReachedByNameAndShowTheirVariable) {
                      "xy", "true", "false", "null", "16777215", "input", "undefined", "undefined"}));
 }
 
+// An auto-sized field takes the size of its text and the gutter, measured in the movie's own font,
+// keeping the edge or centre autoSize names; textWidth and textHeight read in whole pixels.
+TEST(MovieScripts, AutoSizedFieldsTakeTheirTextsSize) {
+    MovieBuilder b(200, 200);
+    b.movie.header.version = 8;
+    b.define(mono_font(1));
+    b.tag(actions(R"as(
+        push 10, 10, 0, 50, 1, "t", 6; push "_root"; getVariable; push "createTextField"; callMethod; pop
+        push 20, "Mono", 2, "TextFormat"; newObject; push 1, "t"; getVariable; push "setNewTextFormat"; callMethod; pop
+        push "t"; getVariable; push "autoSize", "right"; setMember
+        push "t"; getVariable; push "text", "abc"; setMember
+        push "t"; getVariable; push "_x"; getMember; push " "; add2
+        push "t"; getVariable; push "_width"; getMember; add2; push " "; add2
+        push "t"; getVariable; push "_height"; getMember; add2; push " "; add2
+        push "t"; getVariable; push "textWidth"; getMember; add2; trace
+        push "t"; getVariable; push "autoSize", "center"; setMember
+        push "t"; getVariable; push "text", "a"; setMember
+        push "t"; getVariable; push "_x"; getMember; push " "; add2
+        push "t"; getVariable; push "_width"; getMember; add2; trace
+        push "t"; getVariable; push "autoSize", "none"; setMember
+        push "t"; getVariable; push "text", "abcdef"; setMember
+        push "t"; getVariable; push "_width"; getMember; trace
+    )as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"26 34 24 30", "36 14", "14"}));
+}
+
+// TextFormat.getTextExtent measures in the movie's own font; with a width it wraps as a field of that
+// width would, and the field's width is the one given. What it answers has no prototype.
+TEST(MovieScripts, TextExtentsWrapToTheWidthGiven) {
+    MovieBuilder b(200, 200);
+    b.movie.header.version = 8;
+    b.define(mono_font(1));
+    b.tag(actions(R"as(
+        push "f", 20, "Mono", 2, "TextFormat"; newObject; setVariable
+        push "e", "ab cd efgh", 1, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+        push "e"; getVariable; push "width"; getMember; push " "; add2
+        push "e"; getVariable; push "height"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldWidth"; getMember; add2; trace
+        push "e", 50, "ab cd efgh", 2, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+        push "e"; getVariable; push "width"; getMember; push " "; add2
+        push "e"; getVariable; push "height"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldWidth"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldHeight"; getMember; add2; trace
+        push "e"; getVariable; trace
+        push "e"; getVariable; push "__proto__"; getMember; trace
+    )as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"100 20 104", "40 60 50 64", "[type Object]", "undefined"}));
+}
+
 } // namespace
 } // namespace mv::engine

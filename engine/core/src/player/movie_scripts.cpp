@@ -18,6 +18,7 @@
 #include "player/selection_focus.h"
 #include "player/sound_class.h"
 #include "player/stage_object.h"
+#include "player/text_editor.h"
 #include "player/text_field_object.h"
 #include "player/video_object.h"
 
@@ -38,11 +39,11 @@ void define_player_version(avm1::Object& root) {
 
 MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     : m_movie(movie), m_root(&root), m_stage_frame(movie.header.frame_size), m_vm(host),
-      m_mouse(std::make_unique<MouseTracker>(*this)) {
+      m_mouse(std::make_unique<MouseTracker>(*this)), m_text_editor(std::make_unique<TextEditor>(*this)) {
     m_vm.set_swf_version(movie.header.version);
     m_clip_prototype = avm1::install_movie_clip_class(m_vm);
     m_text_field_prototype = avm1::install_text_field_class(m_vm);
-    avm1::install_text_format_class(m_vm);
+    avm1::install_text_format_class(m_vm, m_fonts);
     m_button_prototype = install_button_class(m_vm);
     m_video_prototype = install_video_class(m_vm);
     m_net_streams = install_net_stream_class(m_vm);
@@ -266,7 +267,7 @@ void MovieScripts::button_event(Button& button, Event event) {
     }
 }
 
-void MovieScripts::button_key_press(int code) {
+bool MovieScripts::button_key_press(int code) {
     std::vector<std::shared_ptr<Button>> waiting;
     auto visit = [&](auto& self, MovieClip& clip) -> void {
         for (auto& [depth, child] : clip.display_list().objects()) {
@@ -288,6 +289,7 @@ void MovieScripts::button_key_press(int code) {
             if (action.key_code == code && button->parent())
                 m_vm.run(avm1::ActionBlock::copy_of(action.actions, version_of(*parent)), object_of(*parent));
     }
+    return !waiting.empty();
 }
 
 bool MovieScripts::has_button_handlers(MovieClip& clip) {

@@ -6,6 +6,7 @@
 
 #include "avm1/action_block.h"
 #include "avm1/vm.h"
+#include "display/movie_fonts.h"
 #include "mv/engine/host.h"
 #include "mv/engine/movie_clip.h"
 #include "mv/swf/movie.h"
@@ -31,6 +32,7 @@ class ClipObject;
 class EditText;
 class MouseTracker;
 class NetStreamList;
+class TextEditor;
 class TextFieldObject;
 class Video;
 class VideoObject;
@@ -79,8 +81,9 @@ class MovieScripts {
     // A pointer event (press ... drag_out) for a button: moves it to the state the event leaves it
     // in and runs its actions for that transition and its script object's method.
     void button_event(Button& button, Event event);
-    // Runs the actions of every button on the stage that waits for the key-press code `code`.
-    void button_key_press(int code);
+    // Runs the actions of every button on the stage that waits for the key-press code `code`;
+    // false when none does.
+    bool button_key_press(int code);
 
     // Runs every queued action block, then frees what scripts can no longer reach.
     void run_pending();
@@ -110,6 +113,9 @@ class MovieScripts {
         return m_single_precision_bounds || m_movie.header.version >= 8;
     }
     MouseTracker& mouse() { return *m_mouse; }
+    TextEditor& text_editor() { return *m_text_editor; }
+    // The fonts the movie defines, for measuring text.
+    const MovieFonts& fonts() const { return m_fonts; }
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
     MovieLoader& loader() { return m_loader; }
@@ -194,7 +200,9 @@ class MovieScripts {
     FocusManager m_focus{*this};
     PlayerSettings m_settings;
     bool m_single_precision_bounds = false;
+    MovieFonts m_fonts{m_movie};
     std::unique_ptr<MouseTracker> m_mouse;
+    std::unique_ptr<TextEditor> m_text_editor;
 };
 
 } // namespace mv::engine
