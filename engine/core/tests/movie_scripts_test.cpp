@@ -103,13 +103,18 @@ TEST(MovieScripts, ClipObjectsReadAndMoveTheirClipsAndForgetThemWhenRemoved) {
     EXPECT_EQ(run.traces().back(), "undefined");
 }
 
-// CLIPACTIONS of SWF 6 and later: one handler per (events, script) pair.
+// CLIPACTIONS of SWF 6 and later: one handler per (events, script) pair, after the union of their
+// events.
 std::vector<std::uint8_t> clip_actions(std::vector<std::pair<std::uint32_t, std::string_view>> handlers) {
-    std::vector<std::uint8_t> out{0, 0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> out{0, 0};
     auto put32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             out.push_back(std::uint8_t(v >> (8 * i)));
     };
+    std::uint32_t all = 0;
+    for (auto& [events, source] : handlers)
+        all |= events;
+    put32(all);
     for (auto& [events, source] : handlers) {
         std::vector<std::uint8_t> code = swf::assemble_avm1(source);
         put32(events);
@@ -121,7 +126,8 @@ std::vector<std::uint8_t> clip_actions(std::vector<std::pair<std::uint32_t, std:
 }
 
 // A clip's handlers: onClipEvent blocks and methods, load after its first frame's actions, enterFrame
-// on every later frame before the timeline moves, unload when it leaves (its name still readable).
+// on every later frame ahead of its parent's frame actions, unload when it leaves (its name still
+// readable). The enterFrame of the tick in which its parent removes it is never heard.
 TEST(MovieScripts, ClipEventsReachHandlerBlocksAndMethods) {
     MovieBuilder b(100, 100);
     b.movie.header.version = 8;
@@ -142,7 +148,7 @@ TEST(MovieScripts, ClipEventsReachHandlerBlocksAndMethods) {
     run.player.advance();
     run.player.advance();
     EXPECT_EQ(run.traces(), (Lines{"kid frame 1", "load", "enterFrame block", "onEnterFrame method",
-                                   "frame 2", "enterFrame block", "onEnterFrame method", "unload a"}));
+                                   "frame 2", "unload a"}));
 }
 
 // Clips that scripts make: attached by export name with an init object, empty, duplicated; depths in

@@ -270,12 +270,13 @@ TEST(TimelinePlayback, ObserversSeeEveryFrameShownButNotThoseJumpedOver) {
     root.enter_first_frame();
     root.goto_frame(3);
     using Seen = std::vector<std::pair<int, size_t>>;
-    EXPECT_EQ(recorder.entered, (Seen{{0, 0}, {1, 0}, {0, 3}}));
+    // The sprite shows its first frame as its PlaceObject runs, inside the frame that places it.
+    EXPECT_EQ(recorder.entered, (Seen{{1, 0}, {0, 0}, {0, 3}}));
     // Control tags of skipped frames still run.
     EXPECT_EQ(recorder.backgrounds, std::vector<swf::Rgba>{rgb(1, 2, 3)});
     recorder.entered.clear();
-    root.step(); // wraps to 0; the sprite persists and moves on
-    EXPECT_EQ(recorder.entered, (Seen{{0, 0}, {1, 1}}));
+    root.step(); // the sprite persists and moves on first; then the main timeline wraps to 0
+    EXPECT_EQ(recorder.entered, (Seen{{1, 1}, {0, 0}}));
 }
 
 TEST(TimelinePlayback, SelfNestingSpritesStayBounded) {

@@ -122,13 +122,9 @@ double MoviePlayer::frame_rate() const {
 void MoviePlayer::advance() {
     if (!m_root) return;
     if (!m_started) return start_when_imported();
-    // Data that arrived since the last frame reaches its objects first; then clips hear enterFrame
-    // before their timelines move on.
-    if (m_scripts) {
-        m_scripts->deliver_loads();
-        m_scripts->queue_enter_frame();
-        run_scripts();
-    }
+    // Data that arrived since the last frame reaches its objects first; then the timelines take
+    // their turns (the order is described with MovieClip), and what they queued runs.
+    if (m_scripts) m_scripts->deliver_loads();
     m_root->step();
     if (m_scripts) m_scripts->step_levels();
     run_scripts();
@@ -145,8 +141,20 @@ void MoviePlayer::run_scripts() {
     if (m_scripts) m_scripts->run_pending();
 }
 
+void MoviePlayer::frame_starting(MovieClip& clip, std::size_t frame) {
+    if (m_scripts) m_scripts->frame_starting(clip, frame);
+}
+
+void MoviePlayer::frame_action(MovieClip& clip, const swf::RawTag& tag) {
+    if (m_scripts) m_scripts->frame_action(clip, tag);
+}
+
 void MoviePlayer::frame_entered(MovieClip& clip, std::size_t frame) {
     if (m_scripts) m_scripts->frame_entered(clip, frame);
+}
+
+void MoviePlayer::clip_ticking(MovieClip& clip) {
+    if (m_scripts) m_scripts->clip_ticking(clip);
 }
 
 void MoviePlayer::clip_removed(MovieClip& clip) {

@@ -57,14 +57,15 @@ class MovieScripts {
         roll_out,
         drag_over,
         drag_out,
+        initialize,
     };
 
-    // From the timelines.
+    // From the timelines (see TimelineObserver).
+    void frame_starting(MovieClip& clip, std::size_t frame);
+    void frame_action(MovieClip& clip, const swf::RawTag& tag);
     void frame_entered(MovieClip& clip, std::size_t frame);
+    void clip_ticking(MovieClip& clip) { queue_event(clip, Event::enter_frame); }
     void clip_removed(MovieClip& clip);
-    // Queues enterFrame for every clip on the stage and the levels, the deepest last: called before a
-    // frame's step.
-    void queue_enter_frame() { queue_input_event(Event::enter_frame); }
     // Queues a pointer or keyboard event for every clip on the stage and the levels, in the same order.
     void queue_input_event(Event event);
     // Queues `event` for `clip` alone.
@@ -159,12 +160,17 @@ class MovieScripts {
     std::map<const std::vector<std::uint8_t>*, std::vector<Handler>> m_handlers;
     std::map<swf::CharacterId, std::string> m_export_names;
     std::set<std::pair<const swf::Movie*, swf::CharacterId>> m_initialized; // (source movie, sprite)
-    // Clips that have had their load event queued.
+    // Clips that have had their construction, and their load event, queued.
+    std::set<const MovieClip*> m_constructed;
     std::set<const MovieClip*> m_loaded;
     std::deque<Pending> m_queue;
     std::uint64_t m_popped = 0; // entries taken off m_queue so far, to count positions across pops
-    // Where each clip's current frame actions begin in the queue, counted as m_popped counts.
-    std::unordered_map<const MovieClip*, std::uint64_t> m_frame_starts;
+    // Where the initialize events and the constructions of the clips it places go.
+    struct FrameStart {
+        std::uint64_t initialize;
+        std::uint64_t construct;
+    };
+    std::unordered_map<const MovieClip*, FrameStart> m_frame_starts;
     bool m_running = false;
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};

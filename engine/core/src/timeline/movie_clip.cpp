@@ -157,9 +157,10 @@ void MovieClip::name_instance(DisplayObject* placed, const DisplayObject* before
     placed->name = "instance" + std::to_string(m_context.next_instance_name++);
 }
 
-void MovieClip::run_control_tags(std::size_t frame, DisplayList& list) {
+void MovieClip::run_control_tags(std::size_t frame, DisplayList& list, bool shown) {
     if (frame >= m_timeline.frames.size()) return;
     auto make = [this](swf::CharacterId id) { return create_child(id); };
+    const bool own = &list == &m_list;
     for (const swf::ControlTag& tag : m_timeline.frames[frame].tags) {
         std::visit(
             [&](const auto& t) {
@@ -167,19 +168,26 @@ void MovieClip::run_control_tags(std::size_t frame, DisplayList& list) {
                 if constexpr (std::is_same_v<T, swf::PlaceObject>) {
                     std::shared_ptr<DisplayObject> before = list.shared_at(t.depth);
                     list.place(t, frame, make);
+                    if (!own) return;
+                    std::shared_ptr<DisplayObject> placed = list.shared_at(t.depth);
                     // A tag that gives a name, even an empty one, leaves no name to make up.
-                    if (&list == &m_list && !t.name)
-                        name_instance(list.shared_at(t.depth).get(), before.get());
-                    if (before && list.shared_at(t.depth) != before && &list == &m_list) removed(*before);
+                    if (!t.name) name_instance(placed.get(), before.get());
+                    if (before && placed != before) removed(*before);
+                    // A sprite shows its first frame as it is placed.
+                    if (placed && placed != before)
+                        if (MovieClip* clip = placed->as_movie_clip()) clip->enter_first_frame();
                 } else if constexpr (std::is_same_v<T, swf::RemoveObject>) {
-                    if (&list == &m_list)
+                    if (own)
                         remove_child(t.depth);
                     else
                         list.remove(t.depth);
                 } else if constexpr (std::is_same_v<T, swf::SetBackgroundColor>) {
                     if (m_nesting == 0 && m_context.observer) m_context.observer->background_changed(t.color);
+                } else if constexpr (std::is_same_v<T, swf::RawTag>) {
+                    if (shown && own && t.tag() == swf::TagCode::do_action && m_context.observer)
+                        m_context.observer->frame_action(*this, t);
                 }
-                // Labels are looked up through the timeline; raw tags wait for later parts.
+                // Labels are looked up through the timeline; other raw tags wait for later parts.
             },
             tag);
     }
@@ -199,9 +207,8 @@ void MovieClip::enter_first_frame() {
     if (m_entered || m_inert) return;
     m_entered = true;
     m_list.clear();
-    run_control_tags(0, m_list);
-    // The frame counts as shown before the clips it placed show their first: a parent's frame
-    // actions run before its new children's.
+    if (m_context.observer) m_context.observer->frame_starting(*this, 0);
+    run_control_tags(0, m_list, true);
     entered(0);
     instantiate_clips();
 }
@@ -212,11 +219,16 @@ void MovieClip::step() {
         enter_first_frame();
         return;
     }
-    // Children present before this tick: a clip put in the same place during the tick is not one of
-    // them.
-    std::vector<std::weak_ptr<DisplayObject>> children;
+    // Children present before this tick, the last placed first: a clip put in the same place during
+    // the tick is not one of them.
+    std::vector<std::shared_ptr<MovieClip>> children;
     for (auto& [depth, obj] : m_list.objects())
-        if (obj->as_movie_clip()) children.push_back(obj);
+        if (MovieClip* clip = obj->as_movie_clip()) children.push_back(clip->shared_from_this());
+    std::sort(children.begin(), children.end(),
+              [](const auto& a, const auto& b) { return a->serial() > b->serial(); });
+    for (const std::shared_ptr<MovieClip>& child : children)
+        if (child->parent() == this) child->step();
+    if (m_context.observer) m_context.observer->clip_ticking(*this);
 
     if (m_playing && frame_count() > 1) {
         if (m_frame + 1 < frame_count())
@@ -226,11 +238,6 @@ void MovieClip::step() {
         else
             m_playing = false;
     }
-
-    for (const auto& weak : children) {
-        std::shared_ptr<DisplayObject> child = weak.lock();
-        if (child && child->parent() == this) child->as_movie_clip()->step();
-    }
 }
 
 void MovieClip::goto_frame(std::size_t frame) {
@@ -238,11 +245,19 @@ void MovieClip::goto_frame(std::size_t frame) {
     if (!m_entered) enter_first_frame();
     frame = std::min(frame, frame_count() - 1);
     if (frame == m_frame) return;
+    if (m_context.observer) m_context.observer->frame_starting(*this, frame);
     if (frame > m_frame) {
         for (std::size_t f = m_frame + 1; f <= frame; ++f)
-            run_control_tags(f, m_list);
+            run_control_tags(f, m_list, f == frame);
     } else {
         rebuild_to(frame);
+        // The list is the target frame's before its actions queue; the clips it brings in show
+        // their first frames after them.
+        if (m_context.observer && frame < m_timeline.frames.size())
+            for (const swf::ControlTag& tag : m_timeline.frames[frame].tags)
+                if (const auto* raw = std::get_if<swf::RawTag>(&tag);
+                    raw && raw->tag() == swf::TagCode::do_action)
+                    m_context.observer->frame_action(*this, *raw);
     }
     entered(frame);
     instantiate_clips();
@@ -252,7 +267,7 @@ void MovieClip::rebuild_to(std::size_t frame) {
     // What the list holds at `frame` when played from the start...
     DisplayList target;
     for (std::size_t f = 0; f <= frame; ++f)
-        run_control_tags(f, target);
+        run_control_tags(f, target, false);
     // ...with the objects that persist through the jump carried over, so a sprite that stays keeps its
     // identity, its own frame and its state; the placement is the target frame's.
     for (auto& [depth, wanted] : target.objects()) {

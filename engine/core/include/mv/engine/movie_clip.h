@@ -3,6 +3,16 @@
 // the display list, knows its frame and whether it plays, and steps one frame per tick. Sprites placed
 // on it are movie clips of their own that step on every tick too, independently of their parent.
 //
+// The frame loop, as the reference player runs it:
+// - A tick steps the main timeline, then the levels. A clip's step first steps its child clips, the
+//   one placed last first (the order they joined the list, not their depths; clips placed during the
+//   tick wait for the next one), then takes its own turn: it hears enterFrame and its timeline moves
+//   on one frame.
+// - Entering a frame runs its tags in order. A DoAction queues its actions there; a sprite placed
+//   there shows its first frame at once, so its first frame's actions queue between the tags around
+//   its PlaceObject, and its load event follows them (and its own children's).
+// - The queue runs after the tick: actions see the display lists as the whole tick left them.
+//
 // Frames are 0-based here, as the hosts' frame calls count them.
 
 #include "mv/engine/display_list.h"
@@ -20,13 +30,20 @@
 
 namespace mv::engine {
 
-// Where later parts of the engine hook into playback: scripts run a frame's actions after its
-// control tags, sound and video react to their tags. Defaults do nothing.
+// Where later parts of the engine hook into playback: scripts queue a frame's actions as its tags
+// come, sound and video react to their tags. Defaults do nothing.
 class TimelineObserver {
   public:
     virtual ~TimelineObserver() = default;
+    // `clip` is about to run the control tags of `frame`, the frame it shows next (a jump calls it
+    // once, for its target, before the tags of the frames it passes over).
+    virtual void frame_starting(MovieClip& clip, std::size_t frame) {}
+    // A DoAction tag of the frame `clip` is entering, in tag order among the frame's placements.
+    virtual void frame_action(MovieClip& clip, const swf::RawTag& tag) {}
     // `clip` has just shown `frame` (its control tags ran). Not called for frames a jump passes over.
     virtual void frame_entered(MovieClip& clip, std::size_t frame) {}
+    // `clip` takes its turn in a tick, before its timeline moves on (its children have had theirs).
+    virtual void clip_ticking(MovieClip& clip) {}
     // `clip` has left the stage (removed by its parent's timeline or a script, or unloaded).
     virtual void clip_removed(MovieClip& clip) {}
     // A SetBackgroundColor tag ran on the main timeline.
@@ -71,9 +88,9 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     void accept(DisplayVisitor& visitor) const override { visitor.visit(*this); }
 
     void enter_first_frame();
-    // One tick: this timeline moves on one frame when playing (wrapping to the first frame, or
-    // stopping at the last one when it does not loop), then every child clip that was already on
-    // the list before the tick steps too. Children placed by this tick show their first frame.
+    // One tick: every child clip that was on the list before the tick steps, the last placed first;
+    // then this timeline moves on one frame when playing (wrapping to the first frame, or stopping
+    // at the last one when it does not loop). Children placed by this tick show their first frame.
     void step();
     // Jumps as the player does: forward runs the control tags of the frames in between, backward
     // rebuilds the list from the first frame, keeping objects that persist there (same character,
@@ -123,7 +140,9 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
   private:
     // Names an unnamed clip or text field the timeline just placed (not one that was already there).
     void name_instance(DisplayObject* placed, const DisplayObject* before);
-    void run_control_tags(std::size_t frame, DisplayList& list);
+    // Runs the control tags of `frame` on `list`; `shown` when the clip is entering that frame (its
+    // actions queue), not passing over it or rebuilding a list aside.
+    void run_control_tags(std::size_t frame, DisplayList& list, bool shown);
     void rebuild_to(std::size_t frame);
     void instantiate_clips();
     void entered(std::size_t frame);
