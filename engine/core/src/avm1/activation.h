@@ -54,7 +54,9 @@ struct Activation {
     // target timeline.
     bool this_by_name = true;
     bool constructing = false; // a function run by `new`
-    Object* locals = nullptr;  // a function's activation object; null for timeline code
+    // Code run on a clip on the stage: it stops when the clip's parent's timeline removes the clip.
+    bool ends_with_clip = false;
+    Object* locals = nullptr; // a function's activation object; null for timeline code
     Object* callee = nullptr;
     // The prototype object the running method was found on; `super` starts above it.
     Object* home = nullptr;

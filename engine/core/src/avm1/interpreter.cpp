@@ -108,6 +108,8 @@ Completion Interpreter::run(const ActionBlock& block, Object& clip) {
     if (!block.bytes || block.begin > block.end || block.end > block.bytes->size()) return Completion::normal;
     RunScope run_scope(*this);
     Activation frame = timeline_frame(block, clip);
+    ClipInterface* base = clip.as_clip();
+    frame.ends_with_clip = base && base->on_stage();
     try {
         execute(frame);
     } catch (const ScriptThrow& thrown) {
@@ -215,6 +217,7 @@ void Interpreter::execute(Activation& frame) {
             if (!handle_throw(frame, thrown.value)) throw;
         }
         if (frame.result) return;
+        if (frame.ends_with_clip && frame.original_target->as_clip()->code_stops()) return;
     }
 }
 

@@ -253,7 +253,10 @@ void ClipObject::remove() {
     if (!removable(clip())) return;
     // Focus leaves while the clip still has its place (and its path); its handlers may move it.
     m_scripts.focus().object_removed(*clip());
-    if (MovieClip* c = clip(); removable(c)) c->parent()->remove_child(c->depth);
+    if (MovieClip* c = clip(); removable(c)) {
+        m_removed_by_script = true;
+        c->parent()->remove_child(c->depth);
+    }
 }
 
 ClipObject* ClipObject::add_clip(std::shared_ptr<DisplayObject> child, std::string_view name, int depth) {

@@ -67,6 +67,7 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     std::string target_path() const override;
     std::string slash_path() const override;
     bool on_stage() const override;
+    bool code_stops() const override { return !on_stage() && !m_removed_by_script; }
     void remove() override;
     void duplicate(std::string_view name, int depth) override;
     void start_drag(bool lock_center, std::optional<avm1::DragBounds> bounds) override;
@@ -77,6 +78,7 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     MovieScripts& m_scripts;
     std::weak_ptr<MovieClip> m_clip;
     bool m_unloading = false;
+    bool m_removed_by_script = false;
 };
 
 } // namespace mv::engine
