@@ -233,11 +233,18 @@ void MovieClip::step() {
     if (m_playing && frame_count() > 1) {
         if (m_frame + 1 < frame_count())
             goto_frame(m_frame + 1);
-        else if (m_loops)
+        else if (m_loops && loops_back())
             goto_frame(0);
         else
             m_playing = false;
     }
+}
+
+bool MovieClip::loops_back() const {
+    // Tags after the last ShowFrame play once, as a frame of their own; a timeline whose data ends
+    // without an End tag waits at its last frame for more, as one still loading does.
+    std::size_t shown = m_timeline.frames.size() - (m_timeline.last_frame_open ? 1 : 0);
+    return m_timeline.ended && shown > 1;
 }
 
 void MovieClip::goto_frame(std::size_t frame) {

@@ -144,6 +144,8 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     // actions queue), not passing over it or rebuilding a list aside.
     void run_control_tags(std::size_t frame, DisplayList& list, bool shown);
     void rebuild_to(std::size_t frame);
+    // Whether the timeline, at its last frame and looping, goes back to its first.
+    bool loops_back() const;
     void instantiate_clips();
     void entered(std::size_t frame);
     void removed(DisplayObject& object);
