@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace mv::engine {
 namespace {
 
@@ -172,6 +174,93 @@ TEST(MovieScripts, PlacedClipsAreConstructedBeforeTheFrameThatPlacedThem) {
     Playing run(b.build());
     EXPECT_EQ(run.traces(), (Lines{"construct a", "construct b", "root frame 1", "kid frame 1 in a", "load a",
                                    "kid frame 1 in b", "load b"}));
+}
+
+// The order of one tick, case by case: what each movie traces on its first frame and the next.
+TEST(MovieScripts, TheFrameLoopRunsActionsAndEventsInTheReferenceOrder) {
+    constexpr swf::CharacterId other = 3;
+    static constexpr std::string_view trace_name = R"as(push "_name"; getVariable; trace)as";
+    struct Case {
+        const char* what;
+        std::function<void(MovieBuilder&)> build;
+        Lines traces;
+    };
+    const Case cases[] = {
+        {"a sprite shows its first frame at its PlaceObject, between the frame's DoActions",
+         [](MovieBuilder& b) {
+             b.define(sprite(kid, {{actions(R"as(push "kid"; trace)as")}}));
+             b.tag(actions(R"as(push "root before"; trace)as"))
+                 .tag(place(1, kid))
+                 .tag(actions(R"as(push "root after"; trace)as"));
+         },
+         {"root before", "kid", "root after"}},
+        {"children take their turn before the parent, the last placed first whatever its depth",
+         [](MovieBuilder& b) {
+             b.define(sprite(kid, {{}, {actions(trace_name)}}));
+             b.tag(named(2, kid, "placed first")).tag(named(1, kid, "placed last"));
+             b.next_frame().tag(actions(R"as(push "root frame 2"; trace; stop)as"));
+         },
+         {"placed last", "placed first", "root frame 2"}},
+        {"a clip hears enterFrame before its frame's actions, and loads after its children",
+         [](MovieBuilder& b) {
+             b.define(sprite(other, {{actions(R"as(push "grandchild"; trace)as")}}));
+             b.define(sprite(kid, {{place(1, other)}, {actions(R"as(push "kid frame 2"; trace)as")}}));
+             swf::PlaceObject p = named(1, kid, "kid");
+             p.clip_actions =
+                 clip_actions({{swf::clip_event_load, R"as(push "kid load"; trace)as"},
+                               {swf::clip_event_enter_frame, R"as(push "kid enterFrame"; trace)as"}});
+             b.tag(p);
+             b.next_frame().tag(actions("stop"));
+         },
+         {"grandchild", "kid load", "kid enterFrame", "kid frame 2"}},
+        {"initialize handlers run first, then constructions, each in placement order",
+         [](MovieBuilder& b) {
+             b.define(sprite(kid, {{actions(trace_name)}}));
+             for (auto [depth, name] : {std::pair<std::uint16_t, const char*>{1, "a"}, {2, "b"}}) {
+                 swf::PlaceObject p = named(depth, kid, name);
+                 p.clip_actions =
+                     clip_actions({{swf::clip_event_construct,
+                                    R"as(push "construct "; push "_name"; getVariable; add2; trace)as"},
+                                   {swf::clip_event_initialize,
+                                    R"as(push "initialize "; push "_name"; getVariable; add2; trace)as"}});
+                 b.tag(p);
+             }
+         },
+         {"initialize a", "initialize b", "construct a", "construct b", "a", "b"}},
+        {"a clip's code stops when its parent's timeline removes it",
+         [](MovieBuilder& b) {
+             b.define(sprite(kid, {{actions(R"as(push "before"; trace
+                                               push 2, 1, "_root"; getVariable; push "gotoAndStop"; callMethod; pop
+                                               push "after"; trace)as")}}));
+             b.tag(place(1, kid));
+             b.next_frame().tag(remove(1)).tag(actions(R"as(push "root frame 2"; trace)as"));
+         },
+         {"before", "root frame 2"}},
+    };
+    for (const Case& c : cases) {
+        MovieBuilder b(100, 100);
+        b.movie.header.version = 8;
+        c.build(b);
+        Playing run(b.build());
+        run.player.advance();
+        EXPECT_EQ(run.traces(), c.traces) << c.what;
+    }
+}
+
+// The union of event flags at the head of CLIPACTIONS decides which events a clip hears, whatever
+// its records say.
+TEST(MovieScripts, OnlyTheEventsOfTheUnionOfFlagsAreHeard) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(sprite(kid, {{}}));
+    swf::PlaceObject p = named(1, kid, "a");
+    p.clip_actions = clip_actions({{swf::clip_event_load, R"as(push "load"; trace)as"},
+                                   {swf::clip_event_enter_frame, R"as(push "enterFrame"; trace)as"}});
+    p.clip_actions[2] = std::uint8_t(swf::clip_event_enter_frame); // the union leaves load out
+    b.tag(p);
+    Playing run(b.build());
+    run.player.advance();
+    EXPECT_EQ(run.traces(), (Lines{"enterFrame"}));
 }
 
 TEST(MovieScripts, ScriptsMakeDuplicateAndSwapClips) {

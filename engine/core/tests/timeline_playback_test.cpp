@@ -279,6 +279,39 @@ TEST(TimelinePlayback, ObserversSeeEveryFrameShownButNotThoseJumpedOver) {
     EXPECT_EQ(recorder.entered, (Seen{{1, 1}, {0, 0}}));
 }
 
+// A sprite at its last frame goes back to its first only when its tags ended with End and more than
+// one ShowFrame closed its frames; tags after the last ShowFrame play once as a frame of their own.
+TEST(TimelinePlayback, ASpriteLoopsOnlyWhenItsTagsEndedAfterMoreThanOneShownFrame) {
+    struct Case {
+        const char* what;
+        int frames;
+        bool ended;
+        bool last_frame_open;
+        std::vector<size_t> seen; // the sprite's frame after each of four ticks
+    };
+    const Case cases[] = {
+        {"two frames and End", 2, true, false, {1, 0, 1, 0}},
+        {"no End", 2, false, false, {1, 1, 1, 1}},
+        {"one ShowFrame, then tags", 2, true, true, {1, 1, 1, 1}},
+        {"two ShowFrames, then tags", 3, true, true, {1, 2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        MovieBuilder b(100, 100);
+        swf::Sprite spinning = counting_sprite(spinner, c.frames);
+        spinning.timeline.ended = c.ended;
+        spinning.timeline.last_frame_open = c.last_frame_open;
+        b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0)))).define(std::move(spinning));
+        b.tag(place(1, spinner));
+        Playback p(b.build());
+        std::vector<size_t> seen;
+        for (int tick = 0; tick < 4; ++tick) {
+            p.root->step();
+            seen.push_back(p.child_frame(1));
+        }
+        EXPECT_EQ(seen, c.seen) << c.what;
+    }
+}
+
 TEST(TimelinePlayback, SelfNestingSpritesStayBounded) {
     // Each sprite places itself twice: unbounded, this would never end.
     MovieBuilder b(100, 100);
