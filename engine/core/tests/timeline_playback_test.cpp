@@ -69,7 +69,8 @@ TEST(TimelinePlayback, PlaceMoveReplaceRemove) {
     EXPECT_EQ(p.root->current_frame(), 3u);
 }
 
-TEST(TimelinePlayback, MoveOfAnEmptyDepthDoesNothingAndPlainPlaceReplaces) {
+// Neither a move of an empty depth nor a plain placement at an occupied one changes the list.
+TEST(TimelinePlayback, MoveOfAnEmptyDepthAndPlainPlaceAtAnOccupiedOneDoNothing) {
     MovieBuilder b(100, 100);
     b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0))))
         .define(rect_shape(other, 0, 0, 10, 10, solid(rgb(0, 255, 0))));
@@ -77,8 +78,8 @@ TEST(TimelinePlayback, MoveOfAnEmptyDepthDoesNothingAndPlainPlaceReplaces) {
     Playback p(b.build());
     EXPECT_EQ(p.at(3), nullptr);
     ASSERT_NE(p.at(1), nullptr);
-    EXPECT_EQ(p.at(1)->character, other);
-    EXPECT_EQ(p.x_at(1), 0); // a new placement starts from scratch
+    EXPECT_EQ(p.at(1)->character, box);
+    EXPECT_EQ(p.x_at(1), 5);
 }
 
 TEST(TimelinePlayback, BackwardJumpRebuildsAndKeepsPersistentObjects) {
