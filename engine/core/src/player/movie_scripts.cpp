@@ -378,6 +378,8 @@ void MovieScripts::run_pending() {
     if (m_running) return; // the outer run drains what this one would
     m_running = true;
     m_focus.deliver_loss();
+    // The blocks of one run share what they leave on the stack and their constant pool.
+    m_vm.carry_between_blocks(true);
     while (!m_queue.empty()) {
         Pending next = std::move(m_queue.front());
         m_queue.pop_front();
@@ -393,6 +395,7 @@ void MovieScripts::run_pending() {
         if (next.event == Event::unload && !next.block) m_objects.erase(clip.get());
         m_focus.deliver_loss();
     }
+    m_vm.carry_between_blocks(false);
     m_running = false;
     std::vector<avm1::Object*> live;
     live.reserve(m_objects.size());
