@@ -176,7 +176,7 @@ TEST(MovieScripts, PlacedClipsAreConstructedBeforeTheFrameThatPlacedThem) {
                                    "kid frame 1 in b", "load b"}));
 }
 
-// The order of one tick, case by case: what each movie traces on its first frame and the next.
+// The order of a tick, case by case: what each movie traces on its first frame and the two after.
 TEST(MovieScripts, TheFrameLoopRunsActionsAndEventsInTheReferenceOrder) {
     constexpr swf::CharacterId other = 3;
     static constexpr std::string_view trace_name = R"as(push "_name"; getVariable; trace)as";
@@ -201,6 +201,17 @@ TEST(MovieScripts, TheFrameLoopRunsActionsAndEventsInTheReferenceOrder) {
              b.next_frame().tag(actions(R"as(push "root frame 2"; trace; stop)as"));
          },
          {"placed last", "placed first", "root frame 2"}},
+        {"the clip made last goes first anywhere: a new grandchild before its parent's older sibling",
+         [](MovieBuilder& b) {
+             constexpr swf::CharacterId sibling = 4;
+             b.define(sprite(other, {{actions(trace_name)}, {actions(trace_name)}, {actions(trace_name)}}));
+             b.define(sprite(kid, {{actions(trace_name)},
+                                   {actions(trace_name), named(1, other, "g")},
+                                   {actions(trace_name)}}));
+             b.define(sprite(sibling, {{actions(trace_name)}, {actions(trace_name)}, {actions(trace_name)}}));
+             b.tag(named(1, kid, "a")).tag(named(2, sibling, "b"));
+         },
+         {"a", "b", "b", "a", "g", "g", "b", "a"}},
         {"a clip hears enterFrame before its frame's actions, and loads after its children",
          [](MovieBuilder& b) {
              b.define(sprite(other, {{actions(R"as(push "grandchild"; trace)as")}}));
@@ -212,7 +223,7 @@ TEST(MovieScripts, TheFrameLoopRunsActionsAndEventsInTheReferenceOrder) {
              b.tag(p);
              b.next_frame().tag(actions("stop"));
          },
-         {"grandchild", "kid load", "kid enterFrame", "kid frame 2"}},
+         {"grandchild", "kid load", "kid enterFrame", "kid frame 2", "kid enterFrame"}},
         {"initialize handlers run first, then constructions, each in placement order",
          [](MovieBuilder& b) {
              b.define(sprite(kid, {{actions(trace_name)}}));
@@ -242,6 +253,7 @@ TEST(MovieScripts, TheFrameLoopRunsActionsAndEventsInTheReferenceOrder) {
         b.movie.header.version = 8;
         c.build(b);
         Playing run(b.build());
+        run.player.advance();
         run.player.advance();
         EXPECT_EQ(run.traces(), c.traces) << c.what;
     }

@@ -125,8 +125,11 @@ void MoviePlayer::advance() {
     // Data that arrived since the last frame reaches its objects first; then the timelines take
     // their turns (the order is described with MovieClip), and what they queued runs.
     if (m_scripts) m_scripts->deliver_loads();
-    m_root->step();
-    if (m_scripts) m_scripts->step_levels();
+    std::vector<std::shared_ptr<MovieClip>> on_stage = levels();
+    std::vector<MovieClip*> roots{m_root.get()};
+    for (const std::shared_ptr<MovieClip>& level : on_stage)
+        roots.push_back(level.get());
+    MovieClip::step_all(roots);
     run_scripts();
     publish_changes();
 }

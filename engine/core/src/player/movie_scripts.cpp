@@ -108,11 +108,6 @@ bool MovieScripts::on_stage(const MovieClip& clip) const {
     return clip.parent() || m_loader.level_of(clip);
 }
 
-void MovieScripts::step_levels() {
-    for (const std::shared_ptr<MovieClip>& level : m_loader.levels())
-        level->step();
-}
-
 void MovieScripts::adopt(MovieClip& old, MovieClip& fresh) {
     if (&fresh != m_root) {
         m_constructed.insert(&fresh);

@@ -100,8 +100,6 @@ class MovieScripts {
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
     MovieLoader& loader() { return m_loader; }
-    // Steps the timelines of the loaded levels, after the main one's.
-    void step_levels();
     // Whether `clip` is on the stage: placed in a clip, or the root of a level.
     bool on_stage(const MovieClip& clip) const;
     // `fresh` takes the place of `old` (a movie loaded into it): `old`'s script object now stands for

@@ -214,22 +214,40 @@ void MovieClip::enter_first_frame() {
 }
 
 void MovieClip::step() {
+    MovieClip* self = this;
+    step_all({&self, 1});
+}
+
+void MovieClip::step_all(std::span<MovieClip* const> roots) {
+    // The clips on the stage before the tick, the last made first: a clip made during the tick is
+    // not one of them. The list holds them while turns before theirs remove them.
+    std::vector<MovieClip*> clips;
+    std::vector<std::shared_ptr<MovieClip>> held;
+    auto collect = [&](auto& self, MovieClip& clip) -> void {
+        clips.push_back(&clip);
+        for (auto& [depth, obj] : clip.m_list.objects())
+            if (MovieClip* child = obj->as_movie_clip()) {
+                held.push_back(child->shared_from_this());
+                self(self, *child);
+            }
+    };
+    for (MovieClip* root : roots)
+        collect(collect, *root);
+    std::stable_sort(clips.begin(), clips.end(), [](auto* a, auto* b) { return a->serial() > b->serial(); });
+    for (MovieClip* clip : clips) {
+        // One that a turn before it took off the stage has no turn.
+        bool is_root = std::find(roots.begin(), roots.end(), clip) != roots.end();
+        if (is_root || clip->parent()) clip->take_turn();
+    }
+}
+
+void MovieClip::take_turn() {
     if (m_inert) return;
     if (!m_entered) {
         enter_first_frame();
         return;
     }
-    // Children present before this tick, the last placed first: a clip put in the same place during
-    // the tick is not one of them.
-    std::vector<std::shared_ptr<MovieClip>> children;
-    for (auto& [depth, obj] : m_list.objects())
-        if (MovieClip* clip = obj->as_movie_clip()) children.push_back(clip->shared_from_this());
-    std::sort(children.begin(), children.end(),
-              [](const auto& a, const auto& b) { return a->serial() > b->serial(); });
-    for (const std::shared_ptr<MovieClip>& child : children)
-        if (child->parent() == this) child->step();
     if (m_context.observer) m_context.observer->clip_ticking(*this);
-
     if (m_playing && frame_count() > 1) {
         if (m_frame + 1 < frame_count())
             goto_frame(m_frame + 1);

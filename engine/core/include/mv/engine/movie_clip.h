@@ -4,10 +4,10 @@
 // on it are movie clips of their own that step on every tick too, independently of their parent.
 //
 // The frame loop, as the reference player runs it:
-// - A tick steps the main timeline, then the levels. A clip's step first steps its child clips, the
-//   one placed last first (the order they joined the list, not their depths; clips placed during the
-//   tick wait for the next one), then takes its own turn: it hears enterFrame and its timeline moves
-//   on one frame.
+// - A tick gives every clip on the stage a turn (the main timeline, the levels and all clips inside
+//   them), the one made last first: the newest clip anywhere goes before older ones, whatever their
+//   depths or parents, and main timelines go last. Clips made during the tick wait for the next one.
+//   In its turn a clip hears enterFrame, then its timeline moves on one frame.
 // - Entering a frame runs its tags in order. A DoAction queues its actions there; a sprite placed
 //   there shows its first frame at once, so its first frame's actions queue between the tags around
 //   its PlaceObject, and its load event follows them (and its own children's).
@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -88,10 +89,12 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     void accept(DisplayVisitor& visitor) const override { visitor.visit(*this); }
 
     void enter_first_frame();
-    // One tick: every child clip that was on the list before the tick steps, the last placed first;
-    // then this timeline moves on one frame when playing (wrapping to the first frame, or stopping
-    // at the last one when it does not loop). Children placed by this tick show their first frame.
+    // One tick of this clip and the clips inside it (step_all() with this clip alone).
     void step();
+    // One tick of the clips in the trees of `roots`, in the order described above. In its turn a
+    // clip moves on one frame when playing (wrapping to the first frame, or stopping at the last one
+    // when it does not loop). Children placed by this tick show their first frame.
+    static void step_all(std::span<MovieClip* const> roots);
     // Jumps as the player does: forward runs the control tags of the frames in between, backward
     // rebuilds the list from the first frame, keeping objects that persist there (same character,
     // placed by the same frame). The target is clamped to the timeline.
@@ -144,6 +147,8 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     // actions queue), not passing over it or rebuilding a list aside.
     void run_control_tags(std::size_t frame, DisplayList& list, bool shown);
     void rebuild_to(std::size_t frame);
+    // This clip's part of a tick: enterFrame, then the next frame.
+    void take_turn();
     // Whether the timeline, at its last frame and looping, goes back to its first.
     bool loops_back() const;
     void instantiate_clips();
