@@ -275,6 +275,33 @@ TEST(MovieScripts, OnlyTheEventsOfTheUnionOfFlagsAreHeard) {
     EXPECT_EQ(run.traces(), (Lines{"enterFrame"}));
 }
 
+// A clip with unload handlers that leaves the stage waits in its parent's list until the next tick,
+// at -32769 minus its depth (where its handlers and the frame's actions see it); one without leaves
+// at once.
+TEST(MovieScripts, AClipWithUnloadHandlersWaitsBelowTheOthersUntilTheNextTick) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(sprite(kid, {{}}));
+    swf::PlaceObject waiting = named(1, kid, "a");
+    waiting.clip_actions =
+        clip_actions({{swf::clip_event_unload,
+                       R"as(push "unload at "; push 0, "this"; getVariable; push "getDepth"; callMethod
+                                      add2; trace)as"}});
+    b.tag(waiting).tag(named(2, kid, "b"));
+    auto report = R"as(
+        push "a"; getVariable; typeOf; trace
+        push 0, "a"; getVariable; push "getDepth"; callMethod; trace
+        push "b"; getVariable; typeOf; trace)as";
+    b.next_frame().tag(remove(1)).tag(remove(2)).tag(actions(report));
+    b.next_frame().tag(actions(report)).tag(actions("stop"));
+    Playing run(b.build());
+    run.player.advance();
+    EXPECT_EQ(run.traces(), (Lines{"unload at -16386", "movieclip", "-16386", "undefined"}));
+    run.player.advance();
+    EXPECT_EQ(run.traces(), (Lines{"unload at -16386", "movieclip", "-16386", "undefined", "undefined",
+                                   "undefined", "undefined"}));
+}
+
 TEST(MovieScripts, ScriptsMakeDuplicateAndSwapClips) {
     MovieBuilder b(100, 100);
     b.movie.header.version = 8;

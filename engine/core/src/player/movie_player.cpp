@@ -164,6 +164,14 @@ void MoviePlayer::clip_removed(MovieClip& clip) {
     if (m_scripts) m_scripts->clip_removed(clip);
 }
 
+bool MoviePlayer::waits_for_unload(MovieClip& clip) {
+    return m_scripts && m_scripts->waits_for_unload(clip);
+}
+
+void MoviePlayer::clip_gone(MovieClip& clip) {
+    if (m_scripts) m_scripts->clip_gone(clip);
+}
+
 void MoviePlayer::root_replaced(std::shared_ptr<MovieClip> root) {
     root->set_loops(m_loop);
     std::shared_ptr<MovieClip> old = std::exchange(m_root, std::move(root));

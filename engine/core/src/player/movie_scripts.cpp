@@ -358,6 +358,18 @@ void MovieScripts::dispatch(MovieClip& clip, Event event) {
     object.set_unloading(false);
 }
 
+bool MovieScripts::waits_for_unload(MovieClip& clip) {
+    if (clip.clip_actions)
+        for (const Handler& handler : handlers_of(*clip.clip_actions, version_of(clip)))
+            if (handler.events & swf::clip_event_unload) return true;
+    if (auto it = m_objects.find(&clip); it != m_objects.end())
+        if (!m_vm.get_member(avm1::Value(static_cast<avm1::Object*>(it->second)), "onUnload").is_undefined())
+            return true;
+    for (auto& [depth, child] : clip.display_list().objects())
+        if (MovieClip* inner = child->as_movie_clip(); inner && waits_for_unload(*inner)) return true;
+    return false;
+}
+
 void MovieScripts::clip_removed(MovieClip& clip) {
     // The clip stays until its unload handlers have run; its object lives on while scripts hold it,
     // but no longer keeps itself alive.
@@ -381,13 +393,15 @@ void MovieScripts::run_pending() {
         ++m_popped;
         std::shared_ptr<MovieClip> clip = next.clip.lock();
         if (!clip) continue;
-        bool on_stage = this->on_stage(*clip);
+        // A clip waiting for its unload handlers hears nothing else.
+        bool on_stage = this->on_stage(*clip) && !clip->unloaded();
         if (next.block) {
             if (on_stage) m_vm.run(*next.block, object_of(*clip));
         } else if (on_stage || next.event == Event::unload) {
             dispatch(*clip, next.event);
         }
-        if (next.event == Event::unload && !next.block) m_objects.erase(clip.get());
+        // A clip waiting in its parent's list keeps its object until it leaves the list.
+        if (next.event == Event::unload && !next.block && !clip->parent()) m_objects.erase(clip.get());
         m_focus.deliver_loss();
     }
     m_vm.carry_between_blocks(false);

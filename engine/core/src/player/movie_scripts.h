@@ -66,6 +66,9 @@ class MovieScripts {
     void frame_entered(MovieClip& clip, std::size_t frame);
     void clip_ticking(MovieClip& clip) { queue_event(clip, Event::enter_frame); }
     void clip_removed(MovieClip& clip);
+    // Whether `clip` or a clip inside it has unload handlers: onClipEvent(unload) or onUnload.
+    bool waits_for_unload(MovieClip& clip);
+    void clip_gone(MovieClip& clip) { m_objects.erase(&clip); }
     // Queues a pointer or keyboard event for every clip on the stage and the levels, in the same order.
     void queue_input_event(Event event);
     // Queues `event` for `clip` alone.

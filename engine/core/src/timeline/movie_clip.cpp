@@ -108,23 +108,63 @@ std::shared_ptr<DisplayObject> MovieClip::create_child(swf::CharacterId id, cons
     return child;
 }
 
-void MovieClip::removed(DisplayObject& object) {
-    if (MovieClip* clip = object.as_movie_clip()) clip->detach();
+void MovieClip::removed(DisplayObject& object, bool may_wait) {
+    MovieClip* clip = object.as_movie_clip();
+    if (clip && may_wait && m_context.observer && m_context.observer->waits_for_unload(*clip)) {
+        // At -1 - depth, which scripts read as -32769 minus the depth they knew.
+        std::int32_t waiting_depth = -1 - object.depth;
+        if (!m_list.at(waiting_depth)) {
+            m_list.put(waiting_depth, clip->shared_from_this());
+            clip->announce_removal();
+            m_context.leaving.push_back(clip->weak_from_this());
+            return;
+        }
+    }
+    if (clip) clip->detach();
     object.set_parent(nullptr);
 }
 
-void MovieClip::detach() {
+void MovieClip::announce_removal() {
     for (auto& [depth, child] : m_list.objects())
-        if (MovieClip* clip = child->as_movie_clip()) clip->detach();
+        if (MovieClip* clip = child->as_movie_clip()) clip->announce_removal();
+    m_unloaded = true;
     if (m_context.observer) m_context.observer->clip_removed(*this);
+}
+
+void MovieClip::forget_parents() {
+    for (auto& [depth, child] : m_list.objects())
+        if (MovieClip* clip = child->as_movie_clip()) clip->forget_parents();
     set_parent(nullptr);
+}
+
+void MovieClip::detach() {
+    announce_removal();
+    forget_parents();
+}
+
+void MovieClip::finish_leaving(PlaybackContext& context) {
+    std::vector<std::weak_ptr<MovieClip>> leaving = std::move(context.leaving);
+    context.leaving.clear();
+    for (const std::weak_ptr<MovieClip>& weak : leaving) {
+        std::shared_ptr<MovieClip> clip = weak.lock();
+        if (!clip) continue;
+        if (MovieClip* parent = clip->parent(); parent && parent->m_list.at(clip->depth) == clip.get())
+            parent->m_list.remove(clip->depth);
+        clip->forget_parents();
+        auto gone = [&](auto& self, MovieClip& c) -> void {
+            for (auto& [depth, child] : c.m_list.objects())
+                if (MovieClip* inner = child->as_movie_clip()) self(self, *inner);
+            if (context.observer) context.observer->clip_gone(c);
+        };
+        gone(gone, *clip);
+    }
 }
 
 void MovieClip::remove_child(std::int32_t depth) {
     std::shared_ptr<DisplayObject> gone = m_list.shared_at(depth);
     if (!gone) return;
     m_list.remove(depth);
-    removed(*gone);
+    removed(*gone, true);
 }
 
 std::shared_ptr<MovieClip> MovieClip::create_empty_clip() {
@@ -172,7 +212,7 @@ void MovieClip::run_control_tags(std::size_t frame, DisplayList& list, bool show
                     std::shared_ptr<DisplayObject> placed = list.shared_at(t.depth);
                     // A tag that gives a name, even an empty one, leaves no name to make up.
                     if (!t.name) name_instance(placed.get(), before.get());
-                    if (before && placed != before) removed(*before);
+                    if (before && placed != before) removed(*before, true);
                     // A sprite shows its first frame as it is placed.
                     if (placed && placed != before)
                         if (MovieClip* clip = placed->as_movie_clip()) clip->enter_first_frame();
@@ -219,6 +259,7 @@ void MovieClip::step() {
 }
 
 void MovieClip::step_all(std::span<MovieClip* const> roots) {
+    if (!roots.empty()) finish_leaving(roots.front()->m_context);
     // The clips on the stage before the tick, the last made first: a clip made during the tick is
     // not one of them. The list holds them while turns before theirs remove them.
     std::vector<MovieClip*> clips;
@@ -237,7 +278,7 @@ void MovieClip::step_all(std::span<MovieClip* const> roots) {
     for (MovieClip* clip : clips) {
         // One that a turn before it took off the stage has no turn.
         bool is_root = std::find(roots.begin(), roots.end(), clip) != roots.end();
-        if (is_root || clip->parent()) clip->take_turn();
+        if (is_root || (clip->parent() && !clip->m_unloaded)) clip->take_turn();
     }
 }
 
@@ -312,7 +353,7 @@ void MovieClip::rebuild_to(std::size_t frame) {
             continue;
         }
         std::shared_ptr<DisplayObject> kept = target.shared_at(depth);
-        if (kept != old) removed(*old);
+        if (kept != old) removed(*old, false);
     }
     std::vector<const DisplayObject*> before;
     for (auto& [depth, old] : m_list.objects())

@@ -7,7 +7,9 @@
 // - A tick gives every clip on the stage a turn (the main timeline, the levels and all clips inside
 //   them), the one made last first: the newest clip anywhere goes before older ones, whatever their
 //   depths or parents, and main timelines go last. Clips made during the tick wait for the next one.
-//   In its turn a clip hears enterFrame, then its timeline moves on one frame.
+//   In its turn a clip hears enterFrame, then its timeline moves on one frame. Before the turns, the
+//   clips that left the stage during the last tick while waiting for their unload handlers leave
+//   their parents' lists.
 // - Entering a frame runs its tags in order. A DoAction queues its actions there; a sprite placed
 //   there shows its first frame at once, so its first frame's actions queue between the tags around
 //   its PlaceObject, and its load event follows them (and its own children's).
@@ -28,6 +30,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace mv::engine {
 
@@ -47,6 +50,11 @@ class TimelineObserver {
     virtual void clip_ticking(MovieClip& clip) {}
     // `clip` has left the stage (removed by its parent's timeline or a script, or unloaded).
     virtual void clip_removed(MovieClip& clip) {}
+    // Whether `clip`, about to leave the stage, waits for its unload handlers: it stays in its
+    // parent's list at a depth below the others until the next tick (clip_removed() comes at once).
+    virtual bool waits_for_unload(MovieClip& clip) { return false; }
+    // `clip`, which had left the stage and waited for its unload handlers, has left its parent's list.
+    virtual void clip_gone(MovieClip& clip) {}
     // A SetBackgroundColor tag ran on the main timeline.
     virtual void background_changed(swf::Rgba color) {}
     // A movie loaded into level 0: `root`, its main timeline, takes the main timeline's place. It has
@@ -72,6 +80,8 @@ struct PlaybackContext {
     std::map<std::pair<const swf::Movie*, swf::CharacterId>, ImportedCharacter> imports;
     TimelineObserver* observer = nullptr;
     std::size_t live_clips = 0;
+    // Clips that left the stage but wait in their parents' lists until the next tick.
+    std::vector<std::weak_ptr<MovieClip>> leaving;
     std::uint64_t next_serial = 1;
     // Unnamed clips and text fields a timeline places are called "instance1", "instance2", ...
     std::uint64_t next_instance_name = 1;
@@ -127,6 +137,8 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     void swap_children(std::int32_t a, std::int32_t b);
     // Leaves the stage: the clip and every clip inside it tell the observer, then forget their parent.
     void detach();
+    // Has left the stage, but waits in its parent's list for its unload handlers (see above).
+    bool unloaded() const { return m_unloaded; }
     const swf::Timeline& timeline() const { return m_timeline; }
     PlaybackContext& context() { return m_context; }
 
@@ -153,7 +165,15 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     bool loops_back() const;
     void instantiate_clips();
     void entered(std::size_t frame);
-    void removed(DisplayObject& object);
+    // `object` has left the list. A clip that waits for its unload handlers goes back in, below every
+    // depth the timeline and scripts use, when `may_wait`.
+    void removed(DisplayObject& object, bool may_wait);
+    // The clip and the clips inside it, children first: tells the observer they left the stage.
+    void announce_removal();
+    // The clip and the clips inside it forget their parents.
+    void forget_parents();
+    // The clips in `context` that waited for their unload handlers leave their parents' lists.
+    static void finish_leaving(PlaybackContext& context);
 
     PlaybackContext& m_context;
     const swf::Timeline& m_timeline;
@@ -165,6 +185,7 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     bool m_playing = true;
     bool m_loops = true;
     bool m_inert = false; // over the nesting or clip limits: never shows a frame
+    bool m_unloaded = false;
 };
 
 } // namespace mv::engine

@@ -289,16 +289,19 @@ Object* install_movie_clip_class(Vm& vm) {
     });
     method(vm, *prototype, "swapDepths", [](NativeCall& call) {
         ClipObject* self = this_clip_object(call);
-        if (!self || !self->clip()->parent()) return Value();
+        // A clip waiting for its unload handlers keeps its depth.
+        if (!self || !self->clip()->parent() || self->clip()->unloaded()) return Value();
         MovieClip& clip = *self->clip();
         std::int32_t target;
         if (auto* other = dynamic_cast<ClipObject*>(call.arg(0).object_or_null())) {
-            if (!other->clip() || other->clip()->parent() != clip.parent()) return Value();
+            if (!other->clip() || other->clip()->parent() != clip.parent() || other->clip()->unloaded())
+                return Value();
             target = other->clip()->depth;
-        } else if (auto depth = depth_argument(call, 0)) {
-            target = script_depth_base + *depth;
         } else {
-            return Value();
+            // A depth outside the scripts' range is refused, not clamped.
+            double depth = call.vm.to_number(call.arg(0), call.swf_version);
+            if (!(depth >= -script_depth_base && depth <= 2130690045.0)) return Value();
+            target = script_depth_base + std::int32_t(depth);
         }
         clip.parent()->swap_children(clip.depth, target);
         return Value();
