@@ -302,6 +302,25 @@ TEST(MovieScripts, AClipWithUnloadHandlersWaitsBelowTheOthersUntilTheNextTick) {
                                    "undefined", "undefined"}));
 }
 
+// attachMovie constructs the clip's registered class inside the call, after the init object's
+// members are set and before the clip's first frame.
+TEST(MovieScripts, AttachMovieRunsTheRegisteredConstructorInsideTheCall) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(sprite(kid, {{actions(R"as(push "kid frame 1"; trace)as")}}));
+    b.movie.exports["Kid"] = kid;
+    b.tag(actions(R"as(
+        push "Ctor"
+        defineFunction () { push "constructed with "; push "this"; getVariable; push "v"; getMember; add2; trace }
+        setVariable
+        push "Ctor"; getVariable; push "prototype"; push 0, "MovieClip"; newObject; setMember
+        push "Ctor"; getVariable; push "Kid", 2, "Object"; getVariable; push "registerClass"; callMethod; pop
+        push "v", 7, 1; initObject; push 3, "k", "Kid", 4; push "_root"; getVariable; push "attachMovie"; callMethod; pop
+        push "after attachMovie"; trace)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"constructed with 7", "after attachMovie", "kid frame 1"}));
+}
+
 TEST(MovieScripts, ScriptsMakeDuplicateAndSwapClips) {
     MovieBuilder b(100, 100);
     b.movie.header.version = 8;

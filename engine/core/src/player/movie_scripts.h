@@ -71,6 +71,11 @@ class MovieScripts {
     void clip_gone(MovieClip& clip) { m_objects.erase(&clip); }
     // Queues a pointer or keyboard event for every clip on the stage and the levels, in the same order.
     void queue_input_event(Event event);
+    // A clip a script attaches is constructed when the script says (construct_now()), after its init
+    // object's members are set, not from the queue: call exempt_from_queued_construction() before
+    // placing it.
+    void exempt_from_queued_construction(MovieClip& clip) { m_constructed.insert(&clip); }
+    void construct_now(MovieClip& clip) { dispatch(clip, Event::construct); }
     // Queues `event` for `clip` alone.
     void queue_event(MovieClip& clip, Event event);
     // Whether `clip` acts as a button: it has press, release, roll or drag handlers, as onClipEvent

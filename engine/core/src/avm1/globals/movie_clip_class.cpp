@@ -4,8 +4,10 @@
 #include "avm1/function.h"
 #include "avm1/variable_loads.h"
 #include "avm1/vm.h"
+#include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/hit_test.h"
+#include "player/button_object.h"
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
 #include "player/movie_scripts.h"
@@ -267,9 +269,21 @@ Object* install_movie_clip_class(Vm& vm) {
             for (it = exports.begin(); it != exports.end() && !same_name(it->first, symbol, 6); ++it) {
             }
         if (it == exports.end()) return Value();
-        ClipObject* added = self->add_clip(self->clip()->create_child(it->second),
-                                           call.vm.to_string(call.arg(1), call.swf_version), *depth);
+        std::shared_ptr<DisplayObject> child = self->clip()->create_child(it->second);
+        // An exported button is attached too; it answers with its own object and takes no init object.
+        std::shared_ptr<Button> button;
+        if (child && child->kind() == DisplayKind::button) button = std::static_pointer_cast<Button>(child);
+        std::shared_ptr<MovieClip> attached;
+        if (MovieClip* clip = child ? child->as_movie_clip() : nullptr) {
+            attached = clip->shared_from_this();
+            self->scripts().exempt_from_queued_construction(*clip);
+        }
+        ClipObject* added =
+            self->add_clip(std::move(child), call.vm.to_string(call.arg(1), call.swf_version), *depth);
+        if (button) return button->parent() ? Value(&self->scripts().object_of(*button)) : Value();
         initialize(call, added, call.arg(3));
+        // Its class's constructor runs now, seeing the init object's members.
+        if (added && attached && attached->parent()) self->scripts().construct_now(*attached);
         return object_value(added);
     });
     method(vm, *prototype, "createEmptyMovieClip", [](NativeCall& call) {
