@@ -238,6 +238,17 @@ TEST(MovieScripts, TheFrameLoopRunsActionsAndEventsInTheReferenceOrder) {
              }
          },
          {"initialize a", "initialize b", "construct a", "construct b", "a", "b"}},
+        {"a script's jump constructs the clips it places at once after the script; the target frame's "
+         "actions wait behind the frame's others",
+         [](MovieBuilder& b) {
+             b.define(sprite(kid, {{}}));
+             swf::PlaceObject p = named(1, kid, "k");
+             p.clip_actions = clip_actions({{swf::clip_event_construct, R"as(push "construct"; trace)as"}});
+             b.tag(actions(R"as(push "jumping"; trace; gotoFrame 1; stop)as"))
+                 .tag(actions(R"as(push "after the jump"; trace)as"));
+             b.next_frame().tag(p).tag(actions(R"as(push "target frame"; trace)as"));
+         },
+         {"jumping", "construct", "after the jump", "target frame"}},
         {"a clip's code stops when its parent's timeline removes it",
          [](MovieBuilder& b) {
              b.define(sprite(kid, {{actions(R"as(push "before"; trace

@@ -29,6 +29,9 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     std::size_t movie_length() const;
     // duplicateMovieClip: the copy's object, or null when this clip has no parent to hold a copy.
     ClipObject* duplicate_clip(std::string_view name, int depth);
+    // Constructs the clip a script just made (its class, onClipEvent(construct)): scripts that make
+    // clips construct them before they go on.
+    void construct();
     // Places `child` named `name` in this clip at script depth `depth`; its object when it is a clip.
     ClipObject* add_clip(std::shared_ptr<DisplayObject> child, std::string_view name, int depth);
     MovieScripts& scripts() { return m_scripts; }

@@ -19,6 +19,7 @@
 #include "player/stage_object.h"
 #include "player/text_field_object.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -145,7 +146,8 @@ std::vector<avm1::ActionBlock> MovieScripts::frame_actions(const MovieClip& clip
 void MovieScripts::frame_starting(MovieClip& clip, std::size_t frame) {
     const swf::Timeline& timeline = clip.timeline();
     // A placed clip is constructed (its registered class, onClipEvent(construct)) before the actions
-    // its parent's frame queued; its initialize handlers run before anything queued.
+    // its parent's frame queued, after the initialize handlers of the clips placed with it. One
+    // placed in a frame a jump passes over and removed again is never constructed.
     if (&clip != m_root && m_constructed.insert(&clip).second) queue_construct(clip);
     if (frame >= timeline.frames.size()) return;
     // A sprite's initialisation actions run once, before the actions of the frame that holds them.
@@ -417,6 +419,35 @@ void MovieScripts::run_pending() {
     for (auto& [button, object] : m_button_objects)
         live.push_back(object);
     m_vm.collect_garbage(live);
+}
+
+void MovieScripts::jump(MovieClip& clip, std::size_t frame) {
+    if (m_jumping) return clip.goto_frame(frame);
+    m_jumping = true;
+    std::size_t before = m_queue.size();
+    clip.goto_frame(frame);
+    m_jumping = false;
+    // The constructions the jump queued go to the front, in their order; the rest stays behind.
+    auto is_construction = [](const Pending& p) {
+        return !p.block && (p.event == Event::initialize || p.event == Event::construct);
+    };
+    auto first_new = m_queue.begin() + std::ptrdiff_t(before);
+    auto constructions_end = std::stable_partition(first_new, m_queue.end(), is_construction);
+    auto moved = std::size_t(constructions_end - first_new);
+    if (moved == 0 || before == 0) return;
+    std::rotate(m_queue.begin(), first_new, constructions_end);
+    // The frame starts the jump recorded are over (its frames were entered in it); the others move
+    // with their entries, and those already run are dropped.
+    std::uint64_t boundary = m_popped + before;
+    for (auto it = m_frame_starts.begin(); it != m_frame_starts.end();) {
+        if (it->second.initialize < m_popped || it->second.construct >= boundary) {
+            it = m_frame_starts.erase(it);
+            continue;
+        }
+        it->second.initialize += moved;
+        it->second.construct += moved;
+        ++it;
+    }
 }
 
 void MovieScripts::run_timers() {

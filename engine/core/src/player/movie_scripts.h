@@ -89,6 +89,10 @@ class MovieScripts {
 
     // Runs every queued action block, then frees what scripts can no longer reach.
     void run_pending();
+    // A script jumps `clip` to `frame`: the constructions of the clips the jump places run right
+    // after the running script, ahead of what was queued before; the target frame's actions wait
+    // their turn behind it.
+    void jump(MovieClip& clip, std::size_t frame);
     // Runs the script timers that fell due, and what they queue.
     void run_timers();
     // Finishes the loads the host has answered, and runs what they queued.
@@ -178,6 +182,7 @@ class MovieScripts {
     };
     std::unordered_map<const MovieClip*, FrameStart> m_frame_starts;
     bool m_running = false;
+    bool m_jumping = false; // inside jump()
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};
     std::unique_ptr<MouseTracker> m_mouse;

@@ -234,8 +234,12 @@ void MovieClip::run_control_tags(std::size_t frame, DisplayList& list, bool show
 }
 
 void MovieClip::instantiate_clips() {
+    // Scripts a first frame runs at once may change the list.
+    std::vector<std::shared_ptr<MovieClip>> clips;
     for (auto& [depth, obj] : m_list.objects())
-        if (MovieClip* clip = obj->as_movie_clip()) clip->enter_first_frame();
+        if (MovieClip* clip = obj->as_movie_clip()) clips.push_back(clip->shared_from_this());
+    for (const std::shared_ptr<MovieClip>& clip : clips)
+        if (clip->parent() == this) clip->enter_first_frame();
 }
 
 void MovieClip::entered(std::size_t frame) {
@@ -338,7 +342,7 @@ void MovieClip::rebuild_to(std::size_t frame) {
     // identity, its own frame and its state; the placement is the target frame's.
     for (auto& [depth, wanted] : target.objects()) {
         std::shared_ptr<DisplayObject> current = m_list.shared_at(depth);
-        if (current && current->character == wanted->character &&
+        if (current && !current->placed_by_script && current->character == wanted->character &&
             current->place_frame == wanted->place_frame) {
             std::string name = current->name; // an instance name given to an unnamed one stays
             current->take_placement(*wanted);

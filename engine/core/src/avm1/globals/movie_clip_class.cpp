@@ -273,17 +273,14 @@ Object* install_movie_clip_class(Vm& vm) {
         // An exported button is attached too; it answers with its own object and takes no init object.
         std::shared_ptr<Button> button;
         if (child && child->kind() == DisplayKind::button) button = std::static_pointer_cast<Button>(child);
-        std::shared_ptr<MovieClip> attached;
-        if (MovieClip* clip = child ? child->as_movie_clip() : nullptr) {
-            attached = clip->shared_from_this();
+        if (MovieClip* clip = child ? child->as_movie_clip() : nullptr)
             self->scripts().exempt_from_queued_construction(*clip);
-        }
         ClipObject* added =
             self->add_clip(std::move(child), call.vm.to_string(call.arg(1), call.swf_version), *depth);
         if (button) return button->parent() ? Value(&self->scripts().object_of(*button)) : Value();
         initialize(call, added, call.arg(3));
         // Its class's constructor runs now, seeing the init object's members.
-        if (added && attached && attached->parent()) self->scripts().construct_now(*attached);
+        if (added) added->construct();
         return object_value(added);
     });
     method(vm, *prototype, "createEmptyMovieClip", [](NativeCall& call) {
@@ -299,6 +296,7 @@ Object* install_movie_clip_class(Vm& vm) {
         if (!self || !depth) return Value();
         ClipObject* copy = self->duplicate_clip(call.vm.to_string(call.arg(0), call.swf_version), *depth);
         initialize(call, copy, call.arg(2));
+        if (copy) copy->construct();
         return object_value(copy);
     });
     method(vm, *prototype, "swapDepths", [](NativeCall& call) {
