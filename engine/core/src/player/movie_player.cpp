@@ -29,6 +29,7 @@ void MoviePlayer::unload() {
     m_movie.reset();
     m_context.movie = nullptr;
     m_context.imports.clear();
+    m_context.leaving.clear();
     m_imports.clear();
     m_libraries.clear();
     m_started = false;

@@ -1,8 +1,16 @@
 #pragma once
 // The scripts of one loaded movie: its virtual machine, the script object of each movie clip, and the
-// actions its timelines queue as they show frames. Frames queue their DoInitAction (once per sprite)
-// and DoAction blocks as the clips enter them; run_pending() runs the queue in order, including what
-// the scripts it runs queue in turn (a goto from a script runs the target frame's actions next).
+// actions its timelines queue as they show frames (the frame loop is described with MovieClip).
+// run_pending() runs the queue in order, including what the scripts it runs queue in turn. Per
+// frame a clip enters, the queue gets:
+// - the DoInitAction blocks of the frame (once per sprite), then
+// - for each clip the frame places, in placement order, its initialize handlers, then for each its
+//   construction (registered class, onClipEvent(construct)), all ahead of the frame's DoActions,
+// - the DoAction blocks in tag order, a placed clip's first frame among them at its PlaceObject,
+// - the load event of a clip after its first frame.
+// A jump a script makes queues its constructions right after that script; the target frame's actions
+// wait behind what was queued. Clips scripts make are constructed inside the call that makes them.
+// The blocks of one run share what they leave on the stack and their constant pool.
 
 #include "avm1/action_block.h"
 #include "avm1/vm.h"

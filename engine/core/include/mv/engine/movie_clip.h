@@ -13,7 +13,11 @@
 // - Entering a frame runs its tags in order. A DoAction queues its actions there; a sprite placed
 //   there shows its first frame at once, so its first frame's actions queue between the tags around
 //   its PlaceObject, and its load event follows them (and its own children's).
-// - The queue runs after the tick: actions see the display lists as the whole tick left them.
+// - The queue runs after the tick: actions see the display lists as the whole tick left them. The
+//   scripts' side of the queue (constructions ahead of a frame's actions, jumps) is described with
+//   MovieScripts.
+// - At its last frame a timeline goes back to its first only if its tags ended with End after more
+//   than one ShowFrame.
 //
 // Frames are 0-based here, as the hosts' frame calls count them.
 
@@ -46,7 +50,8 @@ class TimelineObserver {
     virtual void frame_action(MovieClip& clip, const swf::RawTag& tag) {}
     // `clip` has just shown `frame` (its control tags ran). Not called for frames a jump passes over.
     virtual void frame_entered(MovieClip& clip, std::size_t frame) {}
-    // `clip` takes its turn in a tick, before its timeline moves on (its children have had theirs).
+    // `clip` takes its turn in a tick, before its timeline moves on (the clips made after it have had
+    // theirs).
     virtual void clip_ticking(MovieClip& clip) {}
     // `clip` has left the stage (removed by its parent's timeline or a script, or unloaded).
     virtual void clip_removed(MovieClip& clip) {}
