@@ -286,6 +286,20 @@ TEST(MovieScripts, OnlyTheEventsOfTheUnionOfFlagsAreHeard) {
     EXPECT_EQ(run.traces(), (Lines{"enterFrame"}));
 }
 
+// The blocks one queue run runs share what they leave on the stack and the last constant pool: a
+// block without a pool of its own reads the one before. A new run starts afresh.
+TEST(MovieScripts, TheBlocksOfOneRunShareTheStackAndTheConstantPool) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 6;
+    b.tag(actions(R"as(constantPool "from the pool"; push "left behind")as"))
+        .tag(actions(R"as(trace; push c:0; trace)as"));
+    b.next_frame().tag(actions(R"as(trace; push c:0; trace; stop)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"left behind", "from the pool"}));
+    run.player.advance();
+    EXPECT_EQ(run.traces(), (Lines{"left behind", "from the pool", "undefined", "undefined"}));
+}
+
 // A clip with unload handlers that leaves the stage waits in its parent's list until the next tick,
 // at -32769 minus its depth (where its handlers and the frame's actions see it); one without leaves
 // at once.
