@@ -153,7 +153,11 @@ class MovieReader {
                 warn("tag " + std::to_string(static_cast<int>(tag->code)) + " skipped: " + e.what());
             }
         }
-        if (!frame.tags.empty()) timeline.frames.push_back(std::move(frame));
+        if (!frame.tags.empty()) {
+            timeline.frames.push_back(std::move(frame));
+            timeline.last_frame_open = true;
+        }
+        timeline.ended = ended;
         if (!ended && !cut) warn(is_sprite ? "sprite has no End tag" : "movie has no End tag");
         return !cut;
     }

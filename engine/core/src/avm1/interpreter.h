@@ -59,6 +59,10 @@ class Interpreter {
     }
 
     bool running() const { return m_run_depth > 0; }
+    // While on, the blocks run one after another share what each leaves behind: the values on the
+    // stack and the last constant pool (a block without a pool of its own reads the one before). Off
+    // drops both.
+    void set_carrying(bool carrying);
     Object* current_target() const;
     // Whether the innermost running script function was called by `new`.
     bool constructing() const { return !m_frames.empty() && m_frames.back()->constructing; }
@@ -175,6 +179,8 @@ class Interpreter {
     std::uint64_t m_actions = 0;
     std::vector<Value> m_stack;
     std::vector<Activation*> m_frames;
+    bool m_carrying = false;
+    std::shared_ptr<const std::vector<std::string>> m_carried_constants;
 };
 
 } // namespace mv::engine::avm1

@@ -133,8 +133,8 @@ void ClipObject::computed_names(std::vector<std::string>& names) {
 
 void ClipObject::goto_frame(std::size_t frame, bool play) {
     if (MovieClip* c = clip()) {
-        c->goto_frame(frame);
-        play ? c->play() : c->stop();
+        m_scripts.jump(*c, frame);
+        if (MovieClip* still = clip()) play ? still->play() : still->stop();
     }
 }
 
@@ -261,13 +261,17 @@ void ClipObject::remove() {
     if (!removable(clip())) return;
     // Focus leaves while the clip still has its place (and its path); its handlers may move it.
     m_scripts.focus().object_removed(*clip());
-    if (MovieClip* c = clip(); removable(c)) c->parent()->remove_child(c->depth);
+    if (MovieClip* c = clip(); removable(c)) {
+        m_removed_by_script = true;
+        c->parent()->remove_child(c->depth);
+    }
 }
 
 ClipObject* ClipObject::add_clip(std::shared_ptr<DisplayObject> child, std::string_view name, int depth) {
     MovieClip* c = clip();
     if (!c || !child) return nullptr;
     child->name = std::string(name);
+    child->placed_by_script = true;
     MovieClip* added = child->as_movie_clip();
     // The object first, so the new clip's first frame finds it (and its class) when it queues actions.
     ClipObject* object = added ? &m_scripts.object_of(*added) : nullptr;
@@ -282,15 +286,22 @@ ClipObject* ClipObject::duplicate_clip(std::string_view name, int depth) {
     std::shared_ptr<DisplayObject> copy =
         c->character ? parent.create_child(c->character, c->source_movie) : parent.create_empty_clip();
     copy->take_placement(*c);
+    if (MovieClip* clip = copy->as_movie_clip()) m_scripts.exempt_from_queued_construction(*clip);
     return m_scripts.object_of(parent).add_clip(std::move(copy), name, depth);
+}
+
+void ClipObject::construct() {
+    if (MovieClip* c = clip(); c && c->parent()) m_scripts.construct_now(*c);
 }
 
 void ClipObject::duplicate(std::string_view name, int depth) {
     // CloneSprite gives the depth as the timeline counts it; scripts count from script_depth_base.
     // Kept in the range duplicateMovieClip takes, so the sum with script_depth_base stays an int.
     constexpr std::int64_t deepest = 2130690045;
-    duplicate_clip(name, static_cast<int>(std::clamp<std::int64_t>(std::int64_t{depth} - script_depth_base,
-                                                                   -script_depth_base, deepest)));
+    if (ClipObject* copy =
+            duplicate_clip(name, static_cast<int>(std::clamp<std::int64_t>(
+                                     std::int64_t{depth} - script_depth_base, -script_depth_base, deepest))))
+        copy->construct();
 }
 
 void ClipObject::start_drag(bool lock_center, std::optional<avm1::DragBounds> bounds) {

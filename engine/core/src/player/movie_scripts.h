@@ -1,8 +1,16 @@
 #pragma once
 // The scripts of one loaded movie: its virtual machine, the script object of each movie clip, and the
-// actions its timelines queue as they show frames. Frames queue their DoInitAction (once per sprite)
-// and DoAction blocks as the clips enter them; run_pending() runs the queue in order, including what
-// the scripts it runs queue in turn (a goto from a script runs the target frame's actions next).
+// actions its timelines queue as they show frames (the frame loop is described with MovieClip).
+// run_pending() runs the queue in order, including what the scripts it runs queue in turn. Per
+// frame a clip enters, the queue gets:
+// - the DoInitAction blocks of the frame (once per sprite), then
+// - for each clip the frame places, in placement order, its initialize handlers, then for each its
+//   construction (registered class, onClipEvent(construct)), all ahead of the frame's DoActions,
+// - the DoAction blocks in tag order, a placed clip's first frame among them at its PlaceObject,
+// - the load event of a clip after its first frame.
+// A jump a script makes queues its constructions right after that script; the target frame's actions
+// wait behind what was queued. Clips scripts make are constructed inside the call that makes them.
+// The blocks of one run share what they leave on the stack and their constant pool.
 
 #include "avm1/action_block.h"
 #include "avm1/vm.h"
@@ -63,16 +71,25 @@ class MovieScripts {
         roll_out,
         drag_over,
         drag_out,
+        initialize,
     };
 
-    // From the timelines.
+    // From the timelines (see TimelineObserver).
+    void frame_starting(MovieClip& clip, std::size_t frame);
+    void frame_action(MovieClip& clip, const swf::RawTag& tag);
     void frame_entered(MovieClip& clip, std::size_t frame);
+    void clip_ticking(MovieClip& clip) { queue_event(clip, Event::enter_frame); }
     void clip_removed(MovieClip& clip);
-    // Queues enterFrame for every clip on the stage and the levels, the deepest last: called before a
-    // frame's step.
-    void queue_enter_frame() { queue_input_event(Event::enter_frame); }
+    // Whether `clip` or a clip inside it has unload handlers: onClipEvent(unload) or onUnload.
+    bool waits_for_unload(MovieClip& clip);
+    void clip_gone(MovieClip& clip) { m_objects.erase(&clip); }
     // Queues a pointer or keyboard event for every clip on the stage and the levels, in the same order.
     void queue_input_event(Event event);
+    // A clip a script attaches is constructed when the script says (construct_now()), after its init
+    // object's members are set, not from the queue: call exempt_from_queued_construction() before
+    // placing it.
+    void exempt_from_queued_construction(MovieClip& clip) { m_constructed.insert(&clip); }
+    void construct_now(MovieClip& clip) { dispatch(clip, Event::construct); }
     // Queues `event` for `clip` alone.
     void queue_event(MovieClip& clip, Event event);
     // Whether `clip` acts as a button: it has press, release, roll or drag handlers, as onClipEvent
@@ -87,6 +104,10 @@ class MovieScripts {
 
     // Runs every queued action block, then frees what scripts can no longer reach.
     void run_pending();
+    // A script jumps `clip` to `frame`: the constructions of the clips the jump places run right
+    // after the running script, ahead of what was queued before; the target frame's actions wait
+    // their turn behind it.
+    void jump(MovieClip& clip, std::size_t frame);
     // Runs the script timers that fell due, and what they queue.
     void run_timers();
     // Finishes the loads the host has answered, and runs what they queued.
@@ -119,8 +140,6 @@ class MovieScripts {
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
     MovieLoader& loader() { return m_loader; }
-    // Steps the timelines of the loaded levels, after the main one's.
-    void step_levels();
     // Whether `clip` is on the stage: placed in a clip, or the root of a level.
     bool on_stage(const MovieClip& clip) const;
     // `fresh` takes the place of `old` (a movie loaded into it): `old`'s script object now stands for
@@ -157,12 +176,6 @@ class MovieScripts {
     void queue_everywhere(MovieClip& clip, Event event);
     void queue_construct(MovieClip& clip);
 
-  public:
-    // Constructs `clip` at once (its registered class) rather than when the queue reaches it: a clip
-    // attachMovie gives back is already constructed.
-    void construct_now(MovieClip& clip);
-
-  private:
     // Queues the DoInitAction blocks among `tags` (of `movie`, SWF `version`) of sprites whose
     // initialisation has not run yet, to run on `clip`.
     void queue_init_actions(const std::weak_ptr<MovieClip>& clip, const std::vector<swf::ControlTag>& tags,
@@ -189,13 +202,19 @@ class MovieScripts {
     std::map<const std::vector<std::uint8_t>*, std::vector<Handler>> m_handlers;
     std::map<swf::CharacterId, std::string> m_export_names;
     std::set<std::pair<const swf::Movie*, swf::CharacterId>> m_initialized; // (source movie, sprite)
-    // Clips that have had their load event queued.
+    // Clips that have had their construction, and their load event, queued.
+    std::set<const MovieClip*> m_constructed;
     std::set<const MovieClip*> m_loaded;
     std::deque<Pending> m_queue;
     std::uint64_t m_popped = 0; // entries taken off m_queue so far, to count positions across pops
-    // Where each clip's current frame actions begin in the queue, counted as m_popped counts.
-    std::unordered_map<const MovieClip*, std::uint64_t> m_frame_starts;
+    // Where the initialize events and the constructions of the clips it places go.
+    struct FrameStart {
+        std::uint64_t initialize;
+        std::uint64_t construct;
+    };
+    std::unordered_map<const MovieClip*, FrameStart> m_frame_starts;
     bool m_running = false;
+    bool m_jumping = false; // inside jump()
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};
     PlayerSettings m_settings;

@@ -87,6 +87,9 @@ class DisplayObject {
     // The 0-based frame of the owning timeline whose tag put this character here; a backward jump
     // drops objects placed after its target frame.
     std::size_t place_frame = 0;
+    // A script put it in the list (attachMovie, duplicateMovieClip...): a jump of the timeline never
+    // takes it for one of the timeline's own objects.
+    bool placed_by_script = false;
 
   protected:
     DisplayObject(DisplayKind kind, swf::CharacterId id) : character(id), m_kind(kind) {}
