@@ -38,6 +38,23 @@ struct Collector {
         }
     }
 
+    // What the clip drew, then its children.
+    void clip_content(const MovieClip& clip, const swf::Matrix& m, const swf::ColorTransform& cx,
+                      std::uint64_t context_key) {
+        if (auto bounds = clip.drawing().bounds()) {
+            DisplayItem item;
+            item.path = path;
+            item.path.push_back(drawing_depth);
+            item.matrix = m;
+            item.color_transform = cx;
+            item.revision = clip.drawing().revision();
+            item.context_key = context_key;
+            item.bounds = device_bounds(*bounds, to_device * m, bounds_margin);
+            out.push_back(std::move(item));
+        }
+        list(clip.display_list(), m, cx, context_key);
+    }
+
     void object(const DisplayObject& obj, const swf::Matrix& parent, const swf::ColorTransform& parent_cx,
                 std::uint64_t context_key) {
         if (!obj.visible) return;
@@ -47,7 +64,7 @@ struct Collector {
         swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
         path.push_back(obj.depth);
         if (const MovieClip* clip = obj.as_movie_clip()) {
-            list(clip->display_list(), m, cx, context_key);
+            clip_content(*clip, m, cx, context_key);
         } else if (obj.kind() == DisplayKind::button) {
             // The records of the current state, as if they were the button's children.
             const swf::Movie& source = obj.source_movie ? *obj.source_movie : movie;
@@ -86,7 +103,7 @@ std::vector<DisplayItem> snapshot_display(const swf::Movie& movie, const MovieCl
                                           const swf::Matrix& to_device) {
     std::vector<DisplayItem> items;
     Collector collector{movie, to_device, items, {}};
-    collector.list(root.display_list(), swf::Matrix{}, swf::ColorTransform{}, 0);
+    collector.clip_content(root, swf::Matrix{}, swf::ColorTransform{}, 0);
     return items;
 }
 

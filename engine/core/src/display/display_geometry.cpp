@@ -86,7 +86,7 @@ void grow(std::optional<swf::Rect>& all, const swf::Rect& r) {
 
 std::optional<swf::Rect> content_bounds(const DisplayObject& object) {
     if (const MovieClip* clip = object.as_movie_clip()) {
-        std::optional<swf::Rect> all;
+        std::optional<swf::Rect> all = clip->drawing().bounds();
         for (const auto& [depth, child] : clip->display_list().objects())
             if (auto inner = content_bounds(*child)) grow(all, transformed_bounds(*inner, child->matrix));
         return all;

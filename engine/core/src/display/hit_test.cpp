@@ -20,7 +20,9 @@ bool hit_in_parent(const DisplayObject& object, swf::Point outer);
 bool hit_local(const DisplayObject& object, swf::Point local) {
     switch (object.kind()) {
     case DisplayKind::movie_clip: {
-        const DisplayList::Objects& children = object.as_movie_clip()->display_list().objects();
+        const MovieClip& clip = *object.as_movie_clip();
+        if (!clip.drawing().empty() && render::shape_contains(clip.drawing().shape(), local)) return true;
+        const DisplayList::Objects& children = clip.display_list().objects();
         for (const auto& [depth, child] : children) {
             if (!child->visible || child->is_mask()) continue;
             // The mask over this depth, if any, must be hit too.

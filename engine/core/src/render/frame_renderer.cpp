@@ -51,6 +51,7 @@ class ContentPainter final : public DisplayVisitor {
         : m_ctx(ctx), m_m(m), m_cx(cx), m_coverage(coverage) {}
 
     void visit(const MovieClip& clip) override {
+        paint_drawing(clip.drawing());
         const auto& objects = clip.display_list().objects();
         draw_range(m_ctx, objects.begin(), objects.end(), m_m, m_cx, m_coverage);
     }
@@ -77,6 +78,17 @@ class ContentPainter final : public DisplayVisitor {
     }
 
   private:
+    // What scripts drew, below the clip's children; its bitmap fills name the drawing's own pixels.
+    void paint_drawing(const Drawing& drawing) {
+        auto bounds = drawing.bounds();
+        if (!bounds || !device_bounds(*bounds, m_m, bounds_margin).intersects(m_ctx.visible)) return;
+        render::BitmapLookup bitmaps = [&drawing](swf::CharacterId id) {
+            if (id >= drawing.bitmaps().size()) return render::BitmapView{};
+            const DrawingBitmap& bitmap = *drawing.bitmaps()[id];
+            return render::BitmapView{bitmap.pixels.data(), bitmap.width, bitmap.height};
+        };
+        paint_with(drawing.shape(), bitmaps);
+    }
     const swf::Movie& source(const DisplayObject& obj) const {
         return obj.source_movie ? *obj.source_movie : m_ctx.movie;
     }
@@ -88,14 +100,18 @@ class ContentPainter final : public DisplayVisitor {
         if (on_screen(obj)) paint_unchecked(obj, shape);
     }
     void paint_unchecked(const DisplayObject& obj, const swf::Shape& shape) {
+        if (&source(obj) != &m_ctx.movie)
+            paint_with(shape, bitmaps_of(source(obj)));
+        else
+            paint_with(shape, m_ctx.bitmaps);
+    }
+    void paint_with(const swf::Shape& shape, const render::BitmapLookup& bitmaps) {
         render::ShapePaint paint;
         paint.cr = m_ctx.cr;
         paint.to_device = m_m;
         paint.stage_pixels_per_twip = m_ctx.stage_pixels_per_twip;
         paint.cx = m_cx;
-        render::BitmapLookup imported;
-        if (&source(obj) != &m_ctx.movie) imported = bitmaps_of(source(obj));
-        paint.bitmaps = imported ? &imported : &m_ctx.bitmaps;
+        paint.bitmaps = &bitmaps;
         paint.coverage_only = m_coverage;
         render::paint_shape(paint, shape);
     }
@@ -274,10 +290,8 @@ void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_r
                         bitmaps_of(m_movie),
                         placement.scale / swf::twips_per_pixel,
                         pixel_rect_covering(x0, y0, x1, y1)};
-        const auto& objects = root.display_list().objects();
-        draw_range(ctx, objects.begin(), objects.end(),
-                   stage_to_device(header, placement, target.origin_x, target.origin_y),
-                   swf::ColorTransform{}, false);
+        draw_content(ctx, root, stage_to_device(header, placement, target.origin_x, target.origin_y),
+                     swf::ColorTransform{}, false);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

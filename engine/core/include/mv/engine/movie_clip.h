@@ -8,6 +8,7 @@
 #include "mv/engine/display_list.h"
 #include "mv/engine/display_object.h"
 #include "mv/engine/display_visitor.h"
+#include "mv/engine/drawing.h"
 #include "mv/swf/movie.h"
 
 #include <cstddef>
@@ -92,6 +93,9 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     int nesting() const { return m_nesting; }
     std::uint64_t serial() const { return m_serial; }
 
+    // What scripts drew into the clip; it lies below the children.
+    Drawing& drawing() { return m_drawing; }
+    const Drawing& drawing() const { return m_drawing; }
     DisplayList& display_list() { return m_list; }
     const DisplayList& display_list() const { return m_list; }
     // Removes the object at `depth` from this clip's list; a clip among them leaves the stage.
@@ -134,6 +138,7 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     int m_nesting;
     std::uint64_t m_serial;
     DisplayList m_list;
+    Drawing m_drawing;
     std::size_t m_frame = 0;
     bool m_entered = false;
     bool m_playing = true;

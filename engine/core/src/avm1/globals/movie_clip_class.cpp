@@ -2,6 +2,7 @@
 
 #include "avm1/clip_interface.h"
 #include "avm1/function.h"
+#include "avm1/globals/movie_clip_drawing.h"
 #include "avm1/variable_loads.h"
 #include "avm1/vm.h"
 #include "mv/engine/display_geometry.h"
@@ -358,6 +359,7 @@ Object* install_movie_clip_class(Vm& vm) {
         convert_point(call, false);
         return Value();
     });
+    install_drawing_methods(vm, *prototype);
     return prototype;
 }
 
