@@ -58,6 +58,16 @@ struct Collector {
     void object(const DisplayObject& obj, const swf::Matrix& parent, const swf::ColorTransform& parent_cx,
                 std::uint64_t context_key) {
         if (!obj.visible) return;
+        if (const MovieClip* clip = obj.as_movie_clip()) {
+            // A setMask mask is seen only through what it masks; where it lies counts as a change there.
+            if (clip->script_masked()) return;
+            if (const MovieClip* mask = clip->script_mask()) {
+                swf::Matrix w = world_matrix(*mask);
+                for (double term : {w.a, w.b, w.c, w.d, w.tx, w.ty})
+                    context_key = mix(context_key, std::uint64_t(std::int64_t(term * 1024)));
+                context_key = mix(mix(context_key, mask->serial()), mask->drawing().revision());
+            }
+        }
         if (obj.blend_mode != swf::BlendMode::normal)
             context_key = mix(mix(context_key, 0xB1), int(obj.blend_mode));
         swf::Matrix m = parent * obj.matrix;

@@ -21,10 +21,15 @@ bool hit_local(const DisplayObject& object, swf::Point local) {
     switch (object.kind()) {
     case DisplayKind::movie_clip: {
         const MovieClip& clip = *object.as_movie_clip();
+        // Through setMask, only where the mask is hit too.
+        if (const MovieClip* mask = clip.script_mask();
+            mask && !hit_test(*mask, world_matrix(clip).apply(local)))
+            return false;
         if (!clip.drawing().empty() && render::shape_contains(clip.drawing().shape(), local)) return true;
         const DisplayList::Objects& children = clip.display_list().objects();
         for (const auto& [depth, child] : children) {
             if (!child->visible || child->is_mask()) continue;
+            if (const MovieClip* c = child->as_movie_clip(); c && c->script_masked()) continue;
             // The mask over this depth, if any, must be hit too.
             const DisplayObject* mask = nullptr;
             for (const auto& [mask_depth, candidate] : children) {

@@ -28,7 +28,8 @@ struct DrawContext {
     FrameRenderer& renderer;
     render::BitmapLookup bitmaps;
     double stage_pixels_per_twip;
-    PixelRect visible; // device pixels the drawing can reach
+    PixelRect visible;     // device pixels the drawing can reach
+    swf::Matrix to_device; // stage twips -> device pixels
 };
 
 // Bitmap fills name their bitmap by id in the dictionary of the shape's own movie.
@@ -164,11 +165,36 @@ bool blend_operator(swf::BlendMode mode, cairo_operator_t& op) {
     }
 }
 
+void draw_blended(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
+                  const swf::ColorTransform& cx, bool coverage);
+
 void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
                  const swf::ColorTransform& parent_cx, bool coverage) {
     if (!obj.visible) return;
+    const MovieClip* clip = obj.as_movie_clip();
+    // A clip that masks another through setMask is only seen through what it masks.
+    if (clip && clip->script_masked()) return;
     swf::Matrix m = parent * obj.matrix;
     swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
+    const MovieClip* mask = clip ? clip->script_mask() : nullptr;
+    if (!mask) {
+        draw_blended(ctx, obj, m, cx, coverage);
+        return;
+    }
+    cairo_push_group(ctx.cr);
+    draw_blended(ctx, obj, m, cx, coverage);
+    cairo_pattern_t* content = cairo_pop_group(ctx.cr);
+    cairo_push_group(ctx.cr);
+    draw_content(ctx, *mask, ctx.to_device * world_matrix(*mask), swf::ColorTransform{}, true);
+    cairo_pattern_t* coverage_pattern = cairo_pop_group(ctx.cr);
+    cairo_set_source(ctx.cr, content);
+    cairo_mask(ctx.cr, coverage_pattern);
+    cairo_pattern_destroy(coverage_pattern);
+    cairo_pattern_destroy(content);
+}
+
+void draw_blended(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
+                  const swf::ColorTransform& cx, bool coverage) {
     cairo_operator_t op;
     if (coverage || !blend_operator(obj.blend_mode, op)) {
         draw_content(ctx, obj, m, cx, coverage);
@@ -284,14 +310,15 @@ void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_r
     if (placement.scale > 0) {
         double x0, y0, x1, y1;
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        swf::Matrix to_device = stage_to_device(header, placement, target.origin_x, target.origin_y);
         DrawContext ctx{cr,
                         m_movie,
                         *this,
                         bitmaps_of(m_movie),
                         placement.scale / swf::twips_per_pixel,
-                        pixel_rect_covering(x0, y0, x1, y1)};
-        draw_content(ctx, root, stage_to_device(header, placement, target.origin_x, target.origin_y),
-                     swf::ColorTransform{}, false);
+                        pixel_rect_covering(x0, y0, x1, y1),
+                        to_device};
+        draw_content(ctx, root, to_device, swf::ColorTransform{}, false);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

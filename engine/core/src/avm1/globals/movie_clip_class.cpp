@@ -348,6 +348,33 @@ Object* install_movie_clip_class(Vm& vm) {
         MovieClip* clip = found ? found->as_movie_clip() : nullptr;
         return clip ? Value(static_cast<Object*>(&self->scripts().object_of(*clip))) : Value();
     });
+    // setMask(mask): a clip, or a path to one; null or undefined removes the mask. A value that names
+    // no clip leaves the mask as it was.
+    method(vm, *prototype, "setMask", [](NativeCall& call) {
+        ClipObject* self = this_clip_object(call);
+        if (!self || call.args.empty()) return Value();
+        const Value& target = call.arg(0);
+        if (target.is_nullish()) {
+            self->clip()->set_script_mask(nullptr);
+            return Value(true);
+        }
+        ClipObject* mask = nullptr;
+        if (target.object_or_null()) {
+            mask = clip_of_target(call, target);
+        } else {
+            // A path to the clip, or a clip's path and then one from there ("_level0:_root.m").
+            std::string path = call.vm.to_string(target, call.swf_version);
+            mask = clip_of_target(call, Value(path));
+            Object* current = call.vm.current_target();
+            if (auto colon = path.rfind(':'); !mask && current && colon != std::string::npos)
+                if (Object* owner = call.vm.resolve_target(*current, path.substr(0, colon)))
+                    if (Object* named = call.vm.resolve_target(*owner, path.substr(colon + 1)))
+                        mask = clip_of_target(call, Value(named));
+        }
+        if (!mask) return Value(false);
+        self->clip()->set_script_mask(mask->clip()->shared_from_this());
+        return Value(true);
+    });
     method(vm, *prototype, "getBounds", bounds_in_target);
     method(vm, *prototype, "getRect", bounds_in_target);
     method(vm, *prototype, "hitTest", hit_test);
