@@ -1,0 +1,148 @@
+// What scripts draw with MovieClip's drawing methods: the pixels it paints (fills closed at endFill,
+// curves, gradients, clear), its extent and its outline for hit tests, and setMask over a drawn mask.
+#include "mv/engine/hit_test.h"
+#include "mv/engine/movie_player.h"
+#include "render_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace mv::engine {
+namespace {
+
+using namespace test;
+using Lines = std::vector<std::string>;
+
+// Assembler source calling `clip.method(args...)` and dropping the result.
+std::string call(std::string_view clip, std::string_view method,
+                 std::initializer_list<std::string> args = {}) {
+    std::string source = "push ";
+    for (auto it = std::rbegin(args); it != std::rend(args); ++it)
+        source += *it + ", ";
+    source += std::to_string(args.size()) + ", \"" + std::string(clip) + "\"; getVariable; push \"" +
+              std::string(method) + "\"; callMethod; pop\n";
+    return source;
+}
+
+// Source making an empty clip `name` on the main timeline at script depth `depth`, at (x, y).
+std::string empty_clip(std::string_view name, int depth, int x = 0, int y = 0) {
+    std::string n = "\"" + std::string(name) + "\"";
+    return "push " + std::to_string(depth) + ", " + n + ", 2, \"_root\"; getVariable; push " +
+           "\"createEmptyMovieClip\"; callMethod; pop\n" + "push " + n + "; getVariable; push \"_x\", " +
+           std::to_string(x) + "; setMember\n" + "push " + n + "; getVariable; push \"_y\", " +
+           std::to_string(y) + "; setMember\n";
+}
+
+// A 200 x 100 movie of SWF 8 running `source` on its first frame, rendered at 200 x 100 pixels.
+struct Drawn {
+    HeadlessHost host;
+    MoviePlayer player{host.host()};
+    Canvas canvas{200, 100};
+
+    explicit Drawn(const std::string& source) {
+        MovieBuilder b(200, 100);
+        b.movie.header.version = 8;
+        b.tag(actions(source + "stop\n"));
+        player.load(b.build());
+        player.render(canvas.target());
+    }
+    const Lines& traces() { return host.log.traces(); }
+};
+
+constexpr uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF;
+
+TEST(RenderDrawing, FillsCurvesGradientsAndClearPaintWhatWasDrawn) {
+    std::string source;
+    // "a": a square given by three edges only; endFill closes it.
+    source += empty_clip("a", 1, 10, 10) + call("a", "beginFill", {"16711680"}) +
+              call("a", "lineTo", {"30", "0"}) + call("a", "lineTo", {"30", "30"}) +
+              call("a", "lineTo", {"0", "30"}) + call("a", "endFill");
+    // "b": a quarter disc bulging to the upper right from a curve.
+    source += empty_clip("b", 2, 50, 10) + call("b", "beginFill", {"255"}) +
+              call("b", "lineTo", {"0", "30"}) + call("b", "lineTo", {"30", "30"}) +
+              call("b", "curveTo", {"30", "0", "0", "0"}) + call("b", "endFill");
+    // "c": a linear gradient from red to blue across the 100 pixels from x = 90.
+    source += empty_clip("c", 3, 90, 60) +
+              "push \"m\", \"matrixType\", \"box\", \"x\", 0, \"y\", 0, \"w\", 100, "
+              "\"h\", 30, \"r\", 0, 6; initObject; defineLocal\n" +
+              "push \"m\"; getVariable; push 255, 0, 2; initArray; push 100, 100, 2; initArray; push 255, "
+              "16711680, 2; initArray; push \"linear\", 5, \"c\"; getVariable; push \"beginGradientFill\"; "
+              "callMethod; pop\n" +
+              call("c", "lineTo", {"100", "0"}) + call("c", "lineTo", {"100", "30"}) +
+              call("c", "lineTo", {"0", "30"}) + call("c", "endFill");
+    // "d": drawn, then cleared.
+    source += empty_clip("d", 4, 100, 10) + call("d", "beginFill", {"0"}) + call("d", "lineTo", {"30", "0"}) +
+              call("d", "lineTo", {"30", "30"}) + call("d", "endFill") + call("d", "clear");
+    Drawn run(source);
+    struct Probe {
+        int x, y;
+        uint32_t expected;
+        const char* what;
+    } probes[] = {
+        {25, 25, red, "inside the square"},
+        {38, 38, red, "the corner the closing edge reaches"},
+        {45, 25, white, "right of the square"},
+        {55, 35, blue, "the quarter disc, near its corner"},
+        {75, 15, white, "outside the curve, at the square's corner"},
+        {72, 25, blue, "inside the curve's bulge"},
+        {92, 75, red, "the gradient's start"},
+        {187, 75, blue, "the gradient's end"},
+        {125, 30, white, "the cleared drawing"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(near(run.canvas.at(p.x, p.y), p.expected, 12))
+            << p.what << ": " << hex(run.canvas.at(p.x, p.y));
+    uint32_t middle = run.canvas.at(140, 75);
+    EXPECT_GT(channel(middle, 16), 60) << hex(middle);
+    EXPECT_GT(channel(middle, 0), 60) << hex(middle);
+}
+
+TEST(RenderDrawing, ADrawnShapeHasItsExtentAndItsOutline) {
+    // "r" at (20, 20): a 40 x 40 square with a 20 x 20 hole (one fill, two sub-paths), then a 4 pixel
+    // line from its corner.
+    std::string source = empty_clip("r", 1, 20, 20) + call("r", "beginFill", {"255"}) +
+                         call("r", "lineTo", {"40", "0"}) + call("r", "lineTo", {"40", "40"}) +
+                         call("r", "lineTo", {"0", "40"}) + call("r", "moveTo", {"10", "10"}) +
+                         call("r", "lineTo", {"30", "10"}) + call("r", "lineTo", {"30", "30"}) +
+                         call("r", "lineTo", {"10", "30"}) + call("r", "endFill");
+    auto trace_of = [](std::string expression_source) { return expression_source + "trace\n"; };
+    auto hit = [&](int x, int y, bool shape) {
+        return trace_of("push " + std::string(shape ? "true" : "false") + ", " + std::to_string(y) + ", " +
+                        std::to_string(x) + ", 3, \"r\"; getVariable; push \"hitTest\"; callMethod\n");
+    };
+    source += trace_of("push \"r\"; getVariable; push \"_width\"; getMember\n");
+    source += hit(25, 25, true) + hit(40, 40, true) + hit(40, 40, false) + hit(65, 40, true);
+    source +=
+        call("r", "lineStyle", {"4"}) + call("r", "moveTo", {"40", "40"}) + call("r", "lineTo", {"60", "40"});
+    source += "push 0, \"r\"; getVariable; push \"getBounds\"; callMethod; push \"xMax\"; getMember; trace\n";
+    source += trace_of("push \"r\"; getVariable; push \"_height\"; getMember\n");
+    Drawn run(source);
+    EXPECT_EQ(run.traces(), (Lines{"40", "true", "false", "true", "false", "62", "42"}));
+    // The pointer finds the clip on its fill, not in the hole.
+    const DisplayObject& clip = *run.player.root()->display_list().at(script_depth_base + 1);
+    EXPECT_TRUE(hit_test(clip, {25 * 20, 25 * 20}));
+    EXPECT_FALSE(hit_test(clip, {40 * 20, 40 * 20}));
+}
+
+TEST(RenderDrawing, SetMaskShowsAClipOnlyWhereADrawnMaskCovers) {
+    std::string source = empty_clip("s", 1) + call("s", "beginFill", {"16711680"}) +
+                         call("s", "lineTo", {"100", "0"}) + call("s", "lineTo", {"100", "100"}) +
+                         call("s", "lineTo", {"0", "100"}) + call("s", "endFill");
+    // The mask, green, covers x 20..40 only.
+    source += empty_clip("m", 2, 20) + call("m", "beginFill", {"65280"}) + call("m", "lineTo", {"20", "0"}) +
+              call("m", "lineTo", {"20", "100"}) + call("m", "lineTo", {"0", "100"}) + call("m", "endFill");
+    source += "push \"m\", 1, \"s\"; getVariable; push \"setMask\"; callMethod; trace\n";
+    Drawn run(source);
+    EXPECT_EQ(run.traces(), (Lines{"true"}));
+    EXPECT_TRUE(near(run.canvas.at(30, 50), red)) << hex(run.canvas.at(30, 50));
+    EXPECT_TRUE(near(run.canvas.at(10, 50), white)) << hex(run.canvas.at(10, 50));
+    EXPECT_TRUE(near(run.canvas.at(60, 50), white)) << hex(run.canvas.at(60, 50));
+    // Only the masked clip answers the pointer, and only under its mask.
+    const DisplayObject& masked = *run.player.root()->display_list().at(script_depth_base + 1);
+    EXPECT_TRUE(hit_test(masked, {30 * 20, 50 * 20}));
+    EXPECT_FALSE(hit_test(masked, {60 * 20, 50 * 20}));
+}
+
+} // namespace
+} // namespace mv::engine
