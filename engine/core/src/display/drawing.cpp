@@ -111,10 +111,10 @@ void Drawing::changed() {
 
 void Drawing::close_fill() {
     if (!m_filling || m_layers.empty()) return;
-    swf::Path& path = m_layers.back().fill_path;
-    if (path.empty() || path.back().op == Op::move_to) return;
-    if (!(m_pen == m_fill_start)) path.push_back({Op::line_to, m_fill_start, {}});
-    changed();
+    const swf::Path& path = m_layers.back().fill_path;
+    if (path.empty() || path.back().op == Op::move_to || m_pen == m_fill_start) return;
+    // The closing edge is an edge like any other: the pen strokes it.
+    add_edge({Op::line_to, m_fill_start, {}});
 }
 
 void Drawing::add_edge(const swf::PathCommand& edge) {

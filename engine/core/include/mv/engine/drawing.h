@@ -5,8 +5,8 @@
 //
 // The pen works as the reference player's: every fill begins a new layer, drawn above what came
 // before, and the lines drawn while it is open lie above it. A fill whose sub-path is still open is
-// closed back to that sub-path's start by a moveTo, by the next fill and by endFill; that closing edge
-// is not stroked. Lines drawn with no fill open belong to the layer of the last fill (or to a first
+// closed back to that sub-path's start by a moveTo, by the next fill and by endFill, the pen stroking
+// that closing edge too. Lines drawn with no fill open belong to the layer of the last fill (or to a first
 // layer of their own). Coordinates are twips of the clip's own space.
 
 #include "mv/swf/shape.h"
@@ -70,7 +70,7 @@ class Drawing {
     };
 
     Layer& current_layer();
-    // Closes the open fill's sub-path back to where it began.
+    // Closes the open fill's sub-path back to where it began; the pen ends there.
     void close_fill();
     void add_edge(const swf::PathCommand& edge);
     void changed();

@@ -236,7 +236,9 @@ void install_drawing_methods(Vm& vm, Object& prototype) {
         return Value();
     });
     method(vm, prototype, "beginGradientFill", [](NativeCall& call) {
-        if (Drawing* drawing = this_drawing(call)) drawing->begin_fill(gradient_argument(call));
+        // A null type leaves the open fill as it is; any other call that makes no gradient ends it.
+        if (Drawing* drawing = this_drawing(call); drawing && !call.arg(0).is_null())
+            drawing->begin_fill(gradient_argument(call));
         return Value();
     });
     // beginBitmapFill(bitmap[, matrix[, repeat[, smoothing]]]): the matrix maps bitmap pixels into
