@@ -54,10 +54,10 @@ constexpr uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF;
 
 TEST(RenderDrawing, FillsCurvesGradientsAndClearPaintWhatWasDrawn) {
     std::string source;
-    // "a": a square given by three edges only; endFill closes it.
-    source += empty_clip("a", 1, 10, 10) + call("a", "beginFill", {"16711680"}) +
-              call("a", "lineTo", {"30", "0"}) + call("a", "lineTo", {"30", "30"}) +
-              call("a", "lineTo", {"0", "30"}) + call("a", "endFill");
+    // "a": a square given by three edges only, with a black pen; endFill closes it.
+    source += empty_clip("a", 1, 10, 10) + call("a", "lineStyle", {"2"}) +
+              call("a", "beginFill", {"16711680"}) + call("a", "lineTo", {"30", "0"}) +
+              call("a", "lineTo", {"30", "30"}) + call("a", "lineTo", {"0", "30"}) + call("a", "endFill");
     // "b": a quarter disc bulging to the upper right from a curve.
     source += empty_clip("b", 2, 50, 10) + call("b", "beginFill", {"255"}) +
               call("b", "lineTo", {"0", "30"}) + call("b", "lineTo", {"30", "30"}) +
@@ -82,6 +82,7 @@ TEST(RenderDrawing, FillsCurvesGradientsAndClearPaintWhatWasDrawn) {
     } probes[] = {
         {25, 25, red, "inside the square"},
         {38, 38, red, "the corner the closing edge reaches"},
+        {10, 25, 0xFF000000, "the closing edge, stroked"},
         {45, 25, white, "right of the square"},
         {55, 35, blue, "the quarter disc, near its corner"},
         {75, 15, white, "outside the curve, at the square's corner"},
@@ -129,14 +130,16 @@ TEST(RenderDrawing, SetMaskShowsAClipOnlyWhereADrawnMaskCovers) {
     std::string source = empty_clip("s", 1) + call("s", "beginFill", {"16711680"}) +
                          call("s", "lineTo", {"100", "0"}) + call("s", "lineTo", {"100", "100"}) +
                          call("s", "lineTo", {"0", "100"}) + call("s", "endFill");
-    // The mask, green, covers x 20..40 only.
-    source += empty_clip("m", 2, 20) + call("m", "beginFill", {"65280"}) + call("m", "lineTo", {"20", "0"}) +
-              call("m", "lineTo", {"20", "100"}) + call("m", "lineTo", {"0", "100"}) + call("m", "endFill");
+    // The mask, green, covers x 20..40 only: its 10 pixel pen does not count.
+    source += empty_clip("m", 2, 20) + call("m", "lineStyle", {"10"}) + call("m", "beginFill", {"65280"}) +
+              call("m", "lineTo", {"20", "0"}) + call("m", "lineTo", {"20", "100"}) +
+              call("m", "lineTo", {"0", "100"}) + call("m", "endFill");
     source += "push \"m\", 1, \"s\"; getVariable; push \"setMask\"; callMethod; trace\n";
     Drawn run(source);
     EXPECT_EQ(run.traces(), (Lines{"true"}));
     EXPECT_TRUE(near(run.canvas.at(30, 50), red)) << hex(run.canvas.at(30, 50));
     EXPECT_TRUE(near(run.canvas.at(10, 50), white)) << hex(run.canvas.at(10, 50));
+    EXPECT_TRUE(near(run.canvas.at(17, 50), white)) << hex(run.canvas.at(17, 50));
     EXPECT_TRUE(near(run.canvas.at(60, 50), white)) << hex(run.canvas.at(60, 50));
     // Only the masked clip answers the pointer, and only under its mask.
     const DisplayObject& masked = *run.player.root()->display_list().at(script_depth_base + 1);
