@@ -6,33 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 namespace mv::engine {
 namespace {
 
 using namespace test;
 using Lines = std::vector<std::string>;
-
-// Assembler source calling `clip.method(args...)` and dropping the result.
-std::string call(std::string_view clip, std::string_view method,
-                 std::initializer_list<std::string> args = {}) {
-    std::string source = "push ";
-    for (auto it = std::rbegin(args); it != std::rend(args); ++it)
-        source += *it + ", ";
-    source += std::to_string(args.size()) + ", \"" + std::string(clip) + "\"; getVariable; push \"" +
-              std::string(method) + "\"; callMethod; pop\n";
-    return source;
-}
-
-// Source making an empty clip `name` on the main timeline at script depth `depth`, at (x, y).
-std::string empty_clip(std::string_view name, int depth, int x = 0, int y = 0) {
-    std::string n = "\"" + std::string(name) + "\"";
-    return "push " + std::to_string(depth) + ", " + n + ", 2, \"_root\"; getVariable; push " +
-           "\"createEmptyMovieClip\"; callMethod; pop\n" + "push " + n + "; getVariable; push \"_x\", " +
-           std::to_string(x) + "; setMember\n" + "push " + n + "; getVariable; push \"_y\", " +
-           std::to_string(y) + "; setMember\n";
-}
 
 // A 200 x 100 movie of SWF 8 running `source` on its first frame, rendered at 200 x 100 pixels.
 struct Drawn {
@@ -55,13 +33,14 @@ constexpr uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF;
 TEST(RenderDrawing, FillsCurvesGradientsAndClearPaintWhatWasDrawn) {
     std::string source;
     // "a": a square given by three edges only, with a black pen; endFill closes it.
-    source += empty_clip("a", 1, 10, 10) + call("a", "lineStyle", {"2"}) +
-              call("a", "beginFill", {"16711680"}) + call("a", "lineTo", {"30", "0"}) +
-              call("a", "lineTo", {"30", "30"}) + call("a", "lineTo", {"0", "30"}) + call("a", "endFill");
+    source += empty_clip("a", 1, 10, 10) + method_call("a", "lineStyle", {"2"}) +
+              method_call("a", "beginFill", {"16711680"}) + method_call("a", "lineTo", {"30", "0"}) +
+              method_call("a", "lineTo", {"30", "30"}) + method_call("a", "lineTo", {"0", "30"}) +
+              method_call("a", "endFill");
     // "b": a quarter disc bulging to the upper right from a curve.
-    source += empty_clip("b", 2, 50, 10) + call("b", "beginFill", {"255"}) +
-              call("b", "lineTo", {"0", "30"}) + call("b", "lineTo", {"30", "30"}) +
-              call("b", "curveTo", {"30", "0", "0", "0"}) + call("b", "endFill");
+    source += empty_clip("b", 2, 50, 10) + method_call("b", "beginFill", {"255"}) +
+              method_call("b", "lineTo", {"0", "30"}) + method_call("b", "lineTo", {"30", "30"}) +
+              method_call("b", "curveTo", {"30", "0", "0", "0"}) + method_call("b", "endFill");
     // "c": a linear gradient from red to blue across the 100 pixels from x = 90.
     source += empty_clip("c", 3, 90, 60) +
               "push \"m\", \"matrixType\", \"box\", \"x\", 0, \"y\", 0, \"w\", 100, "
@@ -69,11 +48,12 @@ TEST(RenderDrawing, FillsCurvesGradientsAndClearPaintWhatWasDrawn) {
               "push \"m\"; getVariable; push 255, 0, 2; initArray; push 100, 100, 2; initArray; push 255, "
               "16711680, 2; initArray; push \"linear\", 5, \"c\"; getVariable; push \"beginGradientFill\"; "
               "callMethod; pop\n" +
-              call("c", "lineTo", {"100", "0"}) + call("c", "lineTo", {"100", "30"}) +
-              call("c", "lineTo", {"0", "30"}) + call("c", "endFill");
+              method_call("c", "lineTo", {"100", "0"}) + method_call("c", "lineTo", {"100", "30"}) +
+              method_call("c", "lineTo", {"0", "30"}) + method_call("c", "endFill");
     // "d": drawn, then cleared.
-    source += empty_clip("d", 4, 100, 10) + call("d", "beginFill", {"0"}) + call("d", "lineTo", {"30", "0"}) +
-              call("d", "lineTo", {"30", "30"}) + call("d", "endFill") + call("d", "clear");
+    source += empty_clip("d", 4, 100, 10) + method_call("d", "beginFill", {"0"}) +
+              method_call("d", "lineTo", {"30", "0"}) + method_call("d", "lineTo", {"30", "30"}) +
+              method_call("d", "endFill") + method_call("d", "clear");
     Drawn run(source);
     struct Probe {
         int x, y;
@@ -99,14 +79,32 @@ TEST(RenderDrawing, FillsCurvesGradientsAndClearPaintWhatWasDrawn) {
     EXPECT_GT(channel(middle, 0), 60) << hex(middle);
 }
 
+TEST(RenderDrawing, BitmapFillsRepeatTheBitmapUnderTheirMatrix) {
+    // A 2 x 1 bitmap, red then blue, scaled 10 times: 10 pixel columns of each, repeated.
+    std::string source =
+        "push \"bmp\", 16711680, false, 1, 2, 4, \"flash\"; getVariable; push \"display\"; getMember; "
+        "push \"BitmapData\"; newMethod; defineLocal\n" +
+        std::string("push 255, 0, 1, 3, \"bmp\"; getVariable; push \"setPixel\"; callMethod; pop\n") +
+        empty_clip("f", 1, 10, 10) +
+        "push \"m\", \"a\", 10, \"b\", 0, \"c\", 0, \"d\", 10, \"tx\", 0, \"ty\", 0, 6; "
+        "initObject; defineLocal\n" +
+        "push false, true, \"m\"; getVariable; push \"bmp\"; getVariable; push 4, \"f\"; getVariable; push "
+        "\"beginBitmapFill\"; callMethod; pop\n" +
+        method_call("f", "lineTo", {"60", "0"}) + method_call("f", "lineTo", {"60", "20"}) +
+        method_call("f", "lineTo", {"0", "20"}) + method_call("f", "endFill");
+    Drawn run(source);
+    for (auto [x, expected] : {std::pair{15, red}, {25, blue}, {35, red}, {45, blue}, {75, white}})
+        EXPECT_TRUE(near(run.canvas.at(x, 20), expected)) << x << ": " << hex(run.canvas.at(x, 20));
+}
+
 TEST(RenderDrawing, ADrawnShapeHasItsExtentAndItsOutline) {
     // "r" at (20, 20): a 40 x 40 square with a 20 x 20 hole (one fill, two sub-paths), then a 4 pixel
     // line from its corner.
-    std::string source = empty_clip("r", 1, 20, 20) + call("r", "beginFill", {"255"}) +
-                         call("r", "lineTo", {"40", "0"}) + call("r", "lineTo", {"40", "40"}) +
-                         call("r", "lineTo", {"0", "40"}) + call("r", "moveTo", {"10", "10"}) +
-                         call("r", "lineTo", {"30", "10"}) + call("r", "lineTo", {"30", "30"}) +
-                         call("r", "lineTo", {"10", "30"}) + call("r", "endFill");
+    std::string source = empty_clip("r", 1, 20, 20) + method_call("r", "beginFill", {"255"}) +
+                         method_call("r", "lineTo", {"40", "0"}) + method_call("r", "lineTo", {"40", "40"}) +
+                         method_call("r", "lineTo", {"0", "40"}) + method_call("r", "moveTo", {"10", "10"}) +
+                         method_call("r", "lineTo", {"30", "10"}) + method_call("r", "lineTo", {"30", "30"}) +
+                         method_call("r", "lineTo", {"10", "30"}) + method_call("r", "endFill");
     auto trace_of = [](std::string expression_source) { return expression_source + "trace\n"; };
     auto hit = [&](int x, int y, bool shape) {
         return trace_of("push " + std::string(shape ? "true" : "false") + ", " + std::to_string(y) + ", " +
@@ -114,8 +112,8 @@ TEST(RenderDrawing, ADrawnShapeHasItsExtentAndItsOutline) {
     };
     source += trace_of("push \"r\"; getVariable; push \"_width\"; getMember\n");
     source += hit(25, 25, true) + hit(40, 40, true) + hit(40, 40, false) + hit(65, 40, true);
-    source +=
-        call("r", "lineStyle", {"4"}) + call("r", "moveTo", {"40", "40"}) + call("r", "lineTo", {"60", "40"});
+    source += method_call("r", "lineStyle", {"4"}) + method_call("r", "moveTo", {"40", "40"}) +
+              method_call("r", "lineTo", {"60", "40"});
     source += "push 0, \"r\"; getVariable; push \"getBounds\"; callMethod; push \"xMax\"; getMember; trace\n";
     source += trace_of("push \"r\"; getVariable; push \"_height\"; getMember\n");
     Drawn run(source);
@@ -127,13 +125,15 @@ TEST(RenderDrawing, ADrawnShapeHasItsExtentAndItsOutline) {
 }
 
 TEST(RenderDrawing, SetMaskShowsAClipOnlyWhereADrawnMaskCovers) {
-    std::string source = empty_clip("s", 1) + call("s", "beginFill", {"16711680"}) +
-                         call("s", "lineTo", {"100", "0"}) + call("s", "lineTo", {"100", "100"}) +
-                         call("s", "lineTo", {"0", "100"}) + call("s", "endFill");
+    std::string source = empty_clip("s", 1) + method_call("s", "beginFill", {"16711680"}) +
+                         method_call("s", "lineTo", {"100", "0"}) +
+                         method_call("s", "lineTo", {"100", "100"}) +
+                         method_call("s", "lineTo", {"0", "100"}) + method_call("s", "endFill");
     // The mask, green, covers x 20..40 only: its 10 pixel pen does not count.
-    source += empty_clip("m", 2, 20) + call("m", "lineStyle", {"10"}) + call("m", "beginFill", {"65280"}) +
-              call("m", "lineTo", {"20", "0"}) + call("m", "lineTo", {"20", "100"}) +
-              call("m", "lineTo", {"0", "100"}) + call("m", "endFill");
+    source += empty_clip("m", 2, 20) + method_call("m", "lineStyle", {"10"}) +
+              method_call("m", "beginFill", {"65280"}) + method_call("m", "lineTo", {"20", "0"}) +
+              method_call("m", "lineTo", {"20", "100"}) + method_call("m", "lineTo", {"0", "100"}) +
+              method_call("m", "endFill");
     source += "push \"m\", 1, \"s\"; getVariable; push \"setMask\"; callMethod; trace\n";
     Drawn run(source);
     EXPECT_EQ(run.traces(), (Lines{"true"}));

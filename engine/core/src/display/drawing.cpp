@@ -178,11 +178,13 @@ void Drawing::begin_fill(std::optional<swf::FillStyle> fill, std::shared_ptr<con
     end_fill();
     if (!fill) return;
     if (fill->is_bitmap()) {
-        fill->bitmap_id = static_cast<swf::CharacterId>(std::min<std::size_t>(m_bitmaps.size(), 0xFFFE));
-        if (bitmap && m_bitmaps.size() < 0xFFFE)
+        fill->bitmap_id = 0xFFFF; // no bitmap: paints nothing
+        if (bitmap && m_bitmaps.size() < 0xFFFF &&
+            m_bitmap_pixels + bitmap->pixels.size() <= max_bitmap_pixels) {
+            fill->bitmap_id = static_cast<swf::CharacterId>(m_bitmaps.size());
+            m_bitmap_pixels += bitmap->pixels.size();
             m_bitmaps.push_back(std::move(bitmap));
-        else
-            fill->bitmap_id = 0xFFFF;
+        }
     }
     Layer layer;
     layer.fill = std::move(fill);
@@ -207,6 +209,7 @@ void Drawing::clear() {
     m_stroke_open = false;
     m_pen = m_fill_start = {};
     m_edges = 0;
+    m_bitmap_pixels = 0;
     changed();
 }
 

@@ -32,6 +32,8 @@ class Drawing {
     // The largest number of edges one clip keeps; later edges are dropped, so a script drawing in a
     // loop stays bounded.
     static constexpr std::size_t max_edges = 1'000'000;
+    // The most bitmap pixels one clip's fills keep (64 MB); fills past it paint nothing.
+    static constexpr std::size_t max_bitmap_pixels = std::size_t{1} << 24;
 
     void move_to(swf::Point to);
     void line_to(swf::Point to);
@@ -83,6 +85,7 @@ class Drawing {
     swf::Point m_pen;
     swf::Point m_fill_start;
     std::size_t m_edges = 0;
+    std::size_t m_bitmap_pixels = 0;
     std::uint64_t m_revision = 0;
     mutable std::optional<swf::Shape> m_shape;
 };
