@@ -24,18 +24,24 @@ double linear_to_srgb(double v) {
     return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
 }
 
+// A linear-RGB ramp's colour `t` of the way from `c0` to `c1`, as the player shows it: colours
+// premultiplied by their alpha are blended in linear light, and the blend, back in sRGB, is the
+// colour shown at the blended alpha. A translucent stop so comes out darker than its own colour.
+void add_linear_rgb_stop(cairo_pattern_t* p, double offset, swf::Rgba c0, swf::Rgba c1, double t) {
+    double a0 = c0.a / 255.0, a1 = c1.a / 255.0;
+    auto mix = [&](uint8_t x, uint8_t y) {
+        return linear_to_srgb(srgb_to_linear(x / 255.0) * a0 * (1 - t) + srgb_to_linear(y / 255.0) * a1 * t);
+    };
+    cairo_pattern_add_color_stop_rgba(p, offset, mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b),
+                                      a0 * (1 - t) + a1 * t);
+}
+
 // cairo interpolates in sRGB only; linear-RGB gradients get extra stops so the curve is followed closely.
 void add_linear_rgb_segment(cairo_pattern_t* p, double o0, swf::Rgba c0, double o1, swf::Rgba c1) {
     constexpr int steps = 64;
     for (int i = 1; i < steps; ++i) {
         double t = double(i) / steps;
-        auto mix = [&](uint8_t a, uint8_t b) {
-            double l = srgb_to_linear(a / 255.0) * (1 - t) + srgb_to_linear(b / 255.0) * t;
-            return linear_to_srgb(l);
-        };
-        double alpha = (c0.a * (1 - t) + c1.a * t) / 255.0;
-        cairo_pattern_add_color_stop_rgba(p, o0 + (o1 - o0) * t, mix(c0.r, c1.r), mix(c0.g, c1.g),
-                                          mix(c0.b, c1.b), alpha);
+        add_linear_rgb_stop(p, o0 + (o1 - o0) * t, c0, c1, t);
     }
 }
 
@@ -100,7 +106,10 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
         if (i > 0 && linear_rgb && ramp[i].ratio > ramp[i - 1].ratio)
             add_linear_rgb_segment(p, ramp[i - 1].ratio / 255.0, ramp[i - 1].color, ramp[i].ratio / 255.0,
                                    ramp[i].color);
-        add_stop(p, ramp[i].ratio / 255.0, ramp[i].color);
+        if (linear_rgb)
+            add_linear_rgb_stop(p, ramp[i].ratio / 255.0, ramp[i].color, ramp[i].color, 0);
+        else
+            add_stop(p, ramp[i].ratio / 255.0, ramp[i].color);
     }
     switch (g.spread) {
     case swf::SpreadMode::reflect:
