@@ -138,7 +138,8 @@ std::optional<swf::FillStyle> gradient_argument(NativeCall& call) {
     double focal = number(call, call.arg(7));
     if (style.kind == swf::FillKind::radial_gradient && std::isfinite(focal) && focal != 0) {
         style.kind = swf::FillKind::focal_gradient;
-        style.gradient.focal_point = std::clamp(focal, -1.0, 1.0);
+        // Kept as a shape keeps it: 8.8 fixed point, the fraction cut off toward zero.
+        style.gradient.focal_point = std::trunc(std::clamp(focal, -1.0, 1.0) * 256) / 256;
     }
     return style;
 }
