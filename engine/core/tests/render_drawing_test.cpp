@@ -147,5 +147,33 @@ TEST(RenderDrawing, SetMaskShowsAClipOnlyWhereADrawnMaskCovers) {
     EXPECT_FALSE(hit_test(masked, {60 * 20, 50 * 20}));
 }
 
+TEST(RenderDrawing, HostileArgumentsStayBounded) {
+    // Coordinates past any twip count, numbers that are none, a pen wider than the player allows,
+    // gradients the player refuses (16 stops, a flat matrix) and a bitmap fill of no bitmap.
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen += std::to_string(i * 16) + ", ";
+    std::string source =
+        empty_clip("h", 1) + method_call("h", "lineStyle", {"1e9"}) +
+        method_call("h", "moveTo", {"1e309", "\"y\""}) + method_call("h", "lineTo", {"1e300", "\"NaN\""}) +
+        method_call("h", "curveTo", {"\"x\"", "1e300", "1e-300", "1e300"}) +
+        "push \"m\", \"a\", 0, \"b\", 0, \"c\", 0, \"d\", 0, \"tx\", 0, \"ty\", 0, 6; "
+        "initObject; defineLocal\n" +
+        "push \"m\"; getVariable; push " + sixteen + "16; initArray; push " + sixteen +
+        "16; initArray; push " + sixteen +
+        "16; initArray; push \"linear\", 5, \"h\"; getVariable; push \"beginGradientFill\"; "
+        "callMethod; pop\n" +
+        method_call("h", "lineTo", {"10", "10"}) +
+        "push \"m\"; getVariable; push 0, 1; initArray; push 100, 1; initArray; push 255, 1; "
+        "initArray; push \"radial\", 5, \"h\"; getVariable; push \"beginGradientFill\"; "
+        "callMethod; pop\n" +
+        method_call("h", "lineTo", {"20", "20"}) + method_call("h", "beginBitmapFill", {"123"}) +
+        method_call("h", "lineTo", {"30", "10"}) + method_call("h", "endFill") +
+        "push \"h\"; getVariable; push \"_width\"; getMember; typeof; trace\n" +
+        "push true, 50, 50, 3, \"h\"; getVariable; push \"hitTest\"; callMethod; typeof; trace\n";
+    Drawn run(source);
+    EXPECT_EQ(run.traces(), (Lines{"number", "boolean"}));
+}
+
 } // namespace
 } // namespace mv::engine

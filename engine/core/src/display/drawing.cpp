@@ -95,6 +95,13 @@ swf::Path with_closes(const swf::Path& path) {
     return out;
 }
 
+swf::Point held(swf::Point p) {
+    auto coordinate = [](double v) {
+        return std::isfinite(v) ? std::clamp(v, -Drawing::max_coordinate, Drawing::max_coordinate) : 0.0;
+    };
+    return {coordinate(p.x), coordinate(p.y)};
+}
+
 } // namespace
 
 Drawing::Layer& Drawing::current_layer() {
@@ -142,6 +149,7 @@ void Drawing::add_edge(const swf::PathCommand& edge) {
 }
 
 void Drawing::move_to(swf::Point to) {
+    to = held(to);
     close_fill();
     m_pen = to;
     m_stroke_open = false;
@@ -156,11 +164,11 @@ void Drawing::move_to(swf::Point to) {
 }
 
 void Drawing::line_to(swf::Point to) {
-    add_edge({Op::line_to, to, {}});
+    add_edge({Op::line_to, held(to), {}});
 }
 
 void Drawing::curve_to(swf::Point control, swf::Point to) {
-    add_edge({Op::curve_to, to, control});
+    add_edge({Op::curve_to, held(to), held(control)});
 }
 
 void Drawing::set_line_style(std::optional<swf::LineStyle> style) {

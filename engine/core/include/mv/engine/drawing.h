@@ -32,6 +32,9 @@ class Drawing {
     // The largest number of edges one clip keeps; later edges are dropped, so a script drawing in a
     // loop stays bounded.
     static constexpr std::size_t max_edges = 1'000'000;
+    // Coordinates are held within this many twips of the origin (what is not a number at 0), so
+    // extents and their sizes stay within 32 bits.
+    static constexpr double max_coordinate = double(1 << 29);
     // The most bitmap pixels one clip's fills keep (64 MB); fills past it paint nothing.
     static constexpr std::size_t max_bitmap_pixels = std::size_t{1} << 24;
 
