@@ -102,6 +102,16 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
     }
     bool linear_rgb = g.interpolation == swf::InterpolationMode::linear_rgb;
     std::vector<RampStop> ramp = increasing_ramp(g, cx);
+    // The player keeps a colour per ratio: at a sudden change the colour of the ratio itself is the
+    // one before the change, so the change shows half a ratio later.
+    for (std::size_t i = 1; i < ramp.size(); ++i)
+        if (ramp[i].ratio == ramp[i - 1].ratio && !(ramp[i].color == ramp[i - 1].color) &&
+            ramp[i].ratio < 255) {
+            double edge = ramp[i].ratio + 0.5;
+            ramp[i - 1].ratio = edge;
+            for (std::size_t j = i; j < ramp.size() && ramp[j].ratio < edge; ++j)
+                ramp[j].ratio = edge;
+        }
     for (std::size_t i = 0; i < ramp.size(); ++i) {
         if (i > 0 && linear_rgb && ramp[i].ratio > ramp[i - 1].ratio)
             add_linear_rgb_segment(p, ramp[i - 1].ratio / 255.0, ramp[i - 1].color, ramp[i].ratio / 255.0,
