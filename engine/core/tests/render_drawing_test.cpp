@@ -115,9 +115,11 @@ TEST(RenderDrawing, ADrawnShapeHasItsExtentAndItsOutline) {
     source += method_call("r", "lineStyle", {"4"}) + method_call("r", "moveTo", {"40", "40"}) +
               method_call("r", "lineTo", {"60", "40"});
     source += "push 0, \"r\"; getVariable; push \"getBounds\"; callMethod; push \"xMax\"; getMember; trace\n";
+    // getRect leaves the line's width out.
+    source += "push 0, \"r\"; getVariable; push \"getRect\"; callMethod; push \"xMax\"; getMember; trace\n";
     source += trace_of("push \"r\"; getVariable; push \"_height\"; getMember\n");
     Drawn run(source);
-    EXPECT_EQ(run.traces(), (Lines{"40", "true", "false", "true", "false", "62", "42"}));
+    EXPECT_EQ(run.traces(), (Lines{"40", "true", "false", "true", "false", "62", "60", "42"}));
     // The pointer finds the clip on its fill, not in the hole.
     const DisplayObject& clip = *run.player.root()->display_list().at(script_depth_base + 1);
     EXPECT_TRUE(hit_test(clip, {25 * 20, 25 * 20}));

@@ -263,10 +263,10 @@ const swf::Shape& Drawing::shape() const {
     return *m_shape;
 }
 
-std::optional<swf::Rect> Drawing::bounds() const {
+std::optional<swf::Rect> Drawing::bounds(bool with_strokes) const {
     const swf::Shape& s = shape();
     if (s.layers.empty()) return std::nullopt;
-    return s.bounds;
+    return with_strokes ? s.bounds : s.edge_bounds;
 }
 
 } // namespace mv::engine

@@ -57,8 +57,8 @@ class Drawing {
     // What was drawn, as a shape: its layers in drawing order and its bounds (with strokes). Its
     // bitmap fills name their pixels by index into bitmaps().
     const swf::Shape& shape() const;
-    // The extent of what was drawn, with strokes, or nothing when nothing was drawn.
-    std::optional<swf::Rect> bounds() const;
+    // The extent of what was drawn, with strokes unless told otherwise, or nothing when nothing was drawn.
+    std::optional<swf::Rect> bounds(bool with_strokes = true) const;
     const std::vector<std::shared_ptr<const DrawingBitmap>>& bitmaps() const { return m_bitmaps; }
     // Changes on every edit; a renderer compares it to know the drawing changed.
     std::uint64_t revision() const { return m_revision; }

@@ -71,10 +71,9 @@ void initialize(NativeCall& call, ClipObject* object, const Value& init) {
 }
 
 // getBounds and getRect: the extent of the clip's content in the coordinates of a target clip (the
-// clip itself when none is given), as an object of xMin, xMax, yMin and yMax in pixels. A clip with no
-// content reports the largest twip count on every side. Strokes are not told apart from fills yet, so
-// both methods answer the same.
-Value bounds_in_target(NativeCall& call) {
+// clip itself when none is given), as an object of xMin, xMax, yMin and yMax in pixels; getRect leaves
+// lines out. A clip with no content reports the largest twip count on every side.
+Value bounds_in_target(NativeCall& call, bool with_strokes) {
     ClipObject* self = this_clip_object(call);
     if (!self) return Value();
     MovieClip* target = self->clip();
@@ -90,7 +89,7 @@ Value bounds_in_target(NativeCall& call) {
     const double no_content =
         (single_precision ? double(std::int64_t{1} << 27) : 0x7FFFFFF) / swf::twips_per_pixel;
     double x_min = no_content, x_max = no_content, y_min = no_content, y_max = no_content;
-    auto content = content_bounds(*self->clip());
+    auto content = content_bounds(*self->clip(), with_strokes);
     auto from_target = inverse(world_matrix(*target));
     if (content && from_target) {
         swf::Rect r = transformed_bounds(*content, *from_target * world_matrix(*self->clip()));
@@ -375,8 +374,8 @@ Object* install_movie_clip_class(Vm& vm) {
         self->clip()->set_script_mask(mask->clip()->shared_from_this());
         return Value(true);
     });
-    method(vm, *prototype, "getBounds", bounds_in_target);
-    method(vm, *prototype, "getRect", bounds_in_target);
+    method(vm, *prototype, "getBounds", [](NativeCall& call) { return bounds_in_target(call, true); });
+    method(vm, *prototype, "getRect", [](NativeCall& call) { return bounds_in_target(call, false); });
     method(vm, *prototype, "hitTest", hit_test);
     method(vm, *prototype, "localToGlobal", [](NativeCall& call) {
         convert_point(call, true);
