@@ -192,6 +192,27 @@ TEST(MovieScripts, ScriptsMakeDuplicateAndSwapClips) {
                 objects.count(script_depth_base + 6));
 }
 
+// attachMovie gives back a clip its registered class has constructed, with the init object's values
+// already set; the clip's first frame still runs after the script.
+TEST(MovieScripts, AttachMovieConstructsTheClipBeforeItReturns) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(sprite(kid, {{actions(R"as(push "kid says "; push "v"; getVariable; stringAdd; trace)as")}}));
+    b.movie.exports["Kid"] = kid;
+    b.tag(actions(R"as(
+        push "KidClass"
+        defineFunction () {
+            push "construct "; push "this"; getVariable; push "v"; getMember; add2; trace
+            push "this"; getVariable; push "made", 1; setMember
+        }
+        setVariable
+        push "KidClass"; getVariable; push "Kid", 2, "Object"; getVariable; push "registerClass"; callMethod; pop
+        push "v", 7, 1; initObject; push 3, "k", "Kid", 4; push "_root"; getVariable; push "attachMovie"; callMethod; pop
+        push "made "; push "k"; getVariable; push "made"; getMember; add2; trace)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"construct 7", "made 1", "kid says 7"}));
+}
+
 // for..in lists a clip's stored members, then its named child clips from the highest depth down.
 TEST(MovieScripts, ForInListsChildClipsFromTheTopDepthDown) {
     MovieBuilder b(100, 100);
@@ -251,6 +272,57 @@ TEST(MovieScripts, TextFieldsAreReachedByNameAndShowTheirVariable) {
     EXPECT_EQ(run.traces(),
               (Lines{"_level0.t", "/t", "100", "10", "object", "3", "from the timeline", "from the field",
                      "xy", "true", "false", "null", "16777215", "input", "undefined", "undefined"}));
+}
+
+// An auto-sized field takes the size of its text and the gutter, measured in the movie's own font,
+// keeping the edge or centre autoSize names; textWidth and textHeight read in whole pixels.
+TEST(MovieScripts, AutoSizedFieldsTakeTheirTextsSize) {
+    MovieBuilder b(200, 200);
+    b.movie.header.version = 8;
+    b.define(mono_font(1));
+    b.tag(actions(R"as(
+        push 10, 10, 0, 50, 1, "t", 6; push "_root"; getVariable; push "createTextField"; callMethod; pop
+        push 20, "Mono", 2, "TextFormat"; newObject; push 1, "t"; getVariable; push "setNewTextFormat"; callMethod; pop
+        push "t"; getVariable; push "autoSize", "right"; setMember
+        push "t"; getVariable; push "text", "abc"; setMember
+        push "t"; getVariable; push "_x"; getMember; push " "; add2
+        push "t"; getVariable; push "_width"; getMember; add2; push " "; add2
+        push "t"; getVariable; push "_height"; getMember; add2; push " "; add2
+        push "t"; getVariable; push "textWidth"; getMember; add2; trace
+        push "t"; getVariable; push "autoSize", "center"; setMember
+        push "t"; getVariable; push "text", "a"; setMember
+        push "t"; getVariable; push "_x"; getMember; push " "; add2
+        push "t"; getVariable; push "_width"; getMember; add2; trace
+        push "t"; getVariable; push "autoSize", "none"; setMember
+        push "t"; getVariable; push "text", "abcdef"; setMember
+        push "t"; getVariable; push "_width"; getMember; trace
+    )as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"26 34 24 30", "36 14", "14"}));
+}
+
+// TextFormat.getTextExtent measures in the movie's own font; with a width it wraps as a field of that
+// width would, and the field's width is the one given. What it answers has no prototype.
+TEST(MovieScripts, TextExtentsWrapToTheWidthGiven) {
+    MovieBuilder b(200, 200);
+    b.movie.header.version = 8;
+    b.define(mono_font(1));
+    b.tag(actions(R"as(
+        push "f", 20, "Mono", 2, "TextFormat"; newObject; setVariable
+        push "e", "ab cd efgh", 1, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+        push "e"; getVariable; push "width"; getMember; push " "; add2
+        push "e"; getVariable; push "height"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldWidth"; getMember; add2; trace
+        push "e", 50, "ab cd efgh", 2, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+        push "e"; getVariable; push "width"; getMember; push " "; add2
+        push "e"; getVariable; push "height"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldWidth"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldHeight"; getMember; add2; trace
+        push "e"; getVariable; trace
+        push "e"; getVariable; push "__proto__"; getMember; trace
+    )as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"100 20 104", "40 60 50 64", "[type Object]", "undefined"}));
 }
 
 } // namespace

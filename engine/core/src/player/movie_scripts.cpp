@@ -14,11 +14,15 @@
 #include "player/key_codes.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_clip_loader_class.h"
+#include "player/net_stream_class.h"
 #include "player/selection_focus.h"
 #include "player/sound_class.h"
 #include "player/stage_object.h"
+#include "player/text_editor.h"
 #include "player/text_field_object.h"
+#include "player/video_object.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -35,12 +39,14 @@ void define_player_version(avm1::Object& root) {
 
 MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     : m_movie(movie), m_root(&root), m_stage_frame(movie.header.frame_size), m_vm(host),
-      m_mouse(std::make_unique<MouseTracker>(*this)) {
+      m_mouse(std::make_unique<MouseTracker>(*this)), m_text_editor(std::make_unique<TextEditor>(*this)) {
     m_vm.set_swf_version(movie.header.version);
     m_clip_prototype = avm1::install_movie_clip_class(m_vm);
     m_text_field_prototype = avm1::install_text_field_class(m_vm);
-    avm1::install_text_format_class(m_vm);
+    avm1::install_text_format_class(m_vm, m_fonts);
     m_button_prototype = install_button_class(m_vm);
+    m_video_prototype = install_video_class(m_vm);
+    m_net_streams = install_net_stream_class(m_vm);
     install_stage_object(m_vm, m_stage_frame);
     install_color_class(m_vm);
     install_sound_class(m_vm);
@@ -89,6 +95,13 @@ ButtonObject& MovieScripts::object_of(Button& button) {
     auto [it, made] = m_button_objects.try_emplace(&button, nullptr);
     if (made || !it->second->button())
         it->second = m_vm.heap().make<ButtonObject>(m_button_prototype, *this, button.shared_from_this());
+    return *it->second;
+}
+
+VideoObject& MovieScripts::object_of(Video& video) {
+    auto [it, made] = m_video_objects.try_emplace(&video, nullptr);
+    if (made || !it->second->video())
+        it->second = m_vm.heap().make<VideoObject>(m_video_prototype, *this, video.shared_from_this());
     return *it->second;
 }
 
@@ -195,6 +208,16 @@ void MovieScripts::queue_construct(MovieClip& clip) {
     ++start->second;
 }
 
+void MovieScripts::construct_now(MovieClip& clip) {
+    auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&clip](const Pending& p) {
+        return !p.block && p.event == Event::construct && p.clip.lock().get() == &clip;
+    });
+    if (queued == m_queue.end()) return;
+    queued->clip.reset(); // passed over when the queue gets there
+    std::shared_ptr<MovieClip> keep = clip.shared_from_this();
+    if (on_stage(clip)) dispatch(clip, Event::construct);
+}
+
 void MovieScripts::queue_input_event(Event event) {
     queue_everywhere(*m_root, event);
     for (const std::shared_ptr<MovieClip>& level : m_loader.levels())
@@ -244,7 +267,7 @@ void MovieScripts::button_event(Button& button, Event event) {
     }
 }
 
-void MovieScripts::button_key_press(int code) {
+bool MovieScripts::button_key_press(int code) {
     std::vector<std::shared_ptr<Button>> waiting;
     auto visit = [&](auto& self, MovieClip& clip) -> void {
         for (auto& [depth, child] : clip.display_list().objects()) {
@@ -266,6 +289,7 @@ void MovieScripts::button_key_press(int code) {
             if (action.key_code == code && button->parent())
                 m_vm.run(avm1::ActionBlock::copy_of(action.actions, version_of(*parent)), object_of(*parent));
     }
+    return !waiting.empty();
 }
 
 bool MovieScripts::has_button_handlers(MovieClip& clip) {
@@ -375,6 +399,10 @@ void MovieScripts::run_pending() {
     std::erase_if(m_button_objects, [](const auto& entry) { return !entry.second->button(); });
     for (auto& [button, object] : m_button_objects)
         live.push_back(object);
+    std::erase_if(m_video_objects, [](const auto& entry) { return !entry.second->video(); });
+    for (auto& [video, object] : m_video_objects)
+        live.push_back(object);
+    m_net_streams->add_roots(live);
     m_vm.collect_garbage(live);
 }
 
@@ -386,6 +414,7 @@ void MovieScripts::run_timers() {
 void MovieScripts::deliver_loads() {
     m_loader.deliver();
     m_vm.deliver_loads();
+    m_net_streams->advance(m_vm);
     run_pending();
 }
 

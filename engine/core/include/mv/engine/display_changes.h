@@ -20,6 +20,7 @@ struct DisplayItem {
     swf::Matrix matrix; // composed, twips -> stage twips
     swf::ColorTransform color_transform;
     std::uint16_t ratio = 0;
+    std::uint64_t picture = 0; // which picture of an attached stream a video shows
     // A clip's drawing: its revision (the drawing's leaf has the depth drawing_depth under the clip).
     std::uint64_t revision = 0;
     // The compositing around the leaf: which masks cover it, whether it is one, and the blend modes
@@ -29,7 +30,8 @@ struct DisplayItem {
 
     bool same_look(const DisplayItem& o) const {
         return character == o.character && matrix == o.matrix && color_transform == o.color_transform &&
-               ratio == o.ratio && revision == o.revision && context_key == o.context_key;
+               ratio == o.ratio && picture == o.picture && revision == o.revision &&
+               context_key == o.context_key;
     }
 };
 
