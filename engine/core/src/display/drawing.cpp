@@ -184,7 +184,9 @@ void Drawing::set_line_fill(std::optional<swf::FillStyle> fill) {
 
 void Drawing::begin_fill(std::optional<swf::FillStyle> fill, std::shared_ptr<const DrawingBitmap> bitmap) {
     end_fill();
-    if (!fill) return;
+    // Each fill's layer counts as an edge, so fills begun in a loop stay bounded too.
+    if (!fill || m_edges >= max_edges) return;
+    ++m_edges;
     if (fill->is_bitmap()) {
         fill->bitmap_id = 0xFFFF; // no bitmap: paints nothing
         if (bitmap && m_bitmaps.size() < 0xFFFF &&

@@ -29,8 +29,8 @@ struct DrawingBitmap {
 
 class Drawing {
   public:
-    // The largest number of edges one clip keeps; later edges are dropped, so a script drawing in a
-    // loop stays bounded.
+    // The largest number of edges (and fills) one clip keeps; later ones are dropped, so a script
+    // drawing in a loop stays bounded.
     static constexpr std::size_t max_edges = 1'000'000;
     // Coordinates are held within this many twips of the origin (what is not a number at 0), so
     // extents and their sizes stay within 32 bits.
