@@ -54,6 +54,14 @@ TEST(RenderDrawing, FillsCurvesGradientsAndClearPaintWhatWasDrawn) {
     source += empty_clip("d", 4, 100, 10) + method_call("d", "beginFill", {"0"}) +
               method_call("d", "lineTo", {"30", "0"}) + method_call("d", "lineTo", {"30", "30"}) +
               method_call("d", "endFill") + method_call("d", "clear");
+    // "e": a black line, then a green fill over it, then a red line over the fill.
+    source += empty_clip("e", 5, 150, 10) + method_call("e", "lineStyle", {"4"}) +
+              method_call("e", "moveTo", {"0", "10"}) + method_call("e", "lineTo", {"40", "10"}) +
+              method_call("e", "lineStyle") + method_call("e", "moveTo", {"0", "0"}) +
+              method_call("e", "beginFill", {"65280"}) + method_call("e", "lineTo", {"40", "0"}) +
+              method_call("e", "lineTo", {"40", "40"}) + method_call("e", "lineTo", {"0", "40"}) +
+              method_call("e", "endFill") + method_call("e", "lineStyle", {"4", "16711680"}) +
+              method_call("e", "moveTo", {"0", "30"}) + method_call("e", "lineTo", {"40", "30"});
     Drawn run(source);
     struct Probe {
         int x, y;
@@ -70,6 +78,8 @@ TEST(RenderDrawing, FillsCurvesGradientsAndClearPaintWhatWasDrawn) {
         {92, 75, red, "the gradient's start"},
         {187, 75, blue, "the gradient's end"},
         {125, 30, white, "the cleared drawing"},
+        {170, 20, 0xFF00FF00, "a line under a later fill"},
+        {170, 40, red, "a line over an earlier fill"},
     };
     for (const Probe& p : probes)
         EXPECT_TRUE(near(run.canvas.at(p.x, p.y), p.expected, 12))
