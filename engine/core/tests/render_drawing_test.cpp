@@ -159,6 +159,30 @@ TEST(RenderDrawing, SetMaskShowsAClipOnlyWhereADrawnMaskCovers) {
     EXPECT_FALSE(hit_test(masked, {60 * 20, 50 * 20}));
 }
 
+TEST(RenderDrawing, ClipsMaskingOneAnotherOrTheirParentStaySafe) {
+    std::string square = method_call("NAME", "beginFill", {"255"}) +
+                         method_call("NAME", "lineTo", {"50", "0"}) +
+                         method_call("NAME", "lineTo", {"50", "50"}) + method_call("NAME", "endFill");
+    auto drawn = [&](std::string name) {
+        std::string source = square;
+        for (std::size_t at; (at = source.find("NAME")) != std::string::npos;)
+            source.replace(at, 4, name);
+        return source;
+    };
+    std::string source = empty_clip("a", 1) + drawn("a") + empty_clip("b", 2) + drawn("b");
+    source += "push \"b\", 1, \"a\"; getVariable; push \"setMask\"; callMethod; pop\n";
+    source += "push \"a\", 1, \"b\"; getVariable; push \"setMask\"; callMethod; pop\n";
+    // "p" holds "c", which p masks.
+    source += empty_clip("p", 3, 100) + drawn("p") +
+              "push 1, \"c\", 2, \"p\"; getVariable; push \"createEmptyMovieClip\"; callMethod; pop\n" +
+              drawn("p.c") + "push \"p\", 1, \"p.c\"; getVariable; push \"setMask\"; callMethod; pop\n";
+    for (std::string clip : {"a", "b", "p.c"})
+        source += "push true, 10, " + std::string(clip == "p.c" ? "140" : "40") + ", 3, \"" + clip +
+                  "\"; getVariable; push \"hitTest\"; callMethod; typeof; trace\n";
+    Drawn run(source);
+    EXPECT_EQ(run.traces(), (Lines{"boolean", "boolean", "boolean"}));
+}
+
 TEST(RenderDrawing, HostileArgumentsStayBounded) {
     // Coordinates past any twip count, numbers that are none, a pen wider than the player allows,
     // gradients the player refuses (16 stops, a flat matrix) and a bitmap fill of no bitmap.

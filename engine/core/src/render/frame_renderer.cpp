@@ -190,7 +190,9 @@ void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& 
     if (clip && clip->script_masked()) return;
     swf::Matrix m = parent * obj.matrix;
     swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
-    const MovieClip* mask = clip ? clip->script_mask() : nullptr;
+    // Inside a mask's coverage setMask masks do not apply, so clips masking one another (or a mask
+    // holding what it masks) cannot send the drawing round in circles.
+    const MovieClip* mask = clip && !coverage ? clip->script_mask() : nullptr;
     if (!mask) {
         draw_blended(ctx, obj, m, cx, coverage);
         return;
