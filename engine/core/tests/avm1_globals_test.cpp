@@ -2,6 +2,8 @@
 // and Boolean, Math, Function.call/apply, ASnative, AsBroadcaster, and the timers on a manual clock.
 #include "avm1_test_support.h"
 
+#include "avm1/globals/native_table.h"
+
 namespace mv::engine::avm1::testing {
 namespace {
 
@@ -83,6 +85,49 @@ TEST_F(Avm1GlobalsTest, ASnativeHandsOutBuiltIns) {
                   "push 0, 100, 2, \"ASnative\"; callFunction; typeOf; trace\n"
                   "push 0, 999, 2, \"ASnative\"; callFunction; typeOf; trace"),
         (Lines{"%26", "hi", "undefined", "function", "undefined"}));
+}
+
+// ASSetNative(object, group, "names", first): the names take the indices from `first` on, one each,
+// empty ones too; a leading version hides a new member from older scripts, a member that exists
+// keeps its flags.
+TEST_F(Avm1GlobalsTest, ASSetNativeNamesBuiltInsByIndex) {
+    // Math is group 200: abs 0, min 1, max 2, sin 3, cos 4.
+    run("push \"o\", \"cos\", 5, 1; initObject; setVariable\n"
+        "push 1, \"cos\", \"o\"; getVariable; push 3, \"ASSetPropFlags\"; callFunction; pop\n"
+        "push \"abs,,8max,2sin,7cos\", 200, \"o\"; getVariable; push 3, \"ASSetNative\"; callFunction; pop",
+        7);
+    EXPECT_EQ(traces_of("push -3, 1, \"o\"; getVariable; push \"abs\"; callMethod; trace\n"
+                        "push \"o\"; getVariable; push \"max\"; getMember; trace\n"
+                        "push \"o\"; getVariable; push \"2sin\"; getMember; typeOf; trace\n"
+                        "push 0, 1, \"o\"; getVariable; push \"cos\"; callMethod; trace\n"
+                        "push \"o\"; getVariable; enumerate2\n"
+                        "next: storeRegister 0; push null; equals2; if done; push r:0; trace; jump next\n"
+                        "done:",
+                        7),
+              (Lines{"3", "undefined", "function", "1", "2sin", "max", "abs"}));
+    EXPECT_EQ(traces_of("push 4, 9, 2, \"o\"; getVariable; push \"max\"; callMethod; trace", 8), Lines{"9"});
+}
+
+// ASSetNativeAccessor(object, group, "names", first): each name reads through index first + 2k and
+// writes through the one after it; an existing member becomes the accessor.
+TEST_F(Avm1GlobalsTest, ASSetNativeAccessorPairsGettersWithSetters) {
+    vm.natives().add(900, 0, [](NativeCall&) { return Value("read"); });
+    vm.natives().add(900, 1, [](NativeCall& call) {
+        call.vm.host().log.trace("written " + call.vm.to_string(call.arg(0)));
+        return Value();
+    });
+    vm.natives().add(900, 2, [](NativeCall&) { return Value("read only"); });
+    EXPECT_EQ(traces_of("push \"o\", \"p\", 1, 1; initObject; setVariable\n"
+                        "push -2, \",p,q,9r\", 900, \"o\"; getVariable; push 4, \"ASSetNativeAccessor\"; "
+                        "callFunction; pop\n"
+                        "push \"o\"; getVariable; push \"p\"; getMember; trace\n"
+                        "push \"o\"; getVariable; push \"p\", 5; setMember\n"
+                        "push \"o\"; getVariable; push \"q\"; getMember; trace\n"
+                        "push \"o\"; getVariable; push \"q\", 6; setMember\n"
+                        "push \"o\"; getVariable; push \"q\"; getMember; trace\n"
+                        "push \"o\"; getVariable; push \"r\"; getMember; trace",
+                        8),
+              (Lines{"read", "written 5", "read only", "read only", "undefined"}));
 }
 
 TEST_F(Avm1GlobalsTest, AsBroadcasterCallsEveryListener) {

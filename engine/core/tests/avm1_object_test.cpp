@@ -92,7 +92,8 @@ TEST_F(Avm1ObjectTest, ResolveAnswersForMissingMembers) {
     EXPECT_EQ(traces(), (Lines{"resolved missing", "1"}));
 }
 
-TEST_F(Avm1ObjectTest, ForInListsTheNewestMemberFirstAndSkipsHiddenOnes) {
+// Each object's newest member first, and what the prototype adds before the object's own.
+TEST_F(Avm1ObjectTest, ForInListsInheritedMembersFirstNewestFirstAndSkipsHiddenOnes) {
     auto enumerate = [](std::string object) {
         return "push \"" + object + "\"; getVariable; enumerate2\n" + object +
                "_next: storeRegister 0; push null; equals2; if " + object + "_done; push r:0; trace; jump " +
@@ -107,7 +108,7 @@ TEST_F(Avm1ObjectTest, ForInListsTheNewestMemberFirstAndSkipsHiddenOnes) {
                     "push \"c2\", \"__proto__\", \"o\"; getVariable; push 1; initObject; setVariable\n"
                     "push \"c2\"; getVariable; push \"own\", 0; setMember\n") +
         enumerate("o") + enumerate("c2"));
-    EXPECT_EQ(traces(), (Lines{"c", "a", "own", "c", "a"}));
+    EXPECT_EQ(traces(), (Lines{"c", "a", "c", "a", "own"}));
 }
 
 // The names sit on an undefined end mark, not null (loops compiled with `== null` see no difference).
