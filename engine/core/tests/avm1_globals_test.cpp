@@ -130,6 +130,20 @@ TEST_F(Avm1GlobalsTest, ASSetNativeAccessorPairsGettersWithSetters) {
               (Lines{"read", "written 5", "read only", "read only", "undefined"}));
 }
 
+// Every built-in class's constructor, Object's and Function's too, has Function as its own
+// `constructor`.
+TEST_F(Avm1GlobalsTest, BuiltInConstructorsWereMadeByFunction) {
+    for (const char* name : {"Object", "Function", "Number", "Array", "XML"}) {
+        std::string source = std::string("push \"constructor\", 1, \"") + name +
+                             "\"; getVariable; push \"hasOwnProperty\"; callMethod; trace\n"
+                             "push \"" +
+                             name +
+                             "\"; getVariable; push \"constructor\"; getMember; push \"Function\"; "
+                             "getVariable; strictEquals; trace";
+        EXPECT_EQ(traces_of(source), (Lines{"true", "true"})) << name;
+    }
+}
+
 TEST_F(Avm1GlobalsTest, AsBroadcasterCallsEveryListener) {
     run("push \"b\", 0; initObject; setVariable\n"
         "push \"b\"; getVariable; push 1, \"AsBroadcaster\"; getVariable; push \"initialize\"; callMethod; "

@@ -251,6 +251,8 @@ Value Vm::to_primitive(const Value& value, int swf_version, bool prefer_string) 
     Object* object = value.object_or_null();
     if (!object) return value;
     if (prefer_string || object->prefers_string()) return Value(to_string(value, swf_version));
+    // A movie clip is its own primitive: its valueOf is not asked, and it reads as no number.
+    if (object->as_clip()) return value;
     // Without a valueOf to call, an object's primitive is undefined.
     return m_interpreter->guarded([&] {
         Value method = get_member_of(object, object, "valueOf", swf_version);

@@ -51,7 +51,10 @@ void install_function_class(Vm& vm) {
     Object& prototype = *vm.prototypes().function;
     define_method(vm, prototype, "call", function_call, builtin_flags | version6);
     define_method(vm, prototype, "apply", function_apply, builtin_flags | version6);
-    define_class(vm, "Function", &prototype, function_constructor);
+    NativeFunction* function = define_class(vm, "Function", &prototype, function_constructor);
+    // Object came before Function (define_class gives the classes after it theirs).
+    if (Object* object = vm.get_member(Value(&vm.global()), "Object").object_or_null())
+        object->define("constructor", Value(function), dont_enum);
 }
 
 } // namespace mv::engine::avm1
