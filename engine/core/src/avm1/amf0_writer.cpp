@@ -116,9 +116,9 @@ void Amf0Writer::write_object(Object& object) {
         return;
     }
     m_written.push_back(&object);
-    if (auto* array = dynamic_cast<ArrayObject*>(&object)) {
+    if (object.is_array()) {
         write_u8(ecma_array);
-        write_u32(static_cast<std::uint32_t>(array->length()));
+        write_u32(static_cast<std::uint32_t>(object.array_length()));
     } else {
         write_u8(Marker::object);
     }

@@ -84,12 +84,12 @@ XmlNode* XmlNode::clone_to_depth(Vm& vm, int levels) const {
 }
 
 void XmlNode::sync_child_array(Vm&) {
-    auto* array = dynamic_cast<ArrayObject*>(m_child_array);
-    if (!array) return;
-    array->set_length(0);
+    Object* array = m_child_array;
+    if (!array || !array->is_array()) return;
+    array->set_array_length(0);
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         array->define(element_name(i), Value(static_cast<Object*>(m_children[i])));
-        array->grow_to_hold(static_cast<std::uint32_t>(i));
+        array->grow_array_to_hold(static_cast<std::uint32_t>(i));
     }
 }
 
