@@ -1,5 +1,7 @@
 // The built-in functions and classes this layer provides: parseInt and its friends, escape, Number
-// and Boolean, Math, Function.call/apply, ASnative, AsBroadcaster, and the timers on a manual clock.
+// and Boolean, Math, Function.call/apply, ASnative, ASSetNative and ASSetNativeAccessor, the classes
+// of absent devices (Camera, Microphone, PrintJob, XMLSocket), TextSnapshot, AsBroadcaster, and the
+// timers on a manual clock.
 #include "avm1_test_support.h"
 
 #include "avm1/globals/native_table.h"
@@ -142,6 +144,39 @@ TEST_F(Avm1GlobalsTest, BuiltInConstructorsWereMadeByFunction) {
                              "getVariable; strictEquals; trace";
         EXPECT_EQ(traces_of(source), (Lines{"true", "true"})) << name;
     }
+}
+
+// What a player without capture devices, printer or sockets answers.
+TEST_F(Avm1GlobalsTest, DevicesPrintingAndSocketsAreAbsent) {
+    struct Case {
+        const char* script;
+        const char* result;
+    };
+    const Case cases[] = {
+        {R"(push 0, "Camera"; getVariable; push "get"; callMethod; trace)", "null"},
+        {R"(push "Camera"; getVariable; push "names"; getMember; push "length"; getMember; trace)", "0"},
+        {R"(push 0, "Microphone"; getVariable; push "get"; callMethod; trace)", "null"},
+        {R"(push 0, 0, "PrintJob"; newObject; push "start"; callMethod; trace)", "false"},
+        {R"(push 1024, "localhost", 2, 0, "XMLSocket"; newObject; push "connect"; callMethod; trace)",
+         "false"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(traces_of(c.script), Lines{c.result}) << c.script;
+}
+
+// A snapshot made by a script holds no text. Its methods are seen from SWF 6 on, and for..in lists
+// them even for SWF 5 scripts.
+TEST_F(Avm1GlobalsTest, TextSnapshotOfNoText) {
+    run(R"(push "s", 0, "TextSnapshot"; newObject; setVariable)");
+    EXPECT_EQ(traces_of(R"(push 0, "s"; getVariable; push "getCount"; callMethod; trace
+                           push "a", 0, 2, "s"; getVariable; push "findText"; callMethod; trace
+                           push 0, "s"; getVariable; push "getText"; callMethod; typeOf; trace)",
+                        6),
+              (Lines{"0", "-1", "string"}));
+    EXPECT_EQ(traces_of(R"(push "s"; getVariable; push "getCount"; getMember; trace
+                           push "s"; getVariable; enumerate2; trace)",
+                        5),
+              (Lines{"undefined", "getTextRunInfo"}));
 }
 
 TEST_F(Avm1GlobalsTest, AsBroadcasterCallsEveryListener) {

@@ -1,6 +1,6 @@
 // The built-in objects that reach into the player: Key and Mouse listeners hearing the host's input,
-// _xmouse, Stage, System and $version, Color, Transform and Sound acting on a placed clip, and
-// MovieClipLoader.
+// _xmouse, Stage, System and $version, Color, Transform and Sound acting on a placed clip,
+// MovieClipLoader, and TextField.StyleSheet.
 #include "mv/engine/movie_player.h"
 #include "mv/swf/avm1_assembler.h"
 #include "render_test_support.h"
@@ -175,6 +175,27 @@ TEST(ScriptObjects, MovieClipLoaderHearsItself) {
         stop
     )as");
     EXPECT_EQ(run.traces(), (Lines{"error 404", "1", "true", "true", "undefined"}));
+}
+
+// TextField.StyleSheet keeps copies of the styles it is given and hands out copies.
+TEST(ScriptObjects, StyleSheetKeepsCopiesOfStyles) {
+    Playing run(R"as(
+        push "css", 0, "TextField"; getVariable; push "StyleSheet"; newMethod; setVariable
+        push "h1", "color", "#FF0000", 1; initObject; setVariable
+        push "h1"; getVariable; push "p", 2, "css"; getVariable; push "setStyle"; callMethod; pop
+        push "h1"; getVariable; push "color", "#00FF00"; setMember
+        push "p", 1, "css"; getVariable; push "getStyle"; callMethod; push "color"; getMember; trace
+        push "p", 1, "css"; getVariable; push "getStyle"; callMethod
+        push "p", 1, "css"; getVariable; push "getStyle"; callMethod; equals2; trace
+        push "h1"; getVariable; push "em", 2, "css"; getVariable; push "setStyle"; callMethod; pop
+        push 0, "css"; getVariable; push "getStyleNames"; callMethod; trace
+        push null, "p", 2, "css"; getVariable; push "setStyle"; callMethod; pop
+        push "p", 1, "css"; getVariable; push "getStyle"; callMethod; trace
+        push 0, "css"; getVariable; push "getStyleNames"; callMethod; trace
+        push 0, "css"; getVariable; push "clear"; callMethod; pop
+        push 0, "css"; getVariable; push "getStyleNames"; callMethod; push "length"; getMember; trace
+    )as");
+    EXPECT_EQ(run.traces(), (Lines{"#FF0000", "false", "p,em", "null", "em", "0"}));
 }
 
 } // namespace
