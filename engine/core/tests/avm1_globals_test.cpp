@@ -130,6 +130,11 @@ TEST_F(Avm1GlobalsTest, ASSetNativeAccessorPairsGettersWithSetters) {
                         "push \"o\"; getVariable; push \"r\"; getMember; trace",
                         8),
               (Lines{"read", "written 5", "read only", "read only", "undefined"}));
+    // Indices beyond the table's range name nothing.
+    EXPECT_EQ(traces_of("push 2147483647, \"x,y\", 900, \"o\"; getVariable; push 4, \"ASSetNativeAccessor\"; "
+                        "callFunction; pop\n"
+                        "push \"o\"; getVariable; push \"x\"; getMember; trace"),
+              Lines{"undefined"});
 }
 
 // Every built-in class's constructor, Object's and Function's too, has Function as its own

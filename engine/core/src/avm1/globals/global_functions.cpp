@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace mv::engine::avm1 {
@@ -158,10 +159,13 @@ template <typename Install> void install_natives(NativeCall& call, int step, Ins
     if (!object || call.args.size() < 3) return;
     int group = to_int32(call.vm.to_number(call.arg(1), call.swf_version));
     std::vector<std::string> names = split_at_commas(call.vm.to_string(call.arg(2), call.swf_version));
-    int index = call.args.size() >= 4 ? to_int32(call.vm.to_number(call.arg(3), call.swf_version)) : 0;
+    std::int64_t index =
+        call.args.size() >= 4 ? to_int32(call.vm.to_number(call.arg(3), call.swf_version)) : 0;
     for (const std::string& entry : names) {
         NativeMemberName member = native_member_name(entry);
-        if (!member.name.empty()) install(*object, group, index, member);
+        // Indices past the table's range (and index + 1 for a setter) name nothing.
+        bool in_range = index >= std::numeric_limits<int>::min() && index < std::numeric_limits<int>::max();
+        if (!member.name.empty() && in_range) install(*object, group, static_cast<int>(index), member);
         index += step;
     }
 }
