@@ -198,5 +198,35 @@ TEST(ScriptObjects, StyleSheetKeepsCopiesOfStyles) {
     EXPECT_EQ(run.traces(), (Lines{"#FF0000", "false", "p,em", "null", "em", "0"}));
 }
 
+// MovieClip.getTextSnapshot reads the clip's static text through its fonts' code tables; a glyph the
+// font has no code for is left out.
+TEST(ScriptObjects, TextSnapshotReadsStaticText) {
+    // DefineFont2 2: glyphs 'H', 'i', '!' (narrow offsets and codes, empty shapes).
+    std::vector<std::uint8_t> font = {2, 0, 0, 0, 1, 'A', 3, 0, 8, 0, 8, 0, 8, 0, 8, 0, 'H', 'i', '!'};
+    // DefineText 3: no bounds or matrix to speak of, 8-bit glyph indices and advances; one record in
+    // font 2 with glyphs 0, 1, 2, a second on a new line with glyph 1 and glyph 7 (no such glyph).
+    std::vector<std::uint8_t> text = {3, 0,  0, 0,  8, 8,  0x8B, 2,   0, 0, 0, 240, 0, 240, 0, 3,
+                                      0, 10, 1, 10, 2, 10, 0x82, 224, 1, 2, 1, 10,  7, 10,  0};
+    MovieBuilder b(100, 80);
+    b.movie.header.version = 8;
+    b.define(swf::OpaqueDefinition{2, std::uint16_t(swf::TagCode::define_font2), font});
+    b.define(swf::OpaqueDefinition{3, std::uint16_t(swf::TagCode::define_text), text});
+    b.tag(place(1, 3, swf::Matrix{}));
+    b.tag(actions(R"as(
+        push "s", 0, "this"; getVariable; push "getTextSnapshot"; callMethod; setVariable
+        push 0, "s"; getVariable; push "getCount"; callMethod; trace
+        push 3, 0, 2, "s"; getVariable; push "getText"; callMethod; trace
+        push false, "I!", 0, 3, "s"; getVariable; push "findText"; callMethod; trace
+        push true, "I!", 0, 3, "s"; getVariable; push "findText"; callMethod; trace
+        push true, 4, 3, 3, "s"; getVariable; push "setSelected"; callMethod; pop
+        push 0, "s"; getVariable; push "getSelectedText"; callMethod; trace
+        push 3, 0, 2, "s"; getVariable; push "getSelected"; callMethod; trace
+    )as"));
+    HeadlessHost host;
+    MoviePlayer player{host.host()};
+    player.load(b.build());
+    EXPECT_EQ(host.log.traces(), (Lines{"4", "Hi!", "1", "-1", "i", "false"}));
+}
+
 } // namespace
 } // namespace mv::engine

@@ -1,4 +1,5 @@
 #include "avm1/globals/movie_clip_class.h"
+#include "avm1/globals/text_snapshot_class.h"
 
 #include "avm1/clip_interface.h"
 #include "avm1/function.h"
@@ -9,6 +10,7 @@
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
 #include "player/movie_scripts.h"
+#include "player/static_text_characters.h"
 #include "player/text_field_object.h"
 
 #include <algorithm>
@@ -348,6 +350,16 @@ Object* install_movie_clip_class(Vm& vm) {
         return clip ? Value(static_cast<Object*>(&self->scripts().object_of(*clip))) : Value();
     });
     method(vm, *prototype, "getBounds", bounds_in_target);
+    method(
+        vm, *prototype, "getTextSnapshot",
+        [](NativeCall& call) {
+            ClipObject* self = this_clip_object(call);
+            MovieClip* clip = self ? self->clip() : nullptr;
+            if (!clip) return Value();
+            return Value(
+                new_text_snapshot(call.vm, static_text_characters(*clip, self->scripts().movie_of(*clip))));
+        },
+        dont_enum | dont_delete | version6);
     method(vm, *prototype, "getRect", bounds_in_target);
     method(vm, *prototype, "hitTest", hit_test);
     method(vm, *prototype, "localToGlobal", [](NativeCall& call) {

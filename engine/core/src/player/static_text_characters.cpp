@@ -1,0 +1,44 @@
+#include "player/static_text_characters.h"
+
+#include "mv/engine/movie_clip.h"
+#include "mv/swf/movie.h"
+#include "mv/swf/static_text.h"
+
+#include <variant>
+
+namespace mv::engine {
+namespace {
+
+const swf::OpaqueDefinition* definition_in(const swf::Movie& movie, swf::CharacterId id) {
+    auto it = movie.dictionary.find(id);
+    return it == movie.dictionary.end() ? nullptr : std::get_if<swf::OpaqueDefinition>(&it->second);
+}
+
+void append_text(const swf::Movie& movie, const swf::OpaqueDefinition& text, std::u16string& out) {
+    auto runs = swf::read_static_text(text.data, text.tag() == swf::TagCode::define_text2);
+    if (!runs) return;
+    for (const swf::StaticTextRun& run : *runs) {
+        const swf::OpaqueDefinition* font = definition_in(movie, run.font_id);
+        if (!font || (font->tag() != swf::TagCode::define_font2 && font->tag() != swf::TagCode::define_font3))
+            continue;
+        auto codes = swf::read_font_codes(font->data);
+        if (!codes) continue;
+        for (std::uint32_t glyph : run.glyphs)
+            if (glyph < codes->size()) out.push_back(static_cast<char16_t>((*codes)[glyph]));
+    }
+}
+
+} // namespace
+
+std::u16string static_text_characters(const MovieClip& clip, const swf::Movie& movie) {
+    std::u16string text;
+    for (const auto& [depth, object] : clip.display_list().objects()) {
+        if (!object || object->kind() != DisplayKind::static_text) continue;
+        const swf::Movie& source = object->source_movie ? *object->source_movie : movie;
+        if (const swf::OpaqueDefinition* definition = definition_in(source, object->character))
+            append_text(source, *definition, text);
+    }
+    return text;
+}
+
+} // namespace mv::engine

@@ -1,0 +1,19 @@
+#pragma once
+// The characters the static texts placed in a clip show, from its lowest depth up: what a text
+// snapshot of the clip holds. The glyphs are read through their fonts' code tables; a glyph its font
+// has no code for is left out, and so is text whose definition cannot be read.
+
+#include <string>
+
+namespace mv::swf {
+struct Movie;
+}
+
+namespace mv::engine {
+
+class MovieClip;
+
+// `movie`: the movie whose dictionary the clip's own characters come from.
+std::u16string static_text_characters(const MovieClip& clip, const swf::Movie& movie);
+
+} // namespace mv::engine
