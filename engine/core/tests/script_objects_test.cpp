@@ -221,11 +221,12 @@ TEST(ScriptObjects, TextSnapshotReadsStaticText) {
         push true, 4, 3, 3, "s"; getVariable; push "setSelected"; callMethod; pop
         push 0, "s"; getVariable; push "getSelectedText"; callMethod; trace
         push 3, 0, 2, "s"; getVariable; push "getSelected"; callMethod; trace
+        push true, 4, 1, 3, "s"; getVariable; push "getText"; callMethod; trace
     )as"));
     HeadlessHost host;
     MoviePlayer player{host.host()};
     player.load(b.build());
-    EXPECT_EQ(host.log.traces(), (Lines{"4", "Hi!", "1", "-1", "i", "false"}));
+    EXPECT_EQ(host.log.traces(), (Lines{"4", "Hi!", "1", "-1", "i", "false", "i!\ni"}));
 }
 
 } // namespace

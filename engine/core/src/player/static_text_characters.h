@@ -3,7 +3,9 @@
 // snapshot of the clip holds. The glyphs are read through their fonts' code tables; a glyph its font
 // has no code for is left out, and so is text whose definition cannot be read.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace mv::swf {
 struct Movie;
@@ -13,7 +15,14 @@ namespace mv::engine {
 
 class MovieClip;
 
+struct StaticTextCharacters {
+    std::u16string text;
+    // Where lines after the first begin: each text after the first, and each record that moves to
+    // another line, in ascending order.
+    std::vector<std::size_t> line_starts;
+};
+
 // `movie`: the movie whose dictionary the clip's own characters come from.
-std::u16string static_text_characters(const MovieClip& clip, const swf::Movie& movie);
+StaticTextCharacters static_text_characters(const MovieClip& clip, const swf::Movie& movie);
 
 } // namespace mv::engine

@@ -356,8 +356,8 @@ Object* install_movie_clip_class(Vm& vm) {
             ClipObject* self = this_clip_object(call);
             MovieClip* clip = self ? self->clip() : nullptr;
             if (!clip) return Value();
-            return Value(
-                new_text_snapshot(call.vm, static_text_characters(*clip, self->scripts().movie_of(*clip))));
+            StaticTextCharacters text = static_text_characters(*clip, self->scripts().movie_of(*clip));
+            return Value(new_text_snapshot(call.vm, std::move(text.text), std::move(text.line_starts)));
         },
         dont_enum | dont_delete | version6);
     method(vm, *prototype, "getRect", bounds_in_target);

@@ -1,10 +1,11 @@
 // TextSnapshot: the characters of a clip's static text (MovieClip.getTextSnapshot makes one), for
 // searching and selecting. Positions count characters from 0; a range is [start, end), cut to the
 // text. getCount, getText, findText, getSelected, setSelected and getSelectedText work on the
-// characters; the glyphs' places on the stage are not kept, so hitTestTextNearPos finds nothing (-1)
-// and getTextRunInfo lists no runs; the selection is not drawn, so its colour changes nothing. A snapshot a
-// script makes with `new TextSnapshot()` holds no text. The methods are listed by for..in and seen by SWF 6
-// scripts and later, as in the reference player.
+// characters (getText and getSelectedText put line endings between lines when asked). The glyphs'
+// places on the stage are not kept, so hitTestTextNearPos finds nothing (-1) and getTextRunInfo lists
+// no runs; the selection is not drawn, so its colour changes nothing. A snapshot a script makes with
+// `new TextSnapshot()` holds no text. The methods are listed by for..in and seen by SWF 6 scripts and
+// later, as in the reference player.
 #include "avm1/globals/text_snapshot_class.h"
 
 #include "avm1/globals/globals.h"
@@ -22,11 +23,31 @@ namespace {
 
 class TextSnapshotObject final : public Object {
   public:
-    TextSnapshotObject(Object* prototype, std::u16string text)
-        : Object(prototype), text(std::move(text)), selected(this->text.size(), false) {}
+    TextSnapshotObject(Object* prototype, std::u16string text, std::vector<std::size_t> line_starts)
+        : Object(prototype), text(std::move(text)), line_starts(std::move(line_starts)),
+          selected(this->text.size(), false) {}
     std::u16string text;
+    std::vector<std::size_t> line_starts;
     std::vector<bool> selected; // one flag a character
+
+    bool starts_line(std::size_t index) const {
+        return std::binary_search(line_starts.begin(), line_starts.end(), index);
+    }
 };
+
+// The characters of [start, end) that `keep` keeps, with a line ending ("\n") before each that
+// starts a line when `line_endings` (none before the first).
+template <typename Keep>
+std::string characters(const TextSnapshotObject& snapshot, std::size_t start, std::size_t end,
+                       bool line_endings, Keep keep) {
+    std::u16string out;
+    for (std::size_t i = start; i < end; ++i) {
+        if (!keep(i)) continue;
+        if (line_endings && !out.empty() && snapshot.starts_line(i)) out.push_back(u'\n');
+        out.push_back(snapshot.text[i]);
+    }
+    return utf16::to_utf8(out);
+}
 
 TextSnapshotObject* snapshot_of(NativeCall& call) {
     return dynamic_cast<TextSnapshotObject*>(call.this_object());
@@ -50,11 +71,13 @@ Range range(NativeCall& call, const TextSnapshotObject& snapshot) {
     return {start, std::max(start, position(call, 1, size, size))};
 }
 
+// getText(start, end, includeLineEndings)
 Value get_text(NativeCall& call) {
     TextSnapshotObject* snapshot = snapshot_of(call);
     if (!snapshot) return Value();
     Range r = range(call, *snapshot);
-    return Value(utf16::to_utf8(std::u16string_view(snapshot->text).substr(r.start, r.end - r.start)));
+    bool line_endings = call.vm.to_boolean(call.arg(2), call.swf_version);
+    return Value(characters(*snapshot, r.start, r.end, line_endings, [](std::size_t) { return true; }));
 }
 
 // findText(start, text, caseSensitive): where `text` first occurs at or after `start`, or -1.
@@ -94,29 +117,30 @@ Value set_selected(NativeCall& call) {
     return Value();
 }
 
+// getSelectedText(includeLineEndings)
 Value get_selected_text(NativeCall& call) {
     TextSnapshotObject* snapshot = snapshot_of(call);
     if (!snapshot) return Value("");
-    std::u16string text;
-    for (std::size_t i = 0; i < snapshot->text.size(); ++i)
-        if (snapshot->selected[i]) text.push_back(snapshot->text[i]);
-    return Value(utf16::to_utf8(text));
+    bool line_endings = call.vm.to_boolean(call.arg(0), call.swf_version);
+    return Value(characters(*snapshot, 0, snapshot->text.size(), line_endings,
+                            [&](std::size_t i) { return snapshot->selected[i]; }));
 }
 
 } // namespace
 
-Object* new_text_snapshot(Vm& vm, std::u16string text) {
+Object* new_text_snapshot(Vm& vm, std::u16string text, std::vector<std::size_t> line_starts) {
     Object* constructor = vm.get_member(Value(&vm.global()), "TextSnapshot").object_or_null();
     Object* prototype =
         constructor ? vm.get_member(Value(constructor), "prototype").object_or_null() : nullptr;
-    return vm.heap().make<TextSnapshotObject>(prototype, std::move(text));
+    return vm.heap().make<TextSnapshotObject>(prototype, std::move(text), std::move(line_starts));
 }
 
 void install_text_snapshot_class(Vm& vm) {
     Object* prototype = vm.new_object();
     define_class(vm, "TextSnapshot", prototype, [](NativeCall& call) {
         Object* own_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
-        return Value(call.vm.heap().make<TextSnapshotObject>(own_prototype, std::u16string()));
+        return Value(call.vm.heap().make<TextSnapshotObject>(own_prototype, std::u16string(),
+                                                             std::vector<std::size_t>()));
     });
     // for..in lists the newest member first: these come out from getTextRunInfo back to getCount.
     const std::uint32_t flags = version6;
