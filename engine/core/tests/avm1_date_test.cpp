@@ -1,6 +1,7 @@
 // Date: construction from parts and time values, the getters and setters in local time and UTC,
-// toString's format, invalid dates, and "now" following the host clock. Every test fixes the time zone
-// with a POSIX TZ rule, so no zone database and no machine setting matter.
+// toString's format, invalid dates, and "now" following the host clock. The tests fix the time zone
+// with a POSIX TZ rule, so no machine setting matters; the one about a zone's history needs the zone
+// database and is skipped without it.
 #include "avm1_test_support.h"
 
 #include <cmath>
