@@ -192,6 +192,27 @@ TEST(MovieScripts, ScriptsMakeDuplicateAndSwapClips) {
                 objects.count(script_depth_base + 6));
 }
 
+// attachMovie gives back a clip its registered class has constructed, with the init object's values
+// already set; the clip's first frame still runs after the script.
+TEST(MovieScripts, AttachMovieConstructsTheClipBeforeItReturns) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(sprite(kid, {{actions(R"as(push "kid says "; push "v"; getVariable; stringAdd; trace)as")}}));
+    b.movie.exports["Kid"] = kid;
+    b.tag(actions(R"as(
+        push "KidClass"
+        defineFunction () {
+            push "construct "; push "this"; getVariable; push "v"; getMember; add2; trace
+            push "this"; getVariable; push "made", 1; setMember
+        }
+        setVariable
+        push "KidClass"; getVariable; push "Kid", 2, "Object"; getVariable; push "registerClass"; callMethod; pop
+        push "v", 7, 1; initObject; push 3, "k", "Kid", 4; push "_root"; getVariable; push "attachMovie"; callMethod; pop
+        push "made "; push "k"; getVariable; push "made"; getMember; add2; trace)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"construct 7", "made 1", "kid says 7"}));
+}
+
 // for..in lists a clip's stored members, then its named child clips from the highest depth down.
 TEST(MovieScripts, ForInListsChildClipsFromTheTopDepthDown) {
     MovieBuilder b(100, 100);

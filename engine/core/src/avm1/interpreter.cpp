@@ -402,11 +402,14 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
         break;
     case ActionCode::set_target2: {
         // A clip is taken by its path (so a clip that replaced it under the same name is found);
-        // anything else by its string.
+        // undefined (a name that was not found) as the script's own timeline; anything else by its
+        // string.
         Value target = pop(frame);
         Object* object = target.object_or_null();
         ClipInterface* named = object ? object->as_clip() : nullptr;
-        set_target(frame, named ? named->target_path() : text(target));
+        set_target(frame, named                   ? named->target_path()
+                          : target.is_undefined() ? std::string()
+                                                  : text(target));
         break;
     }
 
@@ -578,7 +581,7 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
     case ActionCode::get_property: {
         int index = property_index(number(pop(frame)));
         Value target = pop(frame);
-        Object* object = resolve_target_value(frame, target);
+        Object* object = resolve_property_target(frame, target);
         std::string_view name = display_property_name(index);
         push(frame, object && !name.empty() ? m_vm.get_member(object, name, version) : Value());
         break;
@@ -587,7 +590,7 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
         Value value = pop(frame);
         int index = property_index(number(pop(frame)));
         Value target = pop(frame);
-        Object* object = resolve_target_value(frame, target);
+        Object* object = resolve_property_target(frame, target);
         std::string_view name = display_property_name(index);
         if (object && !name.empty()) m_vm.set_member(object, name, value, version);
         break;

@@ -162,6 +162,10 @@ class Interpreter {
     // resolve() as seen from the script's own timeline (setTarget's paths).
     Object* resolve_from_own_timeline(Activation& frame, std::string_view path);
     Object* resolve_target_value(Activation& frame, const Value& target);
+    // GetProperty/SetProperty's target: a path through the display list from the current target
+    // (when setTarget found none, or it left the stage, from where live() leads from the script's
+    // own timeline), never a variable of the scope chain.
+    Object* resolve_property_target(Activation& frame, const Value& target);
     void set_target(Activation& frame, std::string_view path);
     void set_target_object(Activation& frame, Object* target);
 

@@ -1,11 +1,14 @@
 #include "player/clip_object.h"
 
 #include "avm1/vm.h"
+#include "mv/engine/display_geometry.h"
+#include "mv/engine/video.h"
 #include "player/button_object.h"
 #include "player/display_properties.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
 #include "player/text_field_object.h"
+#include "player/video_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +22,22 @@ namespace {
 
 constexpr double twips = swf::twips_per_pixel;
 
-// Where the pointer is in `clip`'s own coordinates, in pixels to the twip.
+// Where the pointer is in `clip`'s own coordinates, in pixels to the twip. The clip's origin on the
+// stage is snapped to whole pixels, the inverse's offset to whole twips, and the point it gives to the
+// nearest twip. A clip flattened to nothing (a scale of 0) has no inverse: the pointer's pixels read
+// as twips.
 swf::Point local_mouse(const MovieClip& clip, const avm1::InputState& input) {
     swf::Matrix world = clip.matrix;
     for (const MovieClip* parent = clip.parent(); parent; parent = parent->parent())
         world = parent->matrix * world;
-    double determinant = world.a * world.d - world.b * world.c;
-    if (determinant == 0 || !std::isfinite(determinant)) return {0, 0};
-    // The pointer is measured against the clip's origin snapped to whole pixels.
-    double origin_x = std::round(world.tx / twips) * twips, origin_y = std::round(world.ty / twips) * twips;
-    double x = input.mouse_x * twips - origin_x, y = input.mouse_y * twips - origin_y;
-    double local_x = (world.d * x - world.c * y) / determinant;
-    double local_y = (world.a * y - world.b * x) / determinant;
-    return {std::round(local_x) / twips, std::round(local_y) / twips};
+    world.tx = std::round(world.tx / twips) * twips;
+    world.ty = std::round(world.ty / twips) * twips;
+    auto back = inverse(world);
+    if (!back) return {input.mouse_x / twips, input.mouse_y / twips};
+    back->tx = std::round(back->tx);
+    back->ty = std::round(back->ty);
+    swf::Point local = back->apply({input.mouse_x * twips, input.mouse_y * twips});
+    return {std::round(local.x) / twips, std::round(local.y) / twips};
 }
 
 // The clip at the top of `clip`'s parents: the root of its level.
@@ -64,7 +70,10 @@ void ClipObject::take_clip(const std::shared_ptr<MovieClip>& clip, avm1::Object*
 
 std::size_t ClipObject::movie_length() const {
     MovieClip* c = clip();
-    return (c ? m_scripts.movie_of(*c) : m_scripts.movie()).header.file_length;
+    const swf::Movie& movie = c ? m_scripts.movie_of(*c) : m_scripts.movie();
+    // A movie's main timeline counts the whole file; a sprite's clip counts its definition's tags.
+    if (c && &c->timeline() != &movie.timeline) return c->timeline().byte_length;
+    return movie.header.file_length;
 }
 
 std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view name, int swf_version) {
@@ -87,10 +96,7 @@ std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view nam
             return Value(under ? m_scripts.object_of(*under).slash_path() : std::string());
         }
         if (is("_url")) return Value(m_scripts.loader().url_of(c->source_movie));
-        if (is("_highquality")) return Value(1);
-        if (is("_quality")) return Value("HIGH");
-        if (is("_focusrect")) return Value(true);
-        if (is("_soundbuftime")) return Value(5);
+        if (auto setting = m_scripts.settings().get(name, swf_version)) return setting;
         if (is("_xmouse")) return Value(local_mouse(*c, vm.input()).x);
         if (is("_ymouse")) return Value(local_mouse(*c, vm.input()).y);
     }
@@ -108,6 +114,7 @@ bool ClipObject::set_computed(avm1::Vm& vm, std::string_view name, const Value& 
         if (!c->visible) m_scripts.focus().visibility_changed();
         return true;
     }
+    if (m_scripts.settings().set(vm, name, value, swf_version)) return true;
     auto is = [&](std::string_view property) { return same_property_name(name, property); };
     auto is_path = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
     // The rest are read-only, or not yet the engine's: a write changes nothing.
@@ -211,6 +218,7 @@ avm1::Object* ClipObject::child(std::string_view name, int swf_version) {
         if (object->kind() == DisplayKind::edit_text)
             return &m_scripts.object_of(static_cast<EditText&>(*object));
         if (object->kind() == DisplayKind::button) return &m_scripts.object_of(static_cast<Button&>(*object));
+        if (object->kind() == DisplayKind::video) return &m_scripts.object_of(static_cast<Video&>(*object));
     }
     return nullptr;
 }

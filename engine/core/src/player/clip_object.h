@@ -25,7 +25,8 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
 
     // The clip, or null once it has left the stage.
     MovieClip* clip() const;
-    // The bytes of the movie the clip belongs to, as getBytesTotal reports them.
+    // The clip's bytes as getBytesTotal reports them: the whole file for a movie's main timeline,
+    // the tags of its definition for a sprite's clip.
     std::size_t movie_length() const;
     // duplicateMovieClip: the copy's object, or null when this clip has no parent to hold a copy.
     ClipObject* duplicate_clip(std::string_view name, int depth);

@@ -15,11 +15,14 @@
 #include "player/key_codes.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_clip_loader_class.h"
+#include "player/net_stream_class.h"
 #include "player/selection_focus.h"
 #include "player/sound_class.h"
 #include "player/stage_object.h"
 #include "player/text_field_object.h"
+#include "player/video_object.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,8 @@ MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     avm1::install_style_sheet_class(m_vm);
     avm1::install_text_format_class(m_vm);
     m_button_prototype = install_button_class(m_vm);
+    m_video_prototype = install_video_class(m_vm);
+    m_net_streams = install_net_stream_class(m_vm);
     install_stage_object(m_vm, m_stage_frame);
     install_color_class(m_vm);
     install_sound_class(m_vm);
@@ -91,6 +96,13 @@ ButtonObject& MovieScripts::object_of(Button& button) {
     auto [it, made] = m_button_objects.try_emplace(&button, nullptr);
     if (made || !it->second->button())
         it->second = m_vm.heap().make<ButtonObject>(m_button_prototype, *this, button.shared_from_this());
+    return *it->second;
+}
+
+VideoObject& MovieScripts::object_of(Video& video) {
+    auto [it, made] = m_video_objects.try_emplace(&video, nullptr);
+    if (made || !it->second->video())
+        it->second = m_vm.heap().make<VideoObject>(m_video_prototype, *this, video.shared_from_this());
     return *it->second;
 }
 
@@ -195,6 +207,16 @@ void MovieScripts::queue_construct(MovieClip& clip) {
     }
     m_queue.insert(m_queue.begin() + std::ptrdiff_t(start->second - m_popped), std::move(construct));
     ++start->second;
+}
+
+void MovieScripts::construct_now(MovieClip& clip) {
+    auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&clip](const Pending& p) {
+        return !p.block && p.event == Event::construct && p.clip.lock().get() == &clip;
+    });
+    if (queued == m_queue.end()) return;
+    queued->clip.reset(); // passed over when the queue gets there
+    std::shared_ptr<MovieClip> keep = clip.shared_from_this();
+    if (on_stage(clip)) dispatch(clip, Event::construct);
 }
 
 void MovieScripts::queue_input_event(Event event) {
@@ -377,6 +399,10 @@ void MovieScripts::run_pending() {
     std::erase_if(m_button_objects, [](const auto& entry) { return !entry.second->button(); });
     for (auto& [button, object] : m_button_objects)
         live.push_back(object);
+    std::erase_if(m_video_objects, [](const auto& entry) { return !entry.second->video(); });
+    for (auto& [video, object] : m_video_objects)
+        live.push_back(object);
+    m_net_streams->add_roots(live);
     m_vm.collect_garbage(live);
 }
 
@@ -388,6 +414,7 @@ void MovieScripts::run_timers() {
 void MovieScripts::deliver_loads() {
     m_loader.deliver();
     m_vm.deliver_loads();
+    m_net_streams->advance(m_vm);
     run_pending();
 }
 

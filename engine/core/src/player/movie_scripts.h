@@ -11,6 +11,7 @@
 #include "mv/swf/movie.h"
 #include "player/focus_manager.h"
 #include "player/movie_loader.h"
+#include "player/player_settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,10 @@ class ButtonObject;
 class ClipObject;
 class EditText;
 class MouseTracker;
+class NetStreamList;
 class TextFieldObject;
+class Video;
+class VideoObject;
 
 class MovieScripts {
   public:
@@ -92,9 +96,19 @@ class MovieScripts {
     TextFieldObject& object_of(EditText& field);
     // The script object of the button `button`, made on first use.
     ButtonObject& object_of(Button& button);
+    // The script object of the video `video`, made on first use.
+    VideoObject& object_of(Video& video);
     MovieClip& root_clip() { return *m_root; }
     avm1::Vm& vm() { return m_vm; }
     FocusManager& focus() { return m_focus; }
+    PlayerSettings& settings() { return m_settings; }
+    // Whether the box of a clip without content, seen from another clip, goes through single
+    // precision (2^27 twips on every side) as in the reference player: from the start when the first
+    // movie is SWF 8 or later, else once a SWF 8 script has asked a clip for its bounds.
+    bool single_precision_bounds(int caller_swf_version) {
+        if (caller_swf_version >= 8) m_single_precision_bounds = true;
+        return m_single_precision_bounds || m_movie.header.version >= 8;
+    }
     MouseTracker& mouse() { return *m_mouse; }
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
@@ -136,6 +150,13 @@ class MovieScripts {
     const std::vector<Handler>& handlers_of(const std::vector<std::uint8_t>& clip_actions, int version);
     void queue_everywhere(MovieClip& clip, Event event);
     void queue_construct(MovieClip& clip);
+
+  public:
+    // Constructs `clip` at once (its registered class) rather than when the queue reaches it: a clip
+    // attachMovie gives back is already constructed.
+    void construct_now(MovieClip& clip);
+
+  private:
     // Queues the DoInitAction blocks among `tags` (of `movie`, SWF `version`) of sprites whose
     // initialisation has not run yet, to run on `clip`.
     void queue_init_actions(const std::weak_ptr<MovieClip>& clip, const std::vector<swf::ControlTag>& tags,
@@ -155,6 +176,9 @@ class MovieScripts {
     std::unordered_map<const EditText*, TextFieldObject*> m_text_objects;
     avm1::Object* m_button_prototype = nullptr;
     std::unordered_map<const Button*, ButtonObject*> m_button_objects; // dropped as m_text_objects
+    avm1::Object* m_video_prototype = nullptr;
+    std::unordered_map<const Video*, VideoObject*> m_video_objects; // dropped as m_text_objects
+    std::shared_ptr<NetStreamList> m_net_streams;
     std::map<const swf::RawTag*, avm1::ActionBlock> m_blocks;
     std::map<const std::vector<std::uint8_t>*, std::vector<Handler>> m_handlers;
     std::map<swf::CharacterId, std::string> m_export_names;
@@ -168,6 +192,8 @@ class MovieScripts {
     bool m_running = false;
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};
+    PlayerSettings m_settings;
+    bool m_single_precision_bounds = false;
     std::unique_ptr<MouseTracker> m_mouse;
 };
 

@@ -17,7 +17,6 @@ constexpr int caps_lock_code = 20;
 constexpr int num_lock_code = 144;
 constexpr int tab_code = 9;
 constexpr int shift_code = 16;
-constexpr int escape_code = 27;
 
 void broadcast(avm1::Vm& vm, const char* object_name, std::span<const Value> message) {
     Value object = vm.get_member(Value(&vm.global()), object_name);
@@ -44,7 +43,6 @@ bool key_event(MovieScripts& scripts, const Key& key, bool down) {
     if (int press = key_press_code(codes.code, codes.ascii); down && press) scripts.button_key_press(press);
     // Tab moves focus once the listeners have heard the key; Shift+Tab moves it back.
     if (down && codes.code == tab_code) scripts.focus().move(input.keys_down.contains(shift_code));
-    if (down && codes.code == escape_code) scripts.mouse().drop_focus_highlight();
     return scripts.focus().focused() != nullptr;
 }
 

@@ -115,8 +115,7 @@ std::optional<Value> TextFieldObject::get_computed(avm1::Vm& vm, std::string_vie
     }
     if (is("_root")) return Value(&m_scripts.root_object());
     if (is("_url")) return Value("");
-    if (is("_highquality")) return Value(1);
-    if (is("_quality")) return Value("HIGH");
+    if (auto setting = m_scripts.settings().get(name, swf_version)) return setting;
     if (is("_xmouse") || is("_ymouse")) return Value(0);
     (void)vm;
     return std::nullopt;
@@ -129,6 +128,7 @@ bool TextFieldObject::set_computed(avm1::Vm& vm, std::string_view name, const Va
         if (!f->visible) m_scripts.focus().visibility_changed();
         return true;
     }
+    if (m_scripts.settings().set(vm, name, value, swf_version)) return true;
     auto is = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
     // A field's box changes size; its scale stays.
     if (is("_width") || is("_height")) {

@@ -1,5 +1,6 @@
 #include "mv/engine/movie_clip.h"
 #include "display/edit_text_factory.h"
+#include "media/video_stream_definition.h"
 #include "mv/engine/bitmap.h"
 #include "mv/engine/button.h"
 #include "mv/engine/edit_text.h"
@@ -90,8 +91,15 @@ std::shared_ptr<DisplayObject> MovieClip::create_child(swf::CharacterId id, cons
                         return std::make_shared<StaticText>(id);
                     case swf::TagCode::define_edit_text:
                         return make_edit_text(c, *movie);
-                    case swf::TagCode::define_video_stream:
-                        return std::make_shared<Video>(id);
+                    case swf::TagCode::define_video_stream: {
+                        // Scripts read and change what the definition asks for.
+                        auto video = std::make_shared<Video>(id);
+                        if (auto stream = media::read_video_stream_definition(c.data)) {
+                            video->smoothing = stream->smoothing;
+                            video->deblocking = stream->deblocking;
+                        }
+                        return video;
+                    }
                     default:
                         return std::make_shared<Graphic>(id);
                     }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,14 @@ class DisplayObject {
     // characters from. Null for objects scripts made from nothing.
     const swf::Movie* source_movie = nullptr;
     swf::Matrix matrix;
+    // The scale factors and rotation (in degrees) a script last gave the object, which _xscale,
+    // _yscale and _rotation read back (a negative scale, a rotation of -180) for as long as the
+    // matrix keeps the linear part `made` that they made.
+    struct ScriptedScale {
+        swf::Matrix made;
+        double x_scale = 1, y_scale = 1, rotation = 0;
+    };
+    std::optional<ScriptedScale> scripted_scale;
     swf::ColorTransform color_transform;
     std::uint16_t ratio = 0;      // morph position 0..65535, video frame
     std::string name;             // instance name, for scripts

@@ -84,10 +84,10 @@ Value bounds_in_target(NativeCall& call) {
         if (!other) return Value();
         target = other->clip();
     }
-    // The largest twip count. Seen from another clip, the box of a clip from a movie before SWF 8 went
-    // through that clip's transform in single precision, which keeps 24 bits of it: 2^27.
-    const swf::Movie* movie = self->clip()->source_movie;
-    const bool single_precision = target != self->clip() && !(movie && movie->header.version >= 8);
+    // The largest twip count. Seen from another clip, the box can go through the transform in single
+    // precision, which keeps 24 bits of it: 2^27.
+    const bool single_precision =
+        self->scripts().single_precision_bounds(call.swf_version) && target != self->clip();
     const double no_content =
         (single_precision ? double(std::int64_t{1} << 27) : 0x7FFFFFF) / swf::twips_per_pixel;
     double x_min = no_content, x_max = no_content, y_min = no_content, y_max = no_content;
@@ -272,6 +272,7 @@ Object* install_movie_clip_class(Vm& vm) {
         ClipObject* added = self->add_clip(self->clip()->create_child(it->second),
                                            call.vm.to_string(call.arg(1), call.swf_version), *depth);
         initialize(call, added, call.arg(3));
+        if (added && added->clip()) added->scripts().construct_now(*added->clip());
         return object_value(added);
     });
     method(vm, *prototype, "createEmptyMovieClip", [](NativeCall& call) {

@@ -91,6 +91,8 @@ struct Timeline {
     std::vector<Frame> frames;
     std::map<std::string, std::size_t> labels; // label -> 0-based frame index, first occurrence wins
     std::uint16_t declared_frame_count = 0;    // as the header/tag says; `frames.size()` is what exists
+    // A sprite's tag stream in bytes, as its clips' getBytesTotal reports it (0 for a main timeline).
+    std::size_t byte_length = 0;
 
     std::optional<std::size_t> frame_of_label(const std::string& label) const {
         auto it = labels.find(label);
