@@ -1,5 +1,6 @@
-// Any bytes as a DefineText, DefineText2 and DefineFont2 body: glyphs and codes or nothing, and never
-// more glyphs or codes than the input has bits for.
+// Any bytes as a DefineText, DefineText2 and DefineFont2 body: glyphs and codes or nothing, never
+// more codes than bytes, nor more glyphs than records can hold (255 each, a record at least two
+// bytes, glyphs of no bits possible) and never more than a million.
 #include "mv/swf/static_text.h"
 
 #include <cstddef>
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::size_t glyphs = 0;
             for (const mv::swf::StaticTextRun& run : *runs)
                 glyphs += run.glyphs.size();
-            if (glyphs > size * 8) std::abort();
+            if (glyphs > 255 * size / 2 || glyphs > (std::size_t{1} << 20)) std::abort();
         }
     }
     if (auto codes = mv::swf::read_font_codes({data, size}); codes && codes->size() > size) std::abort();

@@ -3,7 +3,16 @@
 #include "bit_reader.h"
 #include "records.h"
 
+#include <string>
+
 namespace mv::swf {
+namespace {
+
+// Glyphs of no bits cost a text nothing but their records' headers; more than this many glyphs in one
+// text mean a damaged or hostile definition.
+constexpr std::size_t max_glyphs = std::size_t{1} << 20;
+
+} // namespace
 
 std::optional<std::vector<StaticTextRun>> read_static_text(std::span<const std::uint8_t> body,
                                                            bool with_alpha) {
@@ -16,6 +25,7 @@ std::optional<std::vector<StaticTextRun>> read_static_text(std::span<const std::
         unsigned advance_bits = in.u8();
         std::vector<StaticTextRun> runs;
         CharacterId font = 0;
+        std::size_t glyphs = 0;
         // Each record: type and style flags, then what they announce, then the glyph entries.
         for (std::uint8_t flags = in.u8(); flags != 0; flags = in.u8()) {
             bool has_font = flags & 0x08, has_color = flags & 0x04;
@@ -27,6 +37,9 @@ std::optional<std::vector<StaticTextRun>> read_static_text(std::span<const std::
             if (has_font) in.u16(); // height
             StaticTextRun run{font, has_y && !runs.empty(), {}};
             std::uint8_t count = in.u8();
+            glyphs += count;
+            if (glyphs > max_glyphs)
+                throw SwfError("a text of more than " + std::to_string(max_glyphs) + " glyphs");
             run.glyphs.reserve(count);
             for (std::uint8_t i = 0; i < count; ++i) {
                 run.glyphs.push_back(in.ub(glyph_bits));

@@ -58,6 +58,31 @@ TEST(SwfStaticText, RecordsGiveTheirGlyphsByFont) {
         EXPECT_FALSE(read_static_text(std::span(body).first(size), true)) << size;
 }
 
+// Glyphs of no bits cost nothing but their records' two bytes: a text of more than a million is refused.
+TEST(SwfStaticText, TextsOfMoreThanAMillionGlyphsAreRefused) {
+    auto body_of = [](std::size_t records) {
+        BitWriter out;
+        out.u16(9);
+        write_rect(out, {});
+        out.align();
+        write_matrix(out, Matrix{});
+        out.align();
+        out.u8(0);
+        out.u8(0);
+        for (std::size_t i = 0; i < records; ++i) {
+            out.u8(0x80);
+            out.u8(255);
+        }
+        out.u8(0);
+        return out.data();
+    };
+    auto runs = read_static_text(body_of(4000), false);
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(runs->size(), 4000u);
+    EXPECT_EQ(runs->back().glyphs.size(), 255u);
+    EXPECT_FALSE(read_static_text(body_of(4200), false));
+}
+
 // A DefineFont2 or DefineFont3 body of `codes`, with wide offsets and codes or narrow ones.
 std::vector<std::uint8_t> font_body(const std::vector<std::uint16_t>& codes, bool wide) {
     BitWriter out;

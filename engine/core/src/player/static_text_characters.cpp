@@ -9,6 +9,9 @@
 namespace mv::engine {
 namespace {
 
+// A snapshot holds at most this many characters; the texts after them are left out.
+constexpr std::size_t max_characters = std::size_t{1} << 22;
+
 const swf::OpaqueDefinition* definition_in(const swf::Movie& movie, swf::CharacterId id) {
     auto it = movie.dictionary.find(id);
     return it == movie.dictionary.end() ? nullptr : std::get_if<swf::OpaqueDefinition>(&it->second);
@@ -39,6 +42,7 @@ void append_text(const swf::Movie& movie, const swf::OpaqueDefinition& text, Sta
 StaticTextCharacters static_text_characters(const MovieClip& clip, const swf::Movie& movie) {
     StaticTextCharacters text;
     for (const auto& [depth, object] : clip.display_list().objects()) {
+        if (text.text.size() >= max_characters) break;
         if (!object || object->kind() != DisplayKind::static_text) continue;
         const swf::Movie& source = object->source_movie ? *object->source_movie : movie;
         if (const swf::OpaqueDefinition* definition = definition_in(source, object->character))

@@ -1,7 +1,8 @@
 #pragma once
 // The characters the static texts placed in a clip show, from its lowest depth up: what a text
 // snapshot of the clip holds. The glyphs are read through their fonts' code tables; a glyph its font
-// has no code for is left out, and so is text whose definition cannot be read.
+// has no code for is left out, and so is text whose definition cannot be read. Past four million
+// characters the texts at higher depths are left out.
 
 #include <cstddef>
 #include <string>

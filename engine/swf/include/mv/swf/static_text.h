@@ -20,7 +20,7 @@ struct StaticTextRun {
 };
 
 // `body` is the DefineText (RGB colours) or DefineText2 (RGBA, `with_alpha`) tag body, character id
-// first; nothing when the records run past its end.
+// first; nothing when the records run past its end or hold more than a million glyphs.
 std::optional<std::vector<StaticTextRun>> read_static_text(std::span<const std::uint8_t> body,
                                                            bool with_alpha);
 
