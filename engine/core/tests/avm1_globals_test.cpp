@@ -184,6 +184,15 @@ TEST_F(Avm1GlobalsTest, TextSnapshotOfNoText) {
               (Lines{"undefined", "getTextRunInfo"}));
 }
 
+// Function(x) gives x back (a class extending Function gets it from super(x)); `new Function(x)` still
+// gives the object under construction, and Function() without an argument a plain object.
+TEST_F(Avm1GlobalsTest, FunctionHandsBackItsArgument) {
+    EXPECT_EQ(traces_of(R"(push "x", 1, "Function"; callFunction; trace
+                           push 0, "Function"; callFunction; typeOf; trace
+                           push "y", 1, "Function"; newObject; typeOf; trace)"),
+              (Lines{"x", "object", "object"}));
+}
+
 TEST_F(Avm1GlobalsTest, AsBroadcasterCallsEveryListener) {
     run("push \"b\", 0; initObject; setVariable\n"
         "push \"b\"; getVariable; push 1, \"AsBroadcaster\"; getVariable; push \"initialize\"; callMethod; "

@@ -40,8 +40,10 @@ Value function_apply(NativeCall& call) {
     return call.vm.call(self, this_for(call.vm, call.arg(0)), args);
 }
 
-// Function() makes nothing useful in the reference player: a new plain object.
+// Function() makes nothing useful in the reference player: it hands back its first argument, and
+// without one a new plain object (`new Function()` the object under construction).
 Value function_constructor(NativeCall& call) {
+    if (!call.args.empty()) return call.arg(0);
     return call.constructing ? call.this_value : Value(call.vm.new_object());
 }
 
