@@ -205,6 +205,16 @@ Object* Vm::new_object(Object* prototype) {
     return m_heap.make<Object>(prototype ? prototype : m_prototypes.object);
 }
 
+Object* Vm::new_instance(Object* prototype) {
+    Object* holder = prototype;
+    for (int step = 0; holder && step < max_chain_length && !m_prototypes.instance_kinds.empty();
+         ++step, holder = holder->prototype()) {
+        for (const auto& [class_prototype, make] : m_prototypes.instance_kinds)
+            if (class_prototype == holder) return make(*this, prototype);
+    }
+    return m_heap.make<Object>(prototype);
+}
+
 NativeFunction* Vm::new_function(std::string_view name, NativeCallable call) {
     return m_heap.make<NativeFunction>(m_prototypes.function, std::string(name), std::move(call));
 }

@@ -9,13 +9,20 @@ namespace mv::engine::avm1 {
 
 XmlNode* XmlNode::make(Vm& vm, Object* prototype, int type, Value name_or_value) {
     auto* node = vm.heap().make<XmlNode>(prototype, type);
-    if (type == element_type)
-        node->m_name = std::move(name_or_value);
-    else
-        node->m_value = std::move(name_or_value);
+    node->set_kind(type, std::move(name_or_value));
     node->m_attributes = vm.new_object();
     node->m_child_array = vm.new_array({});
     return node;
+}
+
+void XmlNode::set_kind(int type, Value name_or_value) {
+    m_type = type;
+    m_name = Value::null();
+    m_value = Value::null();
+    if (type == element_type)
+        m_name = std::move(name_or_value);
+    else
+        m_value = std::move(name_or_value);
 }
 
 XmlNode* XmlNode::sibling(int offset) const {
