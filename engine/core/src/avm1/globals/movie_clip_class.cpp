@@ -1,4 +1,5 @@
 #include "avm1/globals/movie_clip_class.h"
+#include "avm1/globals/text_snapshot_class.h"
 
 #include "avm1/clip_interface.h"
 #include "avm1/function.h"
@@ -12,6 +13,7 @@
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
 #include "player/movie_scripts.h"
+#include "player/static_text_characters.h"
 #include "player/text_field_object.h"
 
 #include <algorithm>
@@ -391,6 +393,16 @@ Object* install_movie_clip_class(Vm& vm) {
     });
     method(vm, *prototype, "getBounds", [](NativeCall& call) { return bounds_in_target(call, true); });
     method(vm, *prototype, "getRect", [](NativeCall& call) { return bounds_in_target(call, false); });
+    method(
+        vm, *prototype, "getTextSnapshot",
+        [](NativeCall& call) {
+            ClipObject* self = this_clip_object(call);
+            MovieClip* clip = self ? self->clip() : nullptr;
+            if (!clip) return Value();
+            StaticTextCharacters text = static_text_characters(*clip, self->scripts().movie_of(*clip));
+            return Value(new_text_snapshot(call.vm, std::move(text.text), std::move(text.line_starts)));
+        },
+        dont_enum | dont_delete | version6);
     method(vm, *prototype, "hitTest", hit_test);
     method(vm, *prototype, "localToGlobal", [](NativeCall& call) {
         convert_point(call, true);

@@ -59,10 +59,10 @@ swf::Rgba color(double rgb, double alpha_percent) {
 }
 
 std::optional<std::vector<Value>> array_values(NativeCall& call, const Value& value) {
-    auto* array = dynamic_cast<ArrayObject*>(value.object_or_null());
-    if (!array) return std::nullopt;
+    Object* array = value.object_or_null();
+    if (!array || !array->is_array()) return std::nullopt;
     std::vector<Value> values;
-    std::size_t length = std::size_t(array->length());
+    std::size_t length = std::size_t(array->array_length());
     for (std::size_t i = 0; i < length && i <= max_gradient_stops; ++i)
         values.push_back(call.vm.get_member(value, std::to_string(i), call.swf_version));
     return values;
