@@ -5,10 +5,13 @@
 #include "mv/engine/graphic.h"
 #include "mv/engine/morph_shape.h"
 #include "mv/engine/movie_clip.h"
+#include "filters/filter.h"
+#include "render/layer.h"
 #include "render/shape_painter.h"
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <iterator>
 
 namespace mv::engine {
@@ -28,7 +31,8 @@ struct DrawContext {
     FrameRenderer& renderer;
     render::BitmapLookup bitmaps;
     double stage_pixels_per_twip;
-    PixelRect visible; // device pixels the drawing can reach
+    PixelRect visible;     // device pixels the drawing can reach
+    bool in_layer = false; // drawing into an object's own layer rather than onto the stage
 };
 
 // Bitmap fills name their bitmap by id in the dictionary of the shape's own movie.
@@ -112,40 +116,51 @@ void draw_content(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix&
     obj.accept(painter);
 }
 
-// The cairo operator for a blend mode that composites the object as a whole, if any. Modes that need
-// the parent's own layer (alpha, erase) or have no cairo counterpart (subtract, invert) draw normally.
-bool blend_operator(swf::BlendMode mode, cairo_operator_t& op) {
-    switch (mode) {
-    case swf::BlendMode::layer:
-        op = CAIRO_OPERATOR_OVER;
-        return true;
-    case swf::BlendMode::multiply:
-        op = CAIRO_OPERATOR_MULTIPLY;
-        return true;
-    case swf::BlendMode::screen:
-        op = CAIRO_OPERATOR_SCREEN;
-        return true;
-    case swf::BlendMode::lighten:
-        op = CAIRO_OPERATOR_LIGHTEN;
-        return true;
-    case swf::BlendMode::darken:
-        op = CAIRO_OPERATOR_DARKEN;
-        return true;
-    case swf::BlendMode::difference:
-        op = CAIRO_OPERATOR_DIFFERENCE;
-        return true;
-    case swf::BlendMode::add:
-        op = CAIRO_OPERATOR_ADD;
-        return true;
-    case swf::BlendMode::overlay:
-        op = CAIRO_OPERATOR_OVERLAY;
-        return true;
-    case swf::BlendMode::hardlight:
-        op = CAIRO_OPERATOR_HARD_LIGHT;
-        return true;
-    default:
-        return false;
+// Objects drawn as a picture of their own before they meet what lies below: blended, filtered or cached.
+bool needs_layer(const DisplayObject& obj) {
+    return obj.blend_mode != swf::BlendMode::normal || !obj.filters.empty() || obj.cache_as_bitmap;
+}
+
+swf::Matrix translated(const swf::Matrix& m, double dx, double dy) {
+    return m * swf::Matrix{1, 0, 0, 1, dx, dy};
+}
+
+// The object's content, shifted and clipped by its scroll rectangle when it has one.
+void draw_scrolled_content(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
+                           const swf::ColorTransform& cx, bool coverage) {
+    if (!obj.scroll_rect) {
+        draw_content(ctx, obj, m, cx, coverage);
+        return;
     }
+    const swf::Rect& r = *obj.scroll_rect;
+    cairo_save(ctx.cr);
+    cairo_new_path(ctx.cr);
+    swf::Point corners[] = {m.apply({0, 0}), m.apply({double(r.width()), 0}),
+                            m.apply({double(r.width()), double(r.height())}), m.apply({0, double(r.height())})};
+    cairo_move_to(ctx.cr, corners[0].x, corners[0].y);
+    for (int i = 1; i < 4; ++i)
+        cairo_line_to(ctx.cr, corners[i].x, corners[i].y);
+    cairo_close_path(ctx.cr);
+    cairo_clip(ctx.cr);
+    draw_content(ctx, obj, translated(m, -r.x_min, -r.y_min), cx, coverage);
+    cairo_restore(ctx.cr);
+}
+
+// Device pixels a layer for the object needs: what it shows, grown by what its filters add, within
+// what can reach the visible area.
+PixelRect layer_area(const DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
+                     const filters::FilterMargin& margin) {
+    PixelRect reach{ctx.visible.left - margin.x, ctx.visible.top - margin.y, ctx.visible.right + margin.x,
+                    ctx.visible.bottom + margin.y};
+    std::optional<swf::Rect> own;
+    if (obj.scroll_rect) own = swf::Rect{0, obj.scroll_rect->width(), 0, obj.scroll_rect->height()};
+    else if (obj.as_movie_clip() == nullptr && obj.kind() != DisplayKind::button)
+        own = character_bounds(obj.source_movie ? *obj.source_movie : ctx.movie, obj.character);
+    else own = content_bounds(obj);
+    if (!own) return reach;
+    PixelRect drawn = device_bounds(*own, m, bounds_margin);
+    drawn = {drawn.left - margin.x, drawn.top - margin.y, drawn.right + margin.x, drawn.bottom + margin.y};
+    return drawn.intersected(reach);
 }
 
 void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
@@ -153,13 +168,20 @@ void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& 
     if (!obj.visible) return;
     swf::Matrix m = parent * obj.matrix;
     swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
-    cairo_operator_t op;
-    if (coverage || !blend_operator(obj.blend_mode, op)) {
-        draw_content(ctx, obj, m, cx, coverage);
+    if (coverage || !needs_layer(obj)) {
+        draw_scrolled_content(ctx, obj, m, cx, coverage);
         return;
     }
-    // Blending takes the object as one picture: drawn on its own, then composited with the mode. A
-    // plain alpha factor then applies to that picture as a whole, so its overlapping parts do not show
+    // Alpha and erase change the enclosing layer; straight onto the stage they draw nothing.
+    if ((obj.blend_mode == swf::BlendMode::alpha || obj.blend_mode == swf::BlendMode::erase) && !ctx.in_layer)
+        return;
+    // A cached picture lies on whole device pixels.
+    if (obj.cache_as_bitmap) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
+    // The object becomes one picture: drawn on its own, filtered, then composited with its mode. A plain
+    // alpha factor then applies to that picture as a whole, so its overlapping parts do not show
     // through one another; other colour terms still apply to each part.
     double alpha = 1.0;
     swf::ColorTransform inner = cx;
@@ -167,12 +189,15 @@ void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& 
         alpha = std::clamp(cx.a_mult / 256.0, 0.0, 1.0);
         inner.a_mult = 256;
     }
-    cairo_push_group(ctx.cr);
-    draw_content(ctx, obj, m, inner, coverage);
-    cairo_pop_group_to_source(ctx.cr);
-    cairo_set_operator(ctx.cr, op);
-    cairo_paint_with_alpha(ctx.cr, alpha);
-    cairo_set_operator(ctx.cr, CAIRO_OPERATOR_OVER);
+    double scale = ctx.stage_pixels_per_twip * swf::twips_per_pixel;
+    filters::FilterMargin margin = filters::filter_margin(obj.filters, scale);
+    render::Layer layer(layer_area(ctx, obj, m, margin));
+    if (!layer.valid()) return;
+    DrawContext layer_ctx{layer.context(), ctx.movie,   ctx.renderer, ctx.bitmaps, ctx.stage_pixels_per_twip,
+                          layer.area(),    true};
+    draw_scrolled_content(layer_ctx, obj, m, inner, coverage);
+    layer.apply_filters(obj.filters, scale);
+    layer.composite(ctx.cr, obj.blend_mode, alpha, ctx.in_layer);
 }
 
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
