@@ -56,6 +56,8 @@ Layer::Layer(const PixelRect& area) : m_area(area) {
     if (cairo_surface_status(m_surface.get()) != CAIRO_STATUS_SUCCESS) return;
     cairo_surface_set_device_offset(m_surface.get(), -area.left, -area.top);
     ContextPtr cr(cairo_create(m_surface.get()));
+    // The reference player draws these offscreen pictures without anti-aliasing.
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
     if (cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS) m_cr = std::move(cr);
 }
 
@@ -83,7 +85,10 @@ void Layer::composite(cairo_t* cr, swf::BlendMode mode, double alpha, bool in_la
         cairo_paint_with_alpha(cr, alpha);
     } else if (mode == swf::BlendMode::alpha || mode == swf::BlendMode::erase) {
         // The layer's alpha keeps (alpha) or takes away (erase) what the enclosing layer holds.
+        // Past the layer's own area the enclosing layer stays as it is.
         if (in_layer) {
+            cairo_rectangle(cr, m_area.left, m_area.top, m_area.width(), m_area.height());
+            cairo_clip(cr);
             cairo_set_source_surface(cr, m_surface.get(), 0, 0);
             cairo_set_operator(cr, mode == swf::BlendMode::alpha ? CAIRO_OPERATOR_DEST_IN : CAIRO_OPERATOR_DEST_OUT);
             cairo_paint_with_alpha(cr, alpha);
