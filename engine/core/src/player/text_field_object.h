@@ -44,7 +44,7 @@ class TextFieldObject final : public avm1::Object {
     std::optional<std::string> display_path() const override;
     void trace(avm1::Tracer& tracer) override;
 
-    // Members the field keeps for scripts without acting on them yet (tabIndex, styleSheet, filters).
+    // Members the field keeps for scripts without acting on them yet (tabIndex, styleSheet).
     avm1::Value& slot(const std::string& name) { return m_slots[name]; }
 
   private:
