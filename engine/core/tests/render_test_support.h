@@ -2,6 +2,8 @@
 // Small in-memory movies and pixel canvases for the display, timeline and rendering tests.
 // Movies are assembled straight from the model, so each test shows exactly the tags it is about.
 
+#include "mv/engine/host.h"
+#include "mv/engine/movie_player.h"
 #include "mv/engine/render_target.h"
 #include "mv/swf/avm1_assembler.h"
 #include "mv/swf/bit_writer.h"
@@ -13,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -227,5 +231,30 @@ inline bool near(uint32_t actual, uint32_t expected, int tolerance = 2) {
         if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance) return false;
     return true;
 }
+
+// Renders the first frame of `movie` at its stage size (or into `viewport`) on a canvas.
+inline Canvas draw(swf::Movie movie, int width = 100, int height = 100) {
+    HeadlessHost host;
+    MoviePlayer player(host.host());
+    player.load(std::move(movie));
+    player.set_viewport({0, 0, width, height});
+    Canvas canvas(width, height);
+    player.render(canvas.target());
+    return canvas;
+}
+
+struct Probe {
+    int x, y;
+    uint32_t expected;
+    int tolerance = 2;
+};
+
+inline void expect_probes(const Canvas& c, std::initializer_list<Probe> probes) {
+    for (const Probe& p : probes)
+        EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
+            << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
+            << hex(p.expected);
+}
+
 
 } // namespace mv::engine::test
