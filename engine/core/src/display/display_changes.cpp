@@ -2,6 +2,10 @@
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/movie_clip.h"
+#include "filters/filter.h"
+
+#include <bit>
+#include <cmath>
 
 namespace mv::engine {
 
@@ -15,11 +19,50 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return h;
 }
 
+std::uint64_t mix_number(std::uint64_t h, double v) {
+    return mix(h, std::bit_cast<std::uint64_t>(v));
+}
+
+// What a filter list looks like, folded into a key: any change to a filter redraws what it covers.
+std::uint64_t filters_key(std::uint64_t h, const std::vector<swf::Filter>& filters) {
+    for (const swf::Filter& filter : filters) {
+        h = mix(h, 0xF1 + filter.index());
+        std::visit(
+            [&](const auto& f) {
+                if constexpr (requires { f.style; }) {
+                    const swf::ShadowStyle& s = f.style;
+                    for (double v : {s.blur_x, s.blur_y, s.angle, s.distance, s.strength})
+                        h = mix_number(h, v);
+                    h = mix(h, std::uint64_t(s.passes) << 4 | s.inner | s.knockout << 1 | s.composite_source << 2 |
+                                   std::uint64_t(s.on_top) << 3);
+                }
+                if constexpr (requires { f.color; }) h = mix(h, swf::premultiplied_argb(f.color));
+                if constexpr (requires { f.highlight; })
+                    h = mix(mix(h, swf::premultiplied_argb(f.highlight)), swf::premultiplied_argb(f.shadow));
+                if constexpr (requires { f.stops; })
+                    for (const swf::GradientStop& stop : f.stops)
+                        h = mix(mix(h, stop.ratio), swf::premultiplied_argb(stop.color));
+                if constexpr (requires { f.matrix; })
+                    for (float v : f.matrix)
+                        h = mix_number(h, v);
+                if constexpr (requires { f.blur_x; })
+                    h = mix(mix_number(mix_number(h, f.blur_x), f.blur_y), std::uint64_t(f.passes));
+            },
+            filter);
+    }
+    return h;
+}
+
+PixelRect grown(const PixelRect& r, const filters::FilterMargin& m) {
+    return r.empty() ? r : PixelRect{r.left - m.x, r.top - m.y, r.right + m.x, r.bottom + m.y};
+}
+
 struct Collector {
     const swf::Movie& movie;
     swf::Matrix to_device;
     std::vector<DisplayItem>& out;
     std::vector<std::int32_t> path;
+    filters::FilterMargin reach; // what the filters of the objects around the current one add
 
     void list(const DisplayList& list, const swf::Matrix& m, const swf::ColorTransform& cx,
               std::uint64_t context_key) {
@@ -43,7 +86,18 @@ struct Collector {
         if (!obj.visible) return;
         if (obj.blend_mode != swf::BlendMode::normal)
             context_key = mix(mix(context_key, 0xB1), int(obj.blend_mode));
+        if (obj.cache_as_bitmap) context_key = mix(context_key, 0xCA);
+        context_key = filters_key(context_key, obj.filters);
+        filters::FilterMargin outer_reach = reach;
+        filters::FilterMargin own = filters::filter_margin(obj.filters, std::hypot(to_device.a, to_device.b) * swf::twips_per_pixel);
+        reach = {reach.x + own.x, reach.y + own.y};
         swf::Matrix m = parent * obj.matrix;
+        if (obj.scroll_rect) {
+            // The clip shows its content moved by the rectangle's corner, within the rectangle.
+            const swf::Rect& r = *obj.scroll_rect;
+            context_key = mix(mix(mix(mix(context_key, r.x_min), r.y_min), r.x_max), r.y_max);
+            m = m * swf::Matrix{1, 0, 0, 1, double(-r.x_min), double(-r.y_min)};
+        }
         swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
         path.push_back(obj.depth);
         if (const MovieClip* clip = obj.as_movie_clip()) {
@@ -61,7 +115,7 @@ struct Collector {
                 item.matrix = m * record->matrix;
                 item.color_transform = combine(cx, record->color_transform);
                 item.context_key = context_key;
-                item.bounds = device_bounds(*bounds, to_device * item.matrix, bounds_margin);
+                item.bounds = grown(device_bounds(*bounds, to_device * item.matrix, bounds_margin), reach);
                 out.push_back(std::move(item));
             }
         } else if (auto bounds =
@@ -73,10 +127,11 @@ struct Collector {
             item.color_transform = cx;
             item.ratio = obj.ratio;
             item.context_key = context_key;
-            item.bounds = device_bounds(*bounds, to_device * m, bounds_margin);
+            item.bounds = grown(device_bounds(*bounds, to_device * m, bounds_margin), reach);
             out.push_back(std::move(item));
         }
         path.pop_back();
+        reach = outer_reach;
     }
 };
 
