@@ -124,8 +124,8 @@ struct EngineRun {
     engine::MoviePlayer player{host.host()};
     engine::RenderTarget target;
 
-    EngineRun() {
-        player.load_bytes(scene().file);
+    explicit EngineRun(const std::vector<uint8_t>& file = scene().file) {
+        player.load_bytes(file);
         player.set_viewport({0, 0, width, height});
         target = {scene().pixels.data(), width * 4, width, height, {}, 0, 0};
     }
@@ -325,22 +325,6 @@ FilteredScene& filtered_scene() {
     return s;
 }
 
-struct FilteredEngineRun {
-    engine::HeadlessHost host;
-    engine::MoviePlayer player{host.host()};
-    engine::RenderTarget target;
-
-    FilteredEngineRun() {
-        player.load_bytes(filtered_scene().file);
-        player.set_viewport({0, 0, width, height});
-        target = {scene().pixels.data(), width * 4, width, height, {}, 0, 0};
-    }
-    void frame() {
-        player.advance();
-        player.render(target);
-    }
-};
-
 // The same boxes and shadows by hand: each box drawn by cairo into its own picture, its shadow blurred
 // by pixman's convolution filter (the box passes folded into one kernel, across then down), tinted,
 // moved, and composited under the box.
@@ -422,17 +406,21 @@ struct FilteredDirectRun {
             pixman_image_t* blurred = pixman_image_create_bits(PIXMAN_a8, layer_w, layer_h, nullptr, 0);
             pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8r8g8b8, layer_w, layer_h, nullptr, 0);
             pixman_image_set_filter(source, PIXMAN_FILTER_CONVOLUTION, across.data(), int(across.size()));
-            pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, half, 0, 0, 0, 0, 0, 0, layer_w, layer_h);
+            pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, half, 0, 0, 0, 0, 0, 0, layer_w,
+                                     layer_h);
             pixman_image_set_filter(half, PIXMAN_FILTER_CONVOLUTION, down.data(), int(down.size()));
-            pixman_image_composite32(PIXMAN_OP_SRC, half, nullptr, blurred, 0, 0, 0, 0, 0, 0, layer_w, layer_h);
+            pixman_image_composite32(PIXMAN_OP_SRC, half, nullptr, blurred, 0, 0, 0, 0, 0, 0, layer_w,
+                                     layer_h);
             pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
-            pixman_image_composite32(PIXMAN_OP_SRC, tint, blurred, out, 0, 0, 0, 0, offset, offset, layer_w - offset,
-                                     layer_h - offset);
-            pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, out, 0, 0, 0, 0, 0, 0, layer_w, layer_h);
+            pixman_image_composite32(PIXMAN_OP_SRC, tint, blurred, out, 0, 0, 0, 0, offset, offset,
+                                     layer_w - offset, layer_h - offset);
+            pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, out, 0, 0, 0, 0, 0, 0, layer_w,
+                                     layer_h);
             pixman_image_t* frame_image = bits(surface);
             swf::Matrix m = filtered_matrix(i, f);
             int x = int(m.tx / 20) - box_w / 2 - margin - 1, y = int(m.ty / 20) - box_h / 2 - margin - 1;
-            pixman_image_composite32(PIXMAN_OP_OVER, out, nullptr, frame_image, 0, 0, 0, 0, x, y, layer_w, layer_h);
+            pixman_image_composite32(PIXMAN_OP_OVER, out, nullptr, frame_image, 0, 0, 0, 0, x, y, layer_w,
+                                     layer_h);
             for (pixman_image_t* image : {source, half, blurred, out, frame_image})
                 pixman_image_unref(image);
             cairo_surface_destroy(box);
@@ -444,7 +432,7 @@ struct FilteredDirectRun {
 };
 
 void BM_FilteredEngineFrame(benchmark::State& state) {
-    FilteredEngineRun run;
+    EngineRun run(filtered_scene().file);
     for (auto _ : state)
         run.frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

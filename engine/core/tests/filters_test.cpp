@@ -70,7 +70,8 @@ TEST(BoxBlur, SinglePixelSpreadsAsTheBoxesConvolved) {
             for (int x = 0; x < size; ++x) {
                 int dx = x - c + reach, dy = y - c + reach;
                 double expected = 0;
-                if (dx >= 0 && dy >= 0 && dx < int(w.size()) && dy < int(w.size())) expected = 255 * w[dx] * w[dy];
+                if (dx >= 0 && dy >= 0 && dx < int(w.size()) && dy < int(w.size()))
+                    expected = 255 * w[dx] * w[dy];
                 int got = int(at(image, x, y) >> 24);
                 ASSERT_NEAR(got, expected, 0.51) << "passes " << passes << " at " << x << "," << y;
                 // The colour stays white: premultiplied channels equal the alpha.

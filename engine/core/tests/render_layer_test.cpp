@@ -65,7 +65,8 @@ TEST(RenderLayers, EachBlendModeLeavesItsColour) {
         Canvas canvas = draw(b.build(), 40, 40);
         EXPECT_TRUE(near(canvas.at(20, 20), c.expected, 2))
             << "mode " << int(c.mode) << ": " << hex(canvas.at(20, 20)) << ", expected " << hex(c.expected);
-        EXPECT_EQ(canvas.at(5, 5), pixel(d[0], d[1], d[2])) << "mode " << int(c.mode) << " outside the object";
+        EXPECT_EQ(canvas.at(5, 5), pixel(d[0], d[1], d[2]))
+            << "mode " << int(c.mode) << " outside the object";
     }
 }
 

@@ -256,5 +256,4 @@ inline void expect_probes(const Canvas& c, std::initializer_list<Probe> probes) 
             << hex(p.expected);
 }
 
-
 } // namespace mv::engine::test

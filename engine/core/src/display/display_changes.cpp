@@ -1,8 +1,8 @@
 #include "mv/engine/display_changes.h"
+#include "filters/filter.h"
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/movie_clip.h"
-#include "filters/filter.h"
 
 #include <bit>
 #include <cmath>
@@ -33,8 +33,8 @@ std::uint64_t filters_key(std::uint64_t h, const std::vector<swf::Filter>& filte
                     const swf::ShadowStyle& s = f.style;
                     for (double v : {s.blur_x, s.blur_y, s.angle, s.distance, s.strength})
                         h = mix_number(h, v);
-                    h = mix(h, std::uint64_t(s.passes) << 4 | s.inner | s.knockout << 1 | s.composite_source << 2 |
-                                   std::uint64_t(s.on_top) << 3);
+                    h = mix(h, std::uint64_t(s.passes) << 4 | s.inner | s.knockout << 1 |
+                                   s.composite_source << 2 | std::uint64_t(s.on_top) << 3);
                 }
                 if constexpr (requires { f.color; }) h = mix(h, swf::premultiplied_argb(f.color));
                 if constexpr (requires { f.highlight; })
@@ -89,7 +89,8 @@ struct Collector {
         if (obj.cache_as_bitmap) context_key = mix(context_key, 0xCA);
         context_key = filters_key(context_key, obj.filters);
         filters::FilterMargin outer_reach = reach;
-        filters::FilterMargin own = filters::filter_margin(obj.filters, std::hypot(to_device.a, to_device.b) * swf::twips_per_pixel);
+        filters::FilterMargin own =
+            filters::filter_margin(obj.filters, std::hypot(to_device.a, to_device.b) * swf::twips_per_pixel);
         reach = {reach.x + own.x, reach.y + own.y};
         swf::Matrix m = parent * obj.matrix;
         if (obj.scroll_rect) {

@@ -11,8 +11,10 @@ void apply(const swf::BevelFilter& filter, pixman_image_t* image, double scale) 
     const swf::Rgba& lit = filter.highlight;
     const swf::Rgba& dark = filter.shadow;
     for (int i = 0; i < 256; ++i) {
-        if (i < 128) ramp[i] = premultiplied(lit.r, lit.g, lit.b, lit.a * (128 - i) / 128.0);
-        else ramp[i] = premultiplied(dark.r, dark.g, dark.b, dark.a * (i - 128) / 127.0);
+        if (i < 128)
+            ramp[i] = premultiplied(lit.r, lit.g, lit.b, lit.a * (128 - i) / 128.0);
+        else
+            ramp[i] = premultiplied(dark.r, dark.g, dark.b, dark.a * (i - 128) / 127.0);
     }
     apply_bevel(image, filter.style, scale, ramp);
 }

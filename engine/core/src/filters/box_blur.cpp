@@ -33,11 +33,12 @@ void blur_values(float* values, int width, int height, int channels, int radius_
     for (int pass = 0; pass < passes; ++pass) {
         if (radius_x > 0)
             for (int y = 0; y < height; ++y)
-                blur_line(values + std::ptrdiff_t(y) * width * channels, width, channels, channels, radius_x, line);
+                blur_line(values + std::ptrdiff_t(y) * width * channels, width, channels, channels, radius_x,
+                          line);
         if (radius_y > 0)
             for (int x = 0; x < width; ++x)
-                blur_line(values + std::ptrdiff_t(x) * channels, height, std::ptrdiff_t(width) * channels, channels,
-                          radius_y, line);
+                blur_line(values + std::ptrdiff_t(x) * channels, height, std::ptrdiff_t(width) * channels,
+                          channels, radius_y, line);
     }
 }
 
@@ -71,7 +72,8 @@ void box_blur(pixman_image_t* image, int radius_x, int radius_y, int passes) {
             std::uint32_t pixel = alpha << 24;
             // Rounding may leave a colour a hair above its alpha; premultiplied pixels must not.
             for (int c = 0; c < 3; ++c)
-                pixel |= std::min(alpha, std::uint32_t(std::lround(std::clamp(v[c], 0.0f, 255.0f)))) << (8 * c);
+                pixel |= std::min(alpha, std::uint32_t(std::lround(std::clamp(v[c], 0.0f, 255.0f))))
+                         << (8 * c);
             row[x] = pixel;
         }
     }

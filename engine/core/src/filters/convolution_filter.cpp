@@ -33,7 +33,8 @@ void apply(const swf::ConvolutionFilter& filter, pixman_image_t* image, double) 
                     swf::Rgba c = filter.default_color;
                     bool inside = sx >= 0 && sy >= 0 && sx < width && sy < height;
                     if (inside || filter.clamp)
-                        c = source[std::size_t(std::clamp(sy, 0, height - 1)) * width + std::clamp(sx, 0, width - 1)];
+                        c = source[std::size_t(std::clamp(sy, 0, height - 1)) * width +
+                                   std::clamp(sx, 0, width - 1)];
                     sum[0] += w * c.r;
                     sum[1] += w * c.g;
                     sum[2] += w * c.b;

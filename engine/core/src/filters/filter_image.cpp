@@ -29,7 +29,9 @@ void composite(pixman_op_t op, pixman_image_t* source, pixman_image_t* image) {
 swf::Rgba unpremultiplied(std::uint32_t argb) {
     std::uint32_t a = argb >> 24;
     if (a == 0) return {0, 0, 0, 0};
-    auto channel = [a](std::uint32_t v) { return std::uint8_t(std::min<std::uint32_t>(255, (v * 255 + a / 2) / a)); };
+    auto channel = [a](std::uint32_t v) {
+        return std::uint8_t(std::min<std::uint32_t>(255, (v * 255 + a / 2) / a));
+    };
     return {channel((argb >> 16) & 0xFF), channel((argb >> 8) & 0xFF), channel(argb & 0xFF), std::uint8_t(a)};
 }
 

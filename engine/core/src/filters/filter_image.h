@@ -19,8 +19,12 @@ using ImagePtr = std::unique_ptr<pixman_image_t, ImageDeleter>;
 // A new transparent image; null when the size is not one pixman can hold.
 ImagePtr make_image(int width, int height);
 
-inline int image_width(pixman_image_t* image) { return pixman_image_get_width(image); }
-inline int image_height(pixman_image_t* image) { return pixman_image_get_height(image); }
+inline int image_width(pixman_image_t* image) {
+    return pixman_image_get_width(image);
+}
+inline int image_height(pixman_image_t* image) {
+    return pixman_image_get_height(image);
+}
 inline std::uint32_t* image_row(pixman_image_t* image, int y) {
     return pixman_image_get_data(image) + std::ptrdiff_t(y) * (pixman_image_get_stride(image) / 4);
 }
@@ -34,9 +38,7 @@ struct Plane {
     Plane(int w, int h) : width(w), height(h), values(std::size_t(w) * h, 0.0f) {}
     float& at(int x, int y) { return values[std::size_t(y) * width + x]; }
     float at(int x, int y) const { return values[std::size_t(y) * width + x]; }
-    float sample(int x, int y) const {
-        return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : at(x, y);
-    }
+    float sample(int x, int y) const { return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : at(x, y); }
 };
 
 // The image's alpha, 0..1.

@@ -22,7 +22,8 @@ Offset offset_of(const swf::ShadowStyle& style, double scale) {
 
 Plane blurred_alpha(pixman_image_t* image, const swf::ShadowStyle& style, double scale) {
     Plane alpha = alpha_plane(image);
-    box_blur(alpha, box_radius(style.blur_x * scale), box_radius(style.blur_y * scale), std::clamp(style.passes, 0, 15));
+    box_blur(alpha, box_radius(style.blur_x * scale), box_radius(style.blur_y * scale),
+             std::clamp(style.passes, 0, 15));
     return alpha;
 }
 
@@ -51,44 +52,44 @@ void combine(pixman_image_t* image, pixman_image_t* effect, Reach reach, const s
     }
 }
 
+// Fills an effect image by the ramp index `index_at(blurred alpha, offset, strength, x, y)` gives each
+// pixel, and combines it with the object.
+template <class IndexAt>
+void draw_effect(pixman_image_t* image, const swf::ShadowStyle& style, double scale, const ColorRamp& ramp,
+                 Reach reach, IndexAt index_at) {
+    int width = image_width(image), height = image_height(image);
+    ImagePtr effect = make_image(width, height);
+    if (!effect) return;
+    Plane blurred = blurred_alpha(image, style, scale);
+    Offset off = offset_of(style, scale);
+    double strength = strength_of(style);
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = image_row(effect.get(), y);
+        for (int x = 0; x < width; ++x)
+            row[x] = ramp[std::clamp(index_at(blurred, off, strength, x, y), 0, 255)];
+    }
+    combine(image, effect.get(), reach, style);
+}
+
 } // namespace
 
 void apply_shadow(pixman_image_t* image, const swf::ShadowStyle& style, double scale, const ColorRamp& ramp) {
-    int width = image_width(image), height = image_height(image);
-    ImagePtr effect = make_image(width, height);
-    if (!effect) return;
-    Plane blurred = blurred_alpha(image, style, scale);
-    Offset off = offset_of(style, scale);
-    double strength = strength_of(style);
-    for (int y = 0; y < height; ++y) {
-        std::uint32_t* row = image_row(effect.get(), y);
-        for (int x = 0; x < width; ++x) {
-            double v = blurred.sample(x - off.x, y - off.y);
-            if (style.inner) v = 1.0 - v;
-            row[x] = ramp[ramp_index(v * strength)];
-        }
-    }
-    combine(image, effect.get(), style.inner ? Reach::inner : Reach::outer, style);
+    draw_effect(image, style, scale, ramp, style.inner ? Reach::inner : Reach::outer,
+                [inner = style.inner](const Plane& blurred, Offset off, double strength, int x, int y) {
+                    double v = blurred.sample(x - off.x, y - off.y);
+                    return ramp_index((inner ? 1.0 - v : v) * strength);
+                });
 }
 
 void apply_bevel(pixman_image_t* image, const swf::ShadowStyle& style, double scale, const ColorRamp& ramp) {
-    int width = image_width(image), height = image_height(image);
-    ImagePtr effect = make_image(width, height);
-    if (!effect) return;
-    Plane blurred = blurred_alpha(image, style, scale);
-    Offset off = offset_of(style, scale);
-    double strength = strength_of(style);
-    for (int y = 0; y < height; ++y) {
-        std::uint32_t* row = image_row(effect.get(), y);
-        for (int x = 0; x < width; ++x) {
-            // Lit where the object lies further along the offset than against it.
-            double v = (blurred.sample(x + off.x, y + off.y) - blurred.sample(x - off.x, y - off.y)) * strength;
-            int index = int(std::lround(127.5 - std::clamp(v, -1.0, 1.0) * 127.5));
-            row[x] = ramp[std::clamp(index, 0, 255)];
-        }
-    }
     Reach reach = style.on_top ? Reach::full : style.inner ? Reach::inner : Reach::outer;
-    combine(image, effect.get(), reach, style);
+    draw_effect(image, style, scale, ramp, reach,
+                [](const Plane& blurred, Offset off, double strength, int x, int y) {
+                    // Lit where the object lies further along the offset than against it.
+                    double v = (blurred.sample(x + off.x, y + off.y) - blurred.sample(x - off.x, y - off.y)) *
+                               strength;
+                    return int(std::lround(127.5 - std::clamp(v, -1.0, 1.0) * 127.5));
+                });
 }
 
 } // namespace mv::engine::filters

@@ -47,10 +47,14 @@ swf::Twips twips_of(double pixels) {
 void install_display_object_members(avm1::Vm& vm, avm1::Object& prototype, bool with_scroll_rect) {
     // Reads give fresh copies; writing the array again is what changes the object.
     define(
-        vm, prototype, "filters", [](NativeCall& call, DisplayObject& obj) { return avm1::filters_array(call, obj.filters); },
-        [](NativeCall& call, DisplayObject& obj, const Value& v) { obj.filters = avm1::filters_from(call, v); });
+        vm, prototype, "filters",
+        [](NativeCall& call, DisplayObject& obj) { return avm1::filters_array(call, obj.filters); },
+        [](NativeCall& call, DisplayObject& obj, const Value& v) {
+            obj.filters = avm1::filters_from(call, v);
+        });
     define(
-        vm, prototype, "cacheAsBitmap", [](NativeCall&, DisplayObject& obj) { return Value(obj.cache_as_bitmap); },
+        vm, prototype, "cacheAsBitmap",
+        [](NativeCall&, DisplayObject& obj) { return Value(obj.cache_as_bitmap); },
         [](NativeCall& call, DisplayObject& obj, const Value& v) {
             obj.cache_as_bitmap = call.vm.to_boolean(v, call.swf_version);
         });
@@ -61,8 +65,9 @@ void install_display_object_members(avm1::Vm& vm, avm1::Object& prototype, bool 
         [](NativeCall& call, DisplayObject& obj) {
             if (!obj.scroll_rect) return Value();
             const swf::Rect& r = *obj.scroll_rect;
-            return avm1::geom::new_rectangle(call, r.x_min / swf::twips_per_pixel, r.y_min / swf::twips_per_pixel,
-                                             r.width() / swf::twips_per_pixel, r.height() / swf::twips_per_pixel);
+            return avm1::geom::new_rectangle(call, r.x_min / swf::twips_per_pixel,
+                                             r.y_min / swf::twips_per_pixel, r.width() / swf::twips_per_pixel,
+                                             r.height() / swf::twips_per_pixel);
         },
         [](NativeCall& call, DisplayObject& obj, const Value& v) {
             if (!v.is_object()) {

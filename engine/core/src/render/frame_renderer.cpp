@@ -1,11 +1,11 @@
 #include "mv/engine/frame_renderer.h"
+#include "filters/filter.h"
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/display_visitor.h"
 #include "mv/engine/graphic.h"
 #include "mv/engine/morph_shape.h"
 #include "mv/engine/movie_clip.h"
-#include "filters/filter.h"
 #include "render/layer.h"
 #include "render/shape_painter.h"
 
@@ -136,7 +136,8 @@ void draw_scrolled_content(DrawContext& ctx, const DisplayObject& obj, const swf
     cairo_save(ctx.cr);
     cairo_new_path(ctx.cr);
     swf::Point corners[] = {m.apply({0, 0}), m.apply({double(r.width()), 0}),
-                            m.apply({double(r.width()), double(r.height())}), m.apply({0, double(r.height())})};
+                            m.apply({double(r.width()), double(r.height())}),
+                            m.apply({0, double(r.height())})};
     cairo_move_to(ctx.cr, corners[0].x, corners[0].y);
     for (int i = 1; i < 4; ++i)
         cairo_line_to(ctx.cr, corners[i].x, corners[i].y);
@@ -153,10 +154,12 @@ PixelRect layer_area(const DrawContext& ctx, const DisplayObject& obj, const swf
     PixelRect reach{ctx.visible.left - margin.x, ctx.visible.top - margin.y, ctx.visible.right + margin.x,
                     ctx.visible.bottom + margin.y};
     std::optional<swf::Rect> own;
-    if (obj.scroll_rect) own = swf::Rect{0, obj.scroll_rect->width(), 0, obj.scroll_rect->height()};
+    if (obj.scroll_rect)
+        own = swf::Rect{0, obj.scroll_rect->width(), 0, obj.scroll_rect->height()};
     else if (obj.as_movie_clip() == nullptr && obj.kind() != DisplayKind::button)
         own = character_bounds(obj.source_movie ? *obj.source_movie : ctx.movie, obj.character);
-    else own = content_bounds(obj);
+    else
+        own = content_bounds(obj);
     if (!own) return reach;
     PixelRect drawn = device_bounds(*own, m, bounds_margin);
     drawn = {drawn.left - margin.x, drawn.top - margin.y, drawn.right + margin.x, drawn.bottom + margin.y};
@@ -193,8 +196,8 @@ void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& 
     filters::FilterMargin margin = filters::filter_margin(obj.filters, scale);
     render::Layer layer(layer_area(ctx, obj, m, margin));
     if (!layer.valid()) return;
-    DrawContext layer_ctx{layer.context(), ctx.movie,   ctx.renderer, ctx.bitmaps, ctx.stage_pixels_per_twip,
-                          layer.area(),    true};
+    DrawContext layer_ctx{layer.context(),           ctx.movie,    ctx.renderer, ctx.bitmaps,
+                          ctx.stage_pixels_per_twip, layer.area(), true};
     draw_scrolled_content(layer_ctx, obj, m, inner, coverage);
     layer.apply_filters(obj.filters, scale);
     layer.composite(ctx.cr, obj.blend_mode, alpha, ctx.in_layer);

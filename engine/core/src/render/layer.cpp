@@ -90,7 +90,8 @@ void Layer::composite(cairo_t* cr, swf::BlendMode mode, double alpha, bool in_la
             cairo_rectangle(cr, m_area.left, m_area.top, m_area.width(), m_area.height());
             cairo_clip(cr);
             cairo_set_source_surface(cr, m_surface.get(), 0, 0);
-            cairo_set_operator(cr, mode == swf::BlendMode::alpha ? CAIRO_OPERATOR_DEST_IN : CAIRO_OPERATOR_DEST_OUT);
+            cairo_set_operator(cr, mode == swf::BlendMode::alpha ? CAIRO_OPERATOR_DEST_IN
+                                                                 : CAIRO_OPERATOR_DEST_OUT);
             cairo_paint_with_alpha(cr, alpha);
         }
     } else if (mode == swf::BlendMode::invert) {
@@ -123,7 +124,8 @@ void Layer::subtract_from(cairo_t* cr, double alpha) const {
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     cairo_user_to_device(cr, &x0, &y0);
     cairo_user_to_device(cr, &x1, &y1);
-    PixelRect limit = pixel_rect_covering(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    PixelRect limit =
+        pixel_rect_covering(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
     PixelRect surface{int32_t(-ox), int32_t(-oy), int32_t(-ox) + cairo_image_surface_get_width(target),
                       int32_t(-oy) + cairo_image_surface_get_height(target)};
     PixelRect area = m_area.intersected(surface).intersected(limit);
@@ -134,8 +136,10 @@ void Layer::subtract_from(cairo_t* cr, double alpha) const {
     int src_stride = cairo_image_surface_get_stride(m_surface.get());
     auto factor = std::uint32_t(std::lround(alpha * 256));
     for (int y = area.top; y < area.bottom; ++y) {
-        auto* d = reinterpret_cast<std::uint32_t*>(dest + std::ptrdiff_t(y + int(oy)) * dest_stride) + int(ox);
-        auto* s = reinterpret_cast<const std::uint32_t*>(src + std::ptrdiff_t(y - m_area.top) * src_stride) - m_area.left;
+        auto* d =
+            reinterpret_cast<std::uint32_t*>(dest + std::ptrdiff_t(y + int(oy)) * dest_stride) + int(ox);
+        auto* s = reinterpret_cast<const std::uint32_t*>(src + std::ptrdiff_t(y - m_area.top) * src_stride) -
+                  m_area.left;
         for (int x = area.left; x < area.right; ++x) {
             std::uint32_t out = d[x] & 0xFF000000u;
             for (int shift = 0; shift < 24; shift += 8) {

@@ -8,21 +8,14 @@ namespace mv::engine::avm1 {
 void install_bevel_filter_class(Vm& vm) {
     using F = swf::BevelFilter;
     auto style = style_member<F>;
+    std::vector<FilterMember> lit = color_members<F>("highlightColor", "highlightAlpha", &F::highlight);
+    std::vector<FilterMember> dark = color_members<F>("shadowColor", "shadowAlpha", &F::shadow);
     F initial;
     initial.style.inner = true;
-    define_filter_class(
-        vm, "BevelFilter", initial,
-        {style("distance"), style("angle"),
-         filter_number<F>("highlightColor", [](const F& f) { return rgb_of(f.highlight); },
-                          [](F& f, double v) { set_rgb(f.highlight, v); }),
-         filter_number<F>("highlightAlpha", [](const F& f) { return f.highlight.a / 255.0; },
-                          [](F& f, double v) { f.highlight.a = alpha_byte(v); }),
-         filter_number<F>("shadowColor", [](const F& f) { return rgb_of(f.shadow); },
-                          [](F& f, double v) { set_rgb(f.shadow, v); }),
-         filter_number<F>("shadowAlpha", [](const F& f) { return f.shadow.a / 255.0; },
-                          [](F& f, double v) { f.shadow.a = alpha_byte(v); }),
-         style("blurX"), style("blurY"), style("strength"), style("quality"), bevel_type_member<F>(),
-         style("knockout")});
+    define_filter_class(vm, "BevelFilter", initial,
+                        {style("distance"), style("angle"), lit[0], lit[1], dark[0], dark[1], style("blurX"),
+                         style("blurY"), style("strength"), style("quality"), bevel_type_member<F>(),
+                         style("knockout")});
 }
 
 } // namespace mv::engine::avm1

@@ -5,11 +5,11 @@
 #include "avm1/conversions.h"
 #include "avm1/globals/filter_members.h"
 #include "avm1/globals/flash_package.h"
-#include "filters/filter.h"
 #include "avm1/globals/geom_members.h"
 #include "avm1/globals/globals.h"
 #include "avm1/globals/native_table.h"
 #include "avm1/vm.h"
+#include "filters/filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +123,8 @@ Value apply_filter(NativeCall& call) {
     BitmapDataObject* bitmap = this_bitmap(call);
     BitmapDataObject* source = bitmap_of(call.arg(0));
     auto filter = filter_of(call.arg(3));
-    if (!bitmap || !source || !call.arg(1).is_object() || !call.arg(2).is_object() || !filter) return Value(-1);
+    if (!bitmap || !source || !call.arg(1).is_object() || !call.arg(2).is_object() || !filter)
+        return Value(-1);
     Area area = area_of(call, call.arg(1));
     int dx = coordinate_member(call, call.arg(2), "x"), dy = coordinate_member(call, call.arg(2), "y");
     area.width = std::min(area.width, source->width());

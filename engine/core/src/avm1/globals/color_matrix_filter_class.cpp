@@ -17,7 +17,8 @@ void install_color_matrix_filter_class(Vm& vm) {
                             std::vector<double> numbers = numbers_of(call, v);
                             auto& m = std::get<F>(f).matrix;
                             for (std::size_t i = 0; i < m.size(); ++i)
-                                m[i] = i < numbers.size() && std::isfinite(numbers[i]) ? float(numbers[i]) : 0.0f;
+                                m[i] = i < numbers.size() && std::isfinite(numbers[i]) ? float(numbers[i])
+                                                                                       : 0.0f;
                         }};
     define_filter_class(vm, "ColorMatrixFilter", F{}, {matrix});
 }

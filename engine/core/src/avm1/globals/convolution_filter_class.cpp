@@ -21,6 +21,7 @@ int side_of(double v) {
 } // namespace
 
 void install_convolution_filter_class(Vm& vm) {
+    std::vector<FilterMember> color = color_members<F>("color", "alpha", &F::default_color);
     FilterMember matrix{"matrix",
                         [](NativeCall& call, const swf::Filter& f) {
                             const auto& m = std::get<F>(f).matrix;
@@ -30,24 +31,29 @@ void install_convolution_filter_class(Vm& vm) {
                             auto& c = std::get<F>(f);
                             std::vector<double> numbers = numbers_of(call, v);
                             for (std::size_t i = 0; i < c.matrix.size(); ++i)
-                                c.matrix[i] = i < numbers.size() && std::isfinite(numbers[i]) ? float(numbers[i]) : 0.0f;
+                                c.matrix[i] = i < numbers.size() && std::isfinite(numbers[i])
+                                                  ? float(numbers[i])
+                                                  : 0.0f;
                         }};
     define_filter_class(
         vm, "ConvolutionFilter", F{},
-        {filter_number<F>("matrixX", [](const F& f) { return f.columns; },
-                          [](F& f, double v) { f.columns = side_of(v), fit_matrix(f); }),
-         filter_number<F>("matrixY", [](const F& f) { return f.rows; },
-                          [](F& f, double v) { f.rows = side_of(v), fit_matrix(f); }),
+        {filter_number<F>(
+             "matrixX", [](const F& f) { return f.columns; },
+             [](F& f, double v) { f.columns = side_of(v), fit_matrix(f); }),
+         filter_number<F>(
+             "matrixY", [](const F& f) { return f.rows; },
+             [](F& f, double v) { f.rows = side_of(v), fit_matrix(f); }),
          matrix,
-         filter_number<F>("divisor", [](const F& f) { return f.divisor; }, [](F& f, double v) { f.divisor = float(v); }),
-         filter_number<F>("bias", [](const F& f) { return f.bias; }, [](F& f, double v) { f.bias = float(v); }),
-         filter_flag<F>("preserveAlpha", [](const F& f) { return f.preserve_alpha; },
-                        [](F& f, bool v) { f.preserve_alpha = v; }),
-         filter_flag<F>("clamp", [](const F& f) { return f.clamp; }, [](F& f, bool v) { f.clamp = v; }),
-         filter_number<F>("color", [](const F& f) { return rgb_of(f.default_color); },
-                          [](F& f, double v) { set_rgb(f.default_color, v); }),
-         filter_number<F>("alpha", [](const F& f) { return f.default_color.a / 255.0; },
-                          [](F& f, double v) { f.default_color.a = alpha_byte(v); })});
+         filter_number<F>(
+             "divisor", [](const F& f) { return f.divisor; }, [](F& f, double v) { f.divisor = float(v); }),
+         filter_number<F>(
+             "bias", [](const F& f) { return f.bias; }, [](F& f, double v) { f.bias = float(v); }),
+         filter_flag<F>(
+             "preserveAlpha", [](const F& f) { return f.preserve_alpha; },
+             [](F& f, bool v) { f.preserve_alpha = v; }),
+         filter_flag<F>(
+             "clamp", [](const F& f) { return f.clamp; }, [](F& f, bool v) { f.clamp = v; }),
+         color[0], color[1]});
 }
 
 } // namespace mv::engine::avm1

@@ -74,20 +74,22 @@ double rgb_of(const swf::Rgba& color) {
     return double(std::uint32_t(color.r) << 16 | std::uint32_t(color.g) << 8 | color.b);
 }
 
-void define_filter_class(Vm& vm, std::string_view name, swf::Filter initial, std::vector<FilterMember> members) {
+void define_filter_class(Vm& vm, std::string_view name, swf::Filter initial,
+                         std::vector<FilterMember> members) {
     auto shared = std::make_shared<std::vector<FilterMember>>(std::move(members));
     // Accessors answer only for objects of their own class: another class's object borrowing them
     // through its prototype chain reads undefined.
     std::size_t kind = initial.index();
     Object* prototype = vm.new_object();
-    define_package_class(vm, flash_package(vm, "filters"), name, prototype, [initial, shared](NativeCall& call) {
-        Object* proto = call.this_object() ? call.this_object()->prototype() : nullptr;
-        auto* object = call.vm.heap().make<FilterObject>(proto, initial);
-        // Arguments set the properties in order, each as its setter takes it.
-        for (std::size_t i = 0; i < call.args.size() && i < shared->size(); ++i)
-            (*shared)[i].set(call, object->filter(), call.args[i]);
-        return Value(object);
-    });
+    define_package_class(vm, flash_package(vm, "filters"), name, prototype,
+                         [initial, shared](NativeCall& call) {
+                             Object* proto = call.this_object() ? call.this_object()->prototype() : nullptr;
+                             auto* object = call.vm.heap().make<FilterObject>(proto, initial);
+                             // Arguments set the properties in order, each as its setter takes it.
+                             for (std::size_t i = 0; i < call.args.size() && i < shared->size(); ++i)
+                                 (*shared)[i].set(call, object->filter(), call.args[i]);
+                             return Value(object);
+                         });
     for (std::size_t i = 0; i < shared->size(); ++i) {
         auto get = vm.new_function((*shared)[i].name, [shared, i, kind](NativeCall& call) {
             FilterObject* self = filter_object_of(call.this_value);
@@ -123,7 +125,8 @@ Value numbers_array(NativeCall& call, const std::vector<double>& numbers) {
 }
 
 Value filter_value(NativeCall& call, const swf::Filter& filter) {
-    Value made = construct_package_class(call.vm, "filters", class_names[filter.index()], {}, call.swf_version);
+    Value made =
+        construct_package_class(call.vm, "filters", class_names[filter.index()], {}, call.swf_version);
     FilterObject* object = filter_object_of(made);
     if (!object) return Value();
     object->filter() = filter;

@@ -7,16 +7,14 @@ namespace mv::engine::avm1 {
 void install_glow_filter_class(Vm& vm) {
     using F = swf::GlowFilter;
     auto style = style_member<F>;
+    std::vector<FilterMember> color = color_members<F>("color", "alpha", &F::color);
     F initial;
     initial.style.blur_x = initial.style.blur_y = 6;
     initial.style.strength = 2;
     initial.style.distance = 0;
-    define_filter_class(
-        vm, "GlowFilter", initial,
-        {filter_number<F>("color", [](const F& f) { return rgb_of(f.color); }, [](F& f, double v) { set_rgb(f.color, v); }),
-         filter_number<F>("alpha", [](const F& f) { return f.color.a / 255.0; },
-                          [](F& f, double v) { f.color.a = alpha_byte(v); }),
-         style("blurX"), style("blurY"), style("strength"), style("quality"), style("inner"), style("knockout")});
+    define_filter_class(vm, "GlowFilter", initial,
+                        {color[0], color[1], style("blurX"), style("blurY"), style("strength"),
+                         style("quality"), style("inner"), style("knockout")});
 }
 
 } // namespace mv::engine::avm1

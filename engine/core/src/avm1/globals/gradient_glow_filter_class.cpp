@@ -1,20 +1,11 @@
-// flash.filters.GradientGlowFilter(distance, angle, colors, alphas, ratios, blurX, blurY, strength,
-// quality, type, knockout).
+// flash.filters.GradientGlowFilter, as filter_members.h describes the gradient filters.
 #include "avm1/globals/filter_members.h"
 #include "avm1/globals/globals.h"
 
 namespace mv::engine::avm1 {
 
 void install_gradient_glow_filter_class(Vm& vm) {
-    using F = swf::GradientGlowFilter;
-    auto style = style_member<F>;
-    std::vector<FilterMember> colors = gradient_members<F>();
-    F initial;
-    initial.style.inner = true;
-    define_filter_class(vm, "GradientGlowFilter", initial,
-                        {style("distance"), style("angle"), colors[0], colors[1], colors[2], style("blurX"),
-                         style("blurY"), style("strength"), style("quality"), bevel_type_member<F>(),
-                         style("knockout")});
+    define_gradient_filter_class<swf::GradientGlowFilter>(vm, "GradientGlowFilter");
 }
 
 } // namespace mv::engine::avm1
