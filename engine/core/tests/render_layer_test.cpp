@@ -70,6 +70,19 @@ TEST(RenderLayers, EachBlendModeLeavesItsColour) {
     }
 }
 
+TEST(RenderLayers, ButtonRecordsBlendWithTheirOwnModes) {
+    constexpr swf::CharacterId button_id = 4;
+    MovieBuilder b(40, 40);
+    b.define(rect_shape(below_id, 0, 0, 40, 40, solid(rgb(200, 100, 50))))
+        .define(rect_shape(above_id, 10, 10, 20, 20, solid(rgb(100, 150, 250))))
+        .tag(place(1, below_id));
+    b.define(button(button_id, {{swf::button_up, above_id, 1, {}, swf::BlendMode::multiply}}))
+        .tag(place(2, button_id));
+    Canvas canvas = draw(b.build(), 40, 40);
+    EXPECT_TRUE(near(canvas.at(20, 20), pixel(100 * 200 / 255, 150 * 100 / 255, 250 * 50 / 255), 2))
+        << hex(canvas.at(20, 20));
+}
+
 TEST(RenderLayers, AlphaAndEraseWorkOnTheEnclosingLayerWithinTheirArea) {
     for (swf::BlendMode mode : {swf::BlendMode::alpha, swf::BlendMode::erase}) {
         // A layer clip of a red square, with a half-transparent square over its left half.

@@ -160,6 +160,7 @@ struct ButtonRecordSpec {
     swf::CharacterId character;
     std::uint16_t depth;
     swf::Matrix matrix{};
+    swf::BlendMode blend_mode = swf::BlendMode::normal; // written when not normal
 };
 inline swf::OpaqueDefinition
 button(swf::CharacterId id, const std::vector<ButtonRecordSpec>& records,
@@ -169,13 +170,15 @@ button(swf::CharacterId id, const std::vector<ButtonRecordSpec>& records,
     out.u8(0);
     out.u16(0); // where the actions start, from this field; patched below
     for (const ButtonRecordSpec& r : records) {
-        out.u8(r.states);
+        bool blended = r.blend_mode != swf::BlendMode::normal;
+        out.u8(std::uint8_t(r.states | (blended ? 0x20 : 0)));
         out.u16(r.character);
         out.u16(r.depth);
         swf::write_matrix(out, r.matrix);
         out.align();
         swf::write_color_transform(out, swf::ColorTransform{}, true);
         out.align();
+        if (blended) out.u8(std::uint8_t(r.blend_mode));
     }
     out.u8(0);
     std::vector<std::uint8_t> body = out.data();

@@ -13,6 +13,8 @@
 #include <cairo.h>
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <span>
 
 namespace mv::engine {
 
@@ -48,6 +50,37 @@ render::BitmapLookup bitmaps_of(const swf::Movie& movie) {
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
                 const swf::ColorTransform& cx, bool coverage);
 
+// Draws something as one picture: on its own layer (covering `drawn` grown by what the filters add,
+// within reach of the visible area), filtered, then composited with its mode. A plain alpha factor then
+// applies to that picture as a whole, so its overlapping parts do not show through one another; other
+// colour terms still apply to each part. `draw(layer_context, colour)` draws the content.
+template <class Draw>
+void draw_as_picture(DrawContext& ctx, swf::BlendMode mode, std::span<const swf::Filter> filters,
+                     std::optional<PixelRect> drawn, const swf::ColorTransform& cx, Draw draw) {
+    // Alpha and erase change the enclosing layer; straight onto the stage they draw nothing.
+    if ((mode == swf::BlendMode::alpha || mode == swf::BlendMode::erase) && !ctx.in_layer) return;
+    double alpha = 1.0;
+    swf::ColorTransform inner = cx;
+    if (cx.a_add == 0) {
+        alpha = std::clamp(cx.a_mult / 256.0, 0.0, 1.0);
+        inner.a_mult = 256;
+    }
+    double scale = ctx.stage_pixels_per_twip * swf::twips_per_pixel;
+    filters::FilterMargin margin = filters::filter_margin(filters, scale);
+    auto grown = [&](const PixelRect& r) {
+        return PixelRect{r.left - margin.x, r.top - margin.y, r.right + margin.x, r.bottom + margin.y};
+    };
+    PixelRect area = grown(ctx.visible);
+    if (drawn) area = grown(*drawn).intersected(area);
+    render::Layer layer(area);
+    if (!layer.valid()) return;
+    DrawContext layer_ctx{layer.context(),           ctx.movie,    ctx.renderer, ctx.bitmaps,
+                          ctx.stage_pixels_per_twip, layer.area(), true};
+    draw(layer_ctx, inner);
+    layer.apply_filters(filters, scale);
+    layer.composite(ctx.cr, mode, alpha, ctx.in_layer);
+}
+
 // What each kind of object draws. Text and video will draw here once the engine knows them.
 class ContentPainter final : public DisplayVisitor {
   public:
@@ -74,9 +107,18 @@ class ContentPainter final : public DisplayVisitor {
             if (!shape) continue;
             swf::Matrix m = m_m * record->matrix;
             swf::ColorTransform cx = combine(m_cx, record->color_transform);
-            if (!device_bounds(shape->bounds, m, bounds_margin).intersects(m_ctx.visible)) continue;
-            ContentPainter inner(m_ctx, m, cx, m_coverage);
-            inner.paint_unchecked(button, *shape);
+            PixelRect drawn = device_bounds(shape->bounds, m, bounds_margin);
+            if (m_coverage || (record->blend_mode == swf::BlendMode::normal && record->filters.empty())) {
+                if (!drawn.intersects(m_ctx.visible)) continue;
+                ContentPainter inner(m_ctx, m, cx, m_coverage);
+                inner.paint_unchecked(button, *shape);
+                continue;
+            }
+            draw_as_picture(m_ctx, record->blend_mode, record->filters, drawn, cx,
+                            [&](DrawContext& layer_ctx, const swf::ColorTransform& inner_cx) {
+                                ContentPainter inner(layer_ctx, m, inner_cx, false);
+                                inner.paint_unchecked(button, *shape);
+                            });
         }
     }
 
@@ -147,12 +189,8 @@ void draw_scrolled_content(DrawContext& ctx, const DisplayObject& obj, const swf
     cairo_restore(ctx.cr);
 }
 
-// Device pixels a layer for the object needs: what it shows, grown by what its filters add, within
-// what can reach the visible area.
-PixelRect layer_area(const DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
-                     const filters::FilterMargin& margin) {
-    PixelRect reach{ctx.visible.left - margin.x, ctx.visible.top - margin.y, ctx.visible.right + margin.x,
-                    ctx.visible.bottom + margin.y};
+// What an object's picture covers before its filters, in device pixels, when that is known.
+std::optional<PixelRect> drawn_area(const DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m) {
     std::optional<swf::Rect> own;
     if (obj.scroll_rect)
         own = swf::Rect{0, obj.scroll_rect->width(), 0, obj.scroll_rect->height()};
@@ -160,10 +198,8 @@ PixelRect layer_area(const DrawContext& ctx, const DisplayObject& obj, const swf
         own = character_bounds(obj.source_movie ? *obj.source_movie : ctx.movie, obj.character);
     else
         own = content_bounds(obj);
-    if (!own) return reach;
-    PixelRect drawn = device_bounds(*own, m, bounds_margin);
-    drawn = {drawn.left - margin.x, drawn.top - margin.y, drawn.right + margin.x, drawn.bottom + margin.y};
-    return drawn.intersected(reach);
+    if (!own) return std::nullopt;
+    return device_bounds(*own, m, bounds_margin);
 }
 
 void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
@@ -175,32 +211,15 @@ void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& 
         draw_scrolled_content(ctx, obj, m, cx, coverage);
         return;
     }
-    // Alpha and erase change the enclosing layer; straight onto the stage they draw nothing.
-    if ((obj.blend_mode == swf::BlendMode::alpha || obj.blend_mode == swf::BlendMode::erase) && !ctx.in_layer)
-        return;
     // A cached picture lies on whole device pixels.
     if (obj.cache_as_bitmap) {
         m.tx = std::round(m.tx);
         m.ty = std::round(m.ty);
     }
-    // The object becomes one picture: drawn on its own, filtered, then composited with its mode. A plain
-    // alpha factor then applies to that picture as a whole, so its overlapping parts do not show
-    // through one another; other colour terms still apply to each part.
-    double alpha = 1.0;
-    swf::ColorTransform inner = cx;
-    if (cx.a_add == 0) {
-        alpha = std::clamp(cx.a_mult / 256.0, 0.0, 1.0);
-        inner.a_mult = 256;
-    }
-    double scale = ctx.stage_pixels_per_twip * swf::twips_per_pixel;
-    filters::FilterMargin margin = filters::filter_margin(obj.filters, scale);
-    render::Layer layer(layer_area(ctx, obj, m, margin));
-    if (!layer.valid()) return;
-    DrawContext layer_ctx{layer.context(),           ctx.movie,    ctx.renderer, ctx.bitmaps,
-                          ctx.stage_pixels_per_twip, layer.area(), true};
-    draw_scrolled_content(layer_ctx, obj, m, inner, coverage);
-    layer.apply_filters(obj.filters, scale);
-    layer.composite(ctx.cr, obj.blend_mode, alpha, ctx.in_layer);
+    draw_as_picture(ctx, obj.blend_mode, obj.filters, drawn_area(ctx, obj, m), cx,
+                    [&](DrawContext& layer_ctx, const swf::ColorTransform& inner) {
+                        draw_scrolled_content(layer_ctx, obj, m, inner, coverage);
+                    });
 }
 
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
