@@ -116,6 +116,27 @@ TEST(RenderLayers, FiltersFromTheTimelineReachPastTheObject) {
     EXPECT_EQ(canvas.at(5, 20), white);
 }
 
+TEST(RenderLayers, FiltersTooCostlyToRunLeaveTheObjectOut) {
+    swf::PlaceObject p = place(1, below_id);
+    p.version = 3;
+    // Each blur reaches 1905 pixels out: the layer for twenty of them would be far too large.
+    p.filters.assign(20, swf::BlurFilter{255, 255, 15});
+    swf::PlaceObject q = place(2, above_id);
+    q.version = 3;
+    swf::ConvolutionFilter huge;
+    huge.columns = huge.rows = 255;
+    huge.matrix.assign(255 * 255, 1.0f);
+    q.filters = {huge}; // past what scripts can make: left alone, the object drawn as it is
+    MovieBuilder b(40, 40);
+    b.define(rect_shape(below_id, 0, 0, 20, 40, solid(rgb(255, 0, 0))))
+        .define(rect_shape(above_id, 20, 0, 20, 40, solid(rgb(0, 0, 255))))
+        .tag(p)
+        .tag(q);
+    Canvas canvas = draw(b.build(), 40, 40);
+    EXPECT_EQ(canvas.at(10, 20), white);
+    EXPECT_EQ(canvas.at(30, 20), 0xFF0000FFu);
+}
+
 // A clip named "mc" holding a red square at 0..20 and a blue one at 20..40 across.
 MovieBuilder two_squares(std::string_view script) {
     MovieBuilder b(60, 40);

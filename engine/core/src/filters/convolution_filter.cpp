@@ -7,10 +7,14 @@ namespace mv::engine::filters {
 
 // Each output pixel sums the straight colours around it, weighted by the matrix (its centre on the
 // pixel), divided by the divisor, plus the bias. Outside the image lie the edge pixels (clamp) or the
-// default colour. With preserve_alpha the pixel keeps its own alpha.
+// default colour. With preserve_alpha the pixel keeps its own alpha. Matrices past the 15 x 15 that
+// scripts can make are left alone (a file may hold up to 255 x 255, too costly to run on every frame).
 void apply(const swf::ConvolutionFilter& filter, pixman_image_t* image, double) {
+    constexpr int max_side = 15;
     int columns = filter.columns, rows = filter.rows;
-    if (columns <= 0 || rows <= 0 || filter.matrix.size() != std::size_t(columns) * rows) return;
+    if (columns <= 0 || rows <= 0 || columns > max_side || rows > max_side ||
+        filter.matrix.size() != std::size_t(columns) * rows)
+        return;
     int width = image_width(image), height = image_height(image);
     std::vector<swf::Rgba> source(std::size_t(width) * height);
     for (int y = 0; y < height; ++y) {

@@ -9,8 +9,9 @@ namespace mv::engine::render {
 
 namespace {
 
-// Layers beyond this many pixels are not drawn rather than risk the allocation.
-constexpr std::int64_t max_layer_pixels = std::int64_t(1) << 26;
+// Layers beyond this many pixels (a 2896 x 2896 square) are not drawn: filtering one takes several
+// buffers of its size.
+constexpr std::int64_t max_layer_pixels = std::int64_t(1) << 23;
 
 // The cairo operator of a mode that cairo composites itself, if it has one.
 bool cairo_operator_of(swf::BlendMode mode, cairo_operator_t& op) {
