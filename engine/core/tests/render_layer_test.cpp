@@ -166,6 +166,28 @@ TEST(RenderLayers, ScrollRectShowsAndShiftsThePartItNames) {
     EXPECT_EQ(canvas.at(2, 15), white);
 }
 
+TEST(RenderLayers, SetMaskShowsAClipOnlyWhereTheMaskClipCovers) {
+    constexpr swf::CharacterId mask_shape = 5, mask_sprite = 6;
+    // mc.setMask(m), with m a green 10 x 10 square at (25, 5), never seen itself.
+    MovieBuilder b = two_squares(R"(
+        push "m"; getVariable; push 1; push "mc"; getVariable; push "setMask"; callMethod; pop)");
+    swf::PlaceObject mask = named(2, mask_sprite, "m");
+    mask.matrix = translate(25, 5);
+    b.define(rect_shape(mask_shape, 0, 0, 10, 10, solid(rgb(0, 255, 0))))
+        .define(sprite(mask_sprite, {{place(1, mask_shape)}}))
+        .tag(mask);
+    HeadlessHost host;
+    MoviePlayer player(host.host());
+    player.load(b.build());
+    player.set_viewport({0, 0, 60, 40});
+    player.advance();
+    Canvas canvas(60, 40);
+    player.render(canvas.target());
+    EXPECT_EQ(canvas.at(30, 10), 0xFF0000FFu); // blue through the mask
+    EXPECT_EQ(canvas.at(10, 10), white);       // red outside it
+    EXPECT_EQ(canvas.at(30, 18), white);       // blue outside it
+}
+
 TEST(RenderLayers, ScriptFiltersAreCopiedInAndOut) {
     MovieBuilder b = two_squares(R"(
         push "f"; push 2, 5, 5, 3; push "flash"; getVariable; push "filters"; getMember;

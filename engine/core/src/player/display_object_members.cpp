@@ -2,8 +2,10 @@
 
 #include "avm1/globals/filter_members.h"
 #include "avm1/globals/geom_members.h"
+#include "avm1/globals/native_table.h"
 #include "avm1/vm.h"
 #include "mv/engine/button.h"
+#include "mv/engine/movie_clip.h"
 #include "player/button_object.h"
 #include "player/clip_object.h"
 
@@ -59,6 +61,21 @@ void install_display_object_members(avm1::Vm& vm, avm1::Object& prototype, bool 
             obj.cache_as_bitmap = call.vm.to_boolean(v, call.swf_version);
         });
     if (!with_scroll_rect) return;
+    // setMask(clip): this clip shows only where that one covers; null or anything else takes the mask off.
+    avm1::define_method(vm, prototype, "setMask", [](NativeCall& call) {
+        DisplayObject* obj = object_of_this(call);
+        if (!obj) return Value();
+        if (auto old = obj->script_mask.lock()) old->serves_as_mask = false;
+        obj->script_mask.reset();
+        auto* mask_object = dynamic_cast<ClipObject*>(call.arg(0).object_or_null());
+        MovieClip* mask = mask_object ? mask_object->clip() : nullptr;
+        if (!mask || mask == obj || !mask->parent()) return Value(true);
+        std::shared_ptr<DisplayObject> shared = mask->parent()->display_list().shared_at(mask->depth);
+        if (shared.get() != mask) return Value(true);
+        obj->script_mask = shared;
+        mask->serves_as_mask = true;
+        return Value(true);
+    });
     // A rectangle-like object sets it; anything else takes it away.
     define(
         vm, prototype, "scrollRect",

@@ -1,6 +1,6 @@
 #pragma once
 // Members of MovieClip and Button about how the object is drawn as a picture (SWF 8): filters,
-// cacheAsBitmap, and for clips scrollRect.
+// cacheAsBitmap, and for clips scrollRect and setMask.
 
 namespace mv::engine::avm1 {
 class Object;

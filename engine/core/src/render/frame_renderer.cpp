@@ -33,6 +33,7 @@ struct DrawContext {
     FrameRenderer& renderer;
     render::BitmapLookup bitmaps;
     double stage_pixels_per_twip;
+    swf::Matrix stage;     // stage twips to device pixels
     PixelRect visible;     // device pixels the drawing can reach
     bool in_layer = false; // drawing into an object's own layer rather than onto the stage
 };
@@ -74,8 +75,8 @@ void draw_as_picture(DrawContext& ctx, swf::BlendMode mode, std::span<const swf:
     if (drawn) area = grown(*drawn).intersected(area);
     render::Layer layer(area);
     if (!layer.valid()) return;
-    DrawContext layer_ctx{layer.context(),           ctx.movie,    ctx.renderer, ctx.bitmaps,
-                          ctx.stage_pixels_per_twip, layer.area(), true};
+    DrawContext layer_ctx{layer.context(),           ctx.movie, ctx.renderer, ctx.bitmaps,
+                          ctx.stage_pixels_per_twip, ctx.stage, layer.area(), true};
     draw(layer_ctx, inner);
     layer.apply_filters(filters, scale);
     layer.composite(ctx.cr, mode, alpha, ctx.in_layer);
@@ -202,9 +203,8 @@ std::optional<PixelRect> drawn_area(const DrawContext& ctx, const DisplayObject&
     return device_bounds(*own, m, bounds_margin);
 }
 
-void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
-                 const swf::ColorTransform& parent_cx, bool coverage) {
-    if (!obj.visible) return;
+void draw_unmasked(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
+                   const swf::ColorTransform& parent_cx, bool coverage) {
     swf::Matrix m = parent * obj.matrix;
     swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
     if (coverage || !needs_layer(obj)) {
@@ -220,6 +220,32 @@ void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& 
                     [&](DrawContext& layer_ctx, const swf::ColorTransform& inner) {
                         draw_scrolled_content(layer_ctx, obj, m, inner, coverage);
                     });
+}
+
+void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
+                 const swf::ColorTransform& parent_cx, bool coverage) {
+    if (!obj.visible) return;
+    if (coverage) {
+        draw_unmasked(ctx, obj, parent, parent_cx, coverage);
+        return;
+    }
+    if (obj.serves_as_mask) return; // seen only through what it masks
+    std::shared_ptr<DisplayObject> mask = obj.script_mask.lock();
+    if (!mask) {
+        draw_unmasked(ctx, obj, parent, parent_cx, coverage);
+        return;
+    }
+    // A script's mask covers where it stands on the stage, wherever it sits in the display list.
+    swf::Matrix mask_parent = ctx.stage;
+    if (const MovieClip* p = mask->parent()) mask_parent = ctx.stage * world_matrix(*p);
+    cairo_push_group(ctx.cr);
+    draw_unmasked(ctx, obj, parent, parent_cx, false);
+    render::PatternPtr content(cairo_pop_group(ctx.cr));
+    cairo_push_group(ctx.cr);
+    draw_unmasked(ctx, *mask, mask_parent, swf::ColorTransform{}, true);
+    render::PatternPtr coverage_pattern(cairo_pop_group(ctx.cr));
+    cairo_set_source(ctx.cr, content.get());
+    cairo_mask(ctx.cr, coverage_pattern.get());
 }
 
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
@@ -315,16 +341,16 @@ void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_r
     if (placement.scale > 0) {
         double x0, y0, x1, y1;
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        swf::Matrix stage = stage_to_device(header, placement, target.origin_x, target.origin_y);
         DrawContext ctx{cr,
                         m_movie,
                         *this,
                         bitmaps_of(m_movie),
                         placement.scale / swf::twips_per_pixel,
+                        stage,
                         pixel_rect_covering(x0, y0, x1, y1)};
         const auto& objects = root.display_list().objects();
-        draw_range(ctx, objects.begin(), objects.end(),
-                   stage_to_device(header, placement, target.origin_x, target.origin_y),
-                   swf::ColorTransform{}, false);
+        draw_range(ctx, objects.begin(), objects.end(), stage, swf::ColorTransform{}, false);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

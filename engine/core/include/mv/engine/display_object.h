@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ class DisplayObject {
     // Scripts' scrollRect, in the object's own twips: only this part of the object shows, with the
     // rectangle's corner at the object's origin.
     std::optional<swf::Rect> scroll_rect;
+    // Scripts' setMask: the object shows only where `script_mask` covers. An object serving as such a
+    // mask is not drawn itself.
+    std::weak_ptr<DisplayObject> script_mask;
+    bool serves_as_mask = false;
     // The onClipEvent handlers of the PlaceObject that made it (CLIPACTIONS as stored, in the movie's
     // own tag), or null.
     const std::vector<std::uint8_t>* clip_actions = nullptr;
