@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace mv::engine {
 namespace {
@@ -166,11 +168,14 @@ TEST(RenderLayers, ScrollRectShowsAndShiftsThePartItNames) {
     EXPECT_EQ(canvas.at(2, 15), white);
 }
 
-TEST(RenderLayers, SetMaskShowsAClipOnlyWhereTheMaskClipCovers) {
+// `mc` masked by a green 10 x 10 square clip `m` at (25, 5), never seen itself; `extra` runs after
+// the setMask.
+Canvas masked_by_script(std::string_view extra) {
     constexpr swf::CharacterId mask_shape = 5, mask_sprite = 6;
-    // mc.setMask(m), with m a green 10 x 10 square at (25, 5), never seen itself.
-    MovieBuilder b = two_squares(R"(
-        push "m"; getVariable; push 1; push "mc"; getVariable; push "setMask"; callMethod; pop)");
+    MovieBuilder b = two_squares(
+        std::string(R"(push "m"; getVariable; push 1; push "mc"; getVariable; push "setMask"; callMethod; pop
+        )") +
+        std::string(extra));
     swf::PlaceObject mask = named(2, mask_sprite, "m");
     mask.matrix = translate(25, 5);
     b.define(rect_shape(mask_shape, 0, 0, 10, 10, solid(rgb(0, 255, 0))))
@@ -183,9 +188,24 @@ TEST(RenderLayers, SetMaskShowsAClipOnlyWhereTheMaskClipCovers) {
     player.advance();
     Canvas canvas(60, 40);
     player.render(canvas.target());
+    return canvas;
+}
+
+TEST(RenderLayers, SetMaskShowsAClipOnlyWhereTheMaskClipCovers) {
+    Canvas canvas = masked_by_script("");
     EXPECT_EQ(canvas.at(30, 10), 0xFF0000FFu); // blue through the mask
     EXPECT_EQ(canvas.at(10, 10), white);       // red outside it
     EXPECT_EQ(canvas.at(30, 18), white);       // blue outside it
+}
+
+TEST(RenderLayers, AMaskMovesWithItsScrollRectButIsNotCutByIt) {
+    // m.scrollRect = new flash.geom.Rectangle(5, 0, 2, 2): the mask now covers 20..30 across.
+    Canvas canvas = masked_by_script(R"(
+        push "m"; getVariable; push "scrollRect"; push 2, 2, 0, 5, 4; push "flash"; getVariable;
+        push "geom"; getMember; push "Rectangle"; newMethod; setMember)");
+    EXPECT_EQ(canvas.at(22, 10), 0xFF0000FFu);
+    EXPECT_EQ(canvas.at(28, 12), 0xFF0000FFu);
+    EXPECT_EQ(canvas.at(32, 10), white);
 }
 
 TEST(RenderLayers, ScriptFiltersAreCopiedInAndOut) {

@@ -176,6 +176,11 @@ void draw_scrolled_content(DrawContext& ctx, const DisplayObject& obj, const swf
         return;
     }
     const swf::Rect& r = *obj.scroll_rect;
+    // Drawn as a mask, the content is moved but not cut, as the reference player draws masks.
+    if (coverage) {
+        draw_content(ctx, obj, translated(m, -r.x_min, -r.y_min), cx, coverage);
+        return;
+    }
     cairo_save(ctx.cr);
     cairo_new_path(ctx.cr);
     swf::Point corners[] = {m.apply({0, 0}), m.apply({double(r.width()), 0}),
