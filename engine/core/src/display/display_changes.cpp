@@ -1,5 +1,6 @@
 #include "mv/engine/display_changes.h"
 #include "filters/filter.h"
+#include "mv/engine/bitmap.h"
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/movie_clip.h"
@@ -119,6 +120,17 @@ struct Collector {
                 item.bounds = grown(device_bounds(*bounds, to_device * item.matrix, bounds_margin), reach);
                 out.push_back(std::move(item));
             }
+        } else if (obj.kind() == DisplayKind::bitmap && static_cast<const Bitmap&>(obj).attached) {
+            // Attached BitmapData: its size, and any change of its pixels, count.
+            const BitmapPixels& pixels = *static_cast<const Bitmap&>(obj).attached;
+            DisplayItem item;
+            item.path = path;
+            item.matrix = m;
+            item.color_transform = cx;
+            item.context_key = mix(context_key, pixels.version());
+            swf::Rect extent{0, pixels.width() * 20, 0, pixels.height() * 20};
+            item.bounds = grown(device_bounds(extent, to_device * m, bounds_margin), reach);
+            out.push_back(std::move(item));
         } else if (auto bounds =
                        character_bounds(obj.source_movie ? *obj.source_movie : movie, obj.character)) {
             DisplayItem item;

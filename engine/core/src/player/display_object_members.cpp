@@ -1,15 +1,19 @@
 #include "player/display_object_members.h"
 
+#include "avm1/bitmap_data_object.h"
 #include "avm1/globals/filter_members.h"
 #include "avm1/globals/geom_members.h"
 #include "avm1/globals/native_table.h"
 #include "avm1/vm.h"
+#include "mv/engine/bitmap.h"
 #include "mv/engine/button.h"
 #include "mv/engine/movie_clip.h"
 #include "player/button_object.h"
 #include "player/clip_object.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace mv::engine {
 
@@ -61,6 +65,21 @@ void install_display_object_members(avm1::Vm& vm, avm1::Object& prototype, bool 
             obj.cache_as_bitmap = call.vm.to_boolean(v, call.swf_version);
         });
     if (!with_scroll_rect) return;
+    // attachBitmap(bitmapData, depth, pixelSnapping, smoothing): the bitmap's pixels shown in this clip
+    // at the depth, live, from the clip's origin.
+    avm1::define_method(vm, prototype, "attachBitmap", [](NativeCall& call) {
+        auto* self = dynamic_cast<ClipObject*>(call.this_object());
+        auto* bitmap = dynamic_cast<avm1::BitmapDataObject*>(call.arg(0).object_or_null());
+        MovieClip* clip = self ? self->clip() : nullptr;
+        if (!clip || !bitmap || bitmap->disposed() || call.args.size() < 2) return Value();
+        double depth = call.vm.to_number(call.arg(1), call.swf_version);
+        if (!std::isfinite(depth)) return Value();
+        auto shown = std::make_shared<Bitmap>(0);
+        shown->attached = bitmap->shared_pixels();
+        shown->smoothing = call.vm.to_boolean(call.arg(3), call.swf_version);
+        clip->add_child(std::move(shown), script_depth_base + int(std::clamp(depth, -16384.0, 1048575.0)));
+        return Value();
+    });
     // setMask(clip): this clip shows only where that one covers; null or anything else takes the mask off.
     avm1::define_method(vm, prototype, "setMask", [](NativeCall& call) {
         DisplayObject* obj = object_of_this(call);

@@ -1,5 +1,6 @@
 #include "mv/engine/frame_renderer.h"
 #include "filters/filter.h"
+#include "mv/engine/bitmap.h"
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/display_visitor.h"
@@ -7,6 +8,7 @@
 #include "mv/engine/morph_shape.h"
 #include "mv/engine/movie_clip.h"
 #include "render/layer.h"
+#include "render/paint.h"
 #include "render/shape_painter.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace mv::engine {
 
@@ -121,6 +124,47 @@ class ContentPainter final : public DisplayVisitor {
                                 inner.paint_unchecked(button, *shape);
                             });
         }
+    }
+
+    // Attached BitmapData, a pixel to 20 twips from the origin.
+    void visit(const Bitmap& bitmap) override {
+        if (!bitmap.attached) return;
+        const BitmapPixels& from = *bitmap.attached;
+        const std::uint32_t* pixels = from.pixels();
+        int w = from.width(), h = from.height();
+        swf::Matrix to_device = m_m * swf::Matrix{20, 0, 0, 20, 0, 0};
+        if (!pixels || w <= 0 || h <= 0 || !render::invertible(to_device)) return;
+        if (!device_bounds(swf::Rect{0, w * 20, 0, h * 20}, m_m, bounds_margin).intersects(m_ctx.visible))
+            return;
+        cairo_t* cr = m_ctx.cr;
+        cairo_save(cr);
+        cairo_matrix_t cm = render::to_cairo(to_device);
+        cairo_transform(cr, &cm);
+        cairo_rectangle(cr, 0, 0, w, h);
+        if (m_coverage) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_fill(cr);
+        } else {
+            // Colour transforms apply to a copy; otherwise the bitmap's own pixels are the source.
+            std::vector<std::uint32_t> transformed;
+            int stride = from.stride();
+            if (!m_cx.is_identity()) {
+                transformed.resize(std::size_t(w) * h);
+                for (int y = 0; y < h; ++y)
+                    render::transform_pixels(pixels + std::ptrdiff_t(y) * (stride / 4),
+                                             &transformed[std::size_t(y) * w], std::size_t(w), m_cx);
+                pixels = transformed.data();
+                stride = w * 4;
+            }
+            render::SurfacePtr image(cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), CAIRO_FORMAT_ARGB32, w,
+                h, stride));
+            cairo_set_source_surface(cr, image.get(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr),
+                                     bitmap.smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+            cairo_fill(cr); // while `transformed` still holds the pixels
+        }
+        cairo_restore(cr);
     }
 
   private:
