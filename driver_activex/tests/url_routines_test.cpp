@@ -34,16 +34,12 @@ class Classification : public ActiveXDriverTest {
         ActiveXDriverTest::SetUp();
         FFile = (ScratchFolder() / "Existing Movie.swf").string();
         std::ofstream(FFile) << "movie";
-        FNextToProgram = TestProgramDirectory() + u"mvtest_next_to_program.swf";
-        std::ofstream(WideToUtf8(FNextToProgram)) << "movie";
     }
     void TearDown() override {
         std::remove(FFile.c_str());
-        std::remove(WideToUtf8(FNextToProgram).c_str());
         ActiveXDriverTest::TearDown();
     }
     std::string FFile;
-    std::u16string FNextToProgram;
 };
 
 TEST_F(Classification, UrlFileExistsDecodesAndTakesFileUrls) {
@@ -57,6 +53,14 @@ TEST_F(Classification, UrlFileExistsDecodesAndTakesFileUrls) {
 }
 
 TEST_F(Classification, CreateMonikerRecordsWhatTheBindDelivers) {
+    // Only this test puts a movie beside the program: test processes run side by side, so a file
+    // every test made and removed would vanish under this one.
+    const std::u16string nextToProgram = TestProgramDirectory() + u"mvtest_next_to_program.swf";
+    std::ofstream(WideToUtf8(nextToProgram)) << "movie";
+    struct RemoveAfterwards {
+        std::string Path;
+        ~RemoveAfterwards() { std::remove(Path.c_str()); }
+    } removeAfterwards{WideToUtf8(nextToProgram)};
     TmvFlashList list(nullptr);
     auto* item = static_cast<TmvFlashStream*>(list.GetFlashs()->Add());
     item->SetFlashStore(u"Beer.SWF");
@@ -74,8 +78,8 @@ TEST_F(Classification, CreateMonikerRecordsWhatTheBindDelivers) {
         {prefix + u"beer.swf", S_OK, u"<list>beer.swf"},
         {u"./beer.swf", S_OK, u"<list>beer.swf"},
         {u"ClearOverAll.swf", S_OK, u"<res>ClearOverAll.swf"},
-        {prefix + u"mvtest_next_to_program.swf", S_OK, WideReplaceAll(FNextToProgram, u"\\", u"/")},
-        {u"mvtest_next_to_program.swf", S_OK, WideReplaceAll(FNextToProgram, u"\\", u"/")},
+        {prefix + u"mvtest_next_to_program.swf", S_OK, WideReplaceAll(nextToProgram, u"\\", u"/")},
+        {u"mvtest_next_to_program.swf", S_OK, WideReplaceAll(nextToProgram, u"\\", u"/")},
         {prefix + u"movie.swf", S_OK, u"movie.swf"},
         {prefix + u"./skin.xml", S_OK, u"skin.xml"},
         {prefix + u"<stream>0000002A.flv", S_OK, u"<stream>0000002A.flv"},

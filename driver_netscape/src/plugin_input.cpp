@@ -23,10 +23,16 @@ uint32_t ShiftToMK(TShiftState Shift) {
     return flags;
 }
 
+// The plug-in sets the cursor itself while it handles a mouse event; a host that keeps its own cursor
+// (FDisableFlashCursor) gets it back afterwards.
 void TmvFlashDriverNS::SendEvent(uint16_t Message, uintptr_t WParam, intptr_t LParam) {
     if (!IsAvailable() || !PluginFuncs.event) return;
+    const bool KeepCursor = FDisableFlashCursor && Message >= WM_MOUSEFIRST && Message <= WM_MOUSEWHEEL;
+    const HCURSOR HostCursor = GetCursor();
     NPEvent event{Message, WParam, LParam};
+    std::shared_ptr<bool> alive = FAlive;
     PluginFuncs.event(&FInstance, &event);
+    if (KeepCursor && *alive && GetCursor() != HostCursor) SetCursor(HostCursor);
 }
 
 void TmvFlashDriverNS::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {

@@ -102,6 +102,9 @@ class TmvFlashPlayer : public TGraphicControl, public ImvFlashPlayerMovie {
   protected:
     void Paint() override;
     void CMColorChanged(TMessage& Message) override;
+    // The pointer left the control: the driver sees it move away, outside the control, so that the
+    // movie's buttons roll out and its cursor goes back.
+    void CMMouseLeave(TMessage& Message) override;
 
   private:
     // The two handlers every driver gets: the update handler (FOnUpdateRect) and the background

@@ -107,6 +107,11 @@ void TmvFlashPlayer::MouseMove(TShiftState Shift, int X, int Y) {
     if (FDriver) FDriver->MouseMove(Shift, X, Y);
 }
 
+void TmvFlashPlayer::CMMouseLeave(TMessage& Message) {
+    inherited::CMMouseLeave(Message);
+    if (FDriver) FDriver->MouseMove(TShiftState(), -1, -1);
+}
+
 void TmvFlashPlayer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     inherited::MouseUp(Button, Shift, X, Y);
     if (FDriver) FDriver->MouseUp(Button, Shift, X, Y);

@@ -21,6 +21,7 @@
 #include "movie_download.h"
 #include "mv/engine/movie_player.h"
 #include "mv/face/engine_session.h"
+#include "mv/face/window_input.h"
 #include "mv/sdk/typelib.h"
 #include "win/comobject.h"
 #include "win/comptr.h"
@@ -266,6 +267,8 @@ class FlashControl final
     // Runs an engine operation, then hands what it changed to the site. Failures inside the engine
     // become E_FAIL (E_OUTOFMEMORY for memory).
     HRESULT engine_call(const std::function<void()>& operation);
+    // Hands a mouse, key, character or focus message to the movie; true when it was handled.
+    bool movie_input(UINT msg, WPARAM wParam, LPARAM lParam);
 
     // In-place activation through `site` (the client site unless the caller names another).
     HRESULT activate_in_place(IOleClientSite* site, LPCRECT position);
@@ -290,6 +293,7 @@ class FlashControl final
     MvConnectionPointContainer m_points{unknown()};
     face::EngineSession m_session{static_cast<face::SessionOwner&>(*this)};
     engine::MoviePlayer& m_player = m_session.player();
+    face::WindowInput m_input;
 
     MvComPtr<IOleClientSite> m_site;
     MvComPtr<IOleInPlaceSite> m_inplace_site;

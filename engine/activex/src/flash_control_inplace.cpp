@@ -2,6 +2,8 @@
 #include "control_error.h"
 #include "flash_control.h"
 
+#include "win/user.h"
+
 namespace mv::activex {
 
 HRESULT FlashControl::activate_in_place(IOleClientSite* site, LPCRECT position) {
@@ -78,6 +80,8 @@ HRESULT FlashControl::InPlaceDeactivate() {
     if (!m_inplace_active) return S_OK;
     MvComPtr<IOleObject> keep_alive(this);
     UIDeactivate();
+    // The container stops passing messages on: the movie loses the keyboard and any pointer it held.
+    m_input.handle(m_session, WM_KILLFOCUS, 0, 0);
     m_inplace_active = false;
     m_session.discard_changes();
     MvComPtr<IOleInPlaceSite> site = std::move(m_inplace_site);

@@ -136,7 +136,7 @@ TEST_F(Dispatch, ClipPathMembersFailWithADescriptionAndScriptingWithoutAMovieAns
     EXPECT_EQ(flash->GetVariable(Bstr(u"x"), nullptr), E_POINTER);
 }
 
-TEST_F(Dispatch, WindowMessagesAreHandledOnlyWhereTheControlActs) {
+TEST_F(Dispatch, WithoutAMovieWindowMessagesAreHandledOnlyWhereTheControlActs) {
     MvComPtr<IOleInPlaceObjectWindowless> windowless = container->as<IOleInPlaceObjectWindowless>();
     LRESULT result = 0;
     for (UINT msg :

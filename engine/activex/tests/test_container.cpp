@@ -195,6 +195,16 @@ HRESULT TestContainer::OnInPlaceActivateEx(BOOL*, DWORD dwFlags) {
     return S_OK;
 }
 
+HRESULT TestContainer::SetCapture(BOOL fCapture) {
+    calls.push_back(fCapture ? "SetCapture(true)" : "SetCapture(false)");
+    return S_OK;
+}
+
+HRESULT TestContainer::SetFocus(BOOL fFocus) {
+    calls.push_back(fFocus ? "SetFocus(true)" : "SetFocus(false)");
+    return S_OK;
+}
+
 HRESULT TestContainer::CanWindowlessActivate() {
     calls.push_back("CanWindowlessActivate");
     return S_OK;

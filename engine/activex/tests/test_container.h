@@ -121,9 +121,9 @@ class TestContainer final
     // IOleInPlaceSiteWindowless
     HRESULT CanWindowlessActivate() override;
     HRESULT GetCapture() override { return S_FALSE; }
-    HRESULT SetCapture(BOOL) override { return S_OK; }
+    HRESULT SetCapture(BOOL fCapture) override;
     HRESULT GetFocus() override { return S_OK; }
-    HRESULT SetFocus(BOOL) override { return S_OK; }
+    HRESULT SetFocus(BOOL fFocus) override;
     HRESULT GetDC(LPCRECT, DWORD, HDC* phDC) override;
     HRESULT ReleaseDC(HDC) override { return S_OK; }
     HRESULT InvalidateRect(LPCRECT pRect, BOOL fErase) override;

@@ -123,7 +123,37 @@ TEST(KeyboardFocus, HidingOrRemovingTheFocusedObjectTakesFocusAway) {
                                    "_level0.n > null", "null"}));
 }
 
+// Tab shows the object it focuses as if the pointer were over it, until the pointer really moves;
+// focus coming to the object the pointer is over rolls it out and over again. Escape changes none of it.
+TEST(KeyboardFocus, TabHighlightLastsUntilThePointerMoves) {
+    std::string source = R"as(
+        push "a"; getVariable; push "onRollOver"; defineFunction () { push "a over"; trace }; setMember
+        push "a"; getVariable; push "onRollOut"; defineFunction () { push "a out"; trace }; setMember
+        push "b"; getVariable; push "onRollOver"; defineFunction () { push "b over"; trace }; setMember
+        push "b"; getVariable; push "onRollOut"; defineFunction () { push "b out"; trace }; setMember
+    )as";
+    source += all_tab_enabled;
+    Playing run({{"a", 10, 10}, {"b", 10, 50}}, source);
+    auto step = [&](const InputEvent& event, const char* mark) {
+        run.player.handle_input(event);
+        run.host.log.trace(mark);
+    };
+    step(MouseMove{15, 15}, "moved onto a");
+    step(KeyDown{Key{"Tab", 0}}, "tab");
+    step(MouseMove{15, 15}, "same place");
+    step(KeyDown{Key{"Tab", 0}}, "tab");
+    step(KeyDown{Key{"Escape", 0}}, "escape");
+    step(MouseMove{15, 15}, "same place");
+    step(MouseMove{15, 16}, "moved");
+    Lines rolls; // the fixture's focus lines left out
+    for (const std::string& line : run.traces())
+        if (line.find(" > ") == std::string::npos) rolls.push_back(line);
+    EXPECT_EQ(rolls, (Lines{"a over", "moved onto a", "a out", "a over", "tab", "same place", "a out",
+                            "b over", "tab", "escape", "same place", "b out", "a over", "moved"}));
+}
+
 // A button's key-press actions run when their key goes down, whatever has focus; other keys pass.
+// A key that types a character reaches them as the character typed, not as the key.
 TEST(KeyboardFocus, ButtonKeyPressActionsWaitForTheirKey) {
     constexpr swf::CharacterId shape_id = 1, button_id = 2;
     constexpr std::uint16_t on_left = 1 << 9, on_a = 'a' << 9; // key-press codes sit above the transitions
@@ -137,8 +167,13 @@ TEST(KeyboardFocus, ButtonKeyPressActionsWaitForTheirKey) {
     player.load(b.build());
     for (const Key& key : {Key{"Left", 0}, Key{"Right", 0}, Key{{}, U'a'}, Key{{}, U'b'}}) {
         player.handle_input(KeyDown{key});
+        if (key.character) player.handle_input(TextInput{key.character});
         player.handle_input(KeyUp{key});
     }
+    // A dead key followed by "a" types "ä": no key-press for "a".
+    player.handle_input(KeyDown{Key{{}, U'a'}});
+    player.handle_input(TextInput{U'\u00e4'});
+    player.handle_input(KeyUp{Key{{}, U'a'}});
     EXPECT_EQ(host.log.traces(), (Lines{"left", "a"}));
 }
 

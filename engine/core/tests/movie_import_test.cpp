@@ -70,8 +70,9 @@ TEST_F(Importing, TheFirstFrameWaitsForTheLibraryThenItsSpritePlaysWithItsOwnCha
 
     answer(0, library_bytes());
     player.advance();
-    // The imported sprite's own script ran (by its movie's rules), and the main timeline sees it.
-    EXPECT_EQ(host.log.traces(), (Lines{"main sees a movieclip", "hello from the library"}));
+    // The imported sprite's own script ran (by its movie's rules, placed before the main timeline's
+    // action, so first), and the main timeline sees it.
+    EXPECT_EQ(host.log.traces(), (Lines{"hello from the library", "main sees a movieclip"}));
     EXPECT_TRUE(near(pixel(10, 10), 0xFFFF0000)) << hex(pixel(10, 10)); // the library's square
     EXPECT_TRUE(near(pixel(60, 60), 0xFF0000FF)) << hex(pixel(60, 60)); // the importer's own id 1
     EXPECT_TRUE(host.log.warnings().empty());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace mv::engine {
 namespace {
 
@@ -103,13 +105,18 @@ TEST(MovieScripts, ClipObjectsReadAndMoveTheirClipsAndForgetThemWhenRemoved) {
     EXPECT_EQ(run.traces().back(), "undefined");
 }
 
-// CLIPACTIONS of SWF 6 and later: one handler per (events, script) pair.
+// CLIPACTIONS of SWF 6 and later: one handler per (events, script) pair, after the union of their
+// events.
 std::vector<std::uint8_t> clip_actions(std::vector<std::pair<std::uint32_t, std::string_view>> handlers) {
-    std::vector<std::uint8_t> out{0, 0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> out{0, 0};
     auto put32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             out.push_back(std::uint8_t(v >> (8 * i)));
     };
+    std::uint32_t all = 0;
+    for (auto& [events, source] : handlers)
+        all |= events;
+    put32(all);
     for (auto& [events, source] : handlers) {
         std::vector<std::uint8_t> code = swf::assemble_avm1(source);
         put32(events);
@@ -121,7 +128,8 @@ std::vector<std::uint8_t> clip_actions(std::vector<std::pair<std::uint32_t, std:
 }
 
 // A clip's handlers: onClipEvent blocks and methods, load after its first frame's actions, enterFrame
-// on every later frame before the timeline moves, unload when it leaves (its name still readable).
+// on every later frame ahead of its parent's frame actions, unload when it leaves (its name still
+// readable). The enterFrame of the tick in which its parent removes it is never heard.
 TEST(MovieScripts, ClipEventsReachHandlerBlocksAndMethods) {
     MovieBuilder b(100, 100);
     b.movie.header.version = 8;
@@ -142,7 +150,7 @@ TEST(MovieScripts, ClipEventsReachHandlerBlocksAndMethods) {
     run.player.advance();
     run.player.advance();
     EXPECT_EQ(run.traces(), (Lines{"kid frame 1", "load", "enterFrame block", "onEnterFrame method",
-                                   "frame 2", "enterFrame block", "onEnterFrame method", "unload a"}));
+                                   "frame 2", "unload a"}));
 }
 
 // Clips that scripts make: attached by export name with an init object, empty, duplicated; depths in
@@ -168,6 +176,176 @@ TEST(MovieScripts, PlacedClipsAreConstructedBeforeTheFrameThatPlacedThem) {
                                    "kid frame 1 in b", "load b"}));
 }
 
+// The order of a tick, case by case: what each movie traces on its first frame and the two after.
+TEST(MovieScripts, TheFrameLoopRunsActionsAndEventsInTheReferenceOrder) {
+    constexpr swf::CharacterId other = 3;
+    static constexpr std::string_view trace_name = R"as(push "_name"; getVariable; trace)as";
+    struct Case {
+        const char* what;
+        std::function<void(MovieBuilder&)> build;
+        Lines traces;
+    };
+    const Case cases[] = {
+        {"a sprite shows its first frame at its PlaceObject, between the frame's DoActions",
+         [](MovieBuilder& b) {
+             b.define(sprite(kid, {{actions(R"as(push "kid"; trace)as")}}));
+             b.tag(actions(R"as(push "root before"; trace)as"))
+                 .tag(place(1, kid))
+                 .tag(actions(R"as(push "root after"; trace)as"));
+         },
+         {"root before", "kid", "root after"}},
+        {"children take their turn before the parent, the last placed first whatever its depth",
+         [](MovieBuilder& b) {
+             b.define(sprite(kid, {{}, {actions(trace_name)}}));
+             b.tag(named(2, kid, "placed first")).tag(named(1, kid, "placed last"));
+             b.next_frame().tag(actions(R"as(push "root frame 2"; trace; stop)as"));
+         },
+         {"placed last", "placed first", "root frame 2"}},
+        {"the clip made last goes first anywhere: a new grandchild before its parent's older sibling",
+         [](MovieBuilder& b) {
+             constexpr swf::CharacterId sibling = 4;
+             b.define(sprite(other, {{actions(trace_name)}, {actions(trace_name)}, {actions(trace_name)}}));
+             b.define(sprite(kid, {{actions(trace_name)},
+                                   {actions(trace_name), named(1, other, "g")},
+                                   {actions(trace_name)}}));
+             b.define(sprite(sibling, {{actions(trace_name)}, {actions(trace_name)}, {actions(trace_name)}}));
+             b.tag(named(1, kid, "a")).tag(named(2, sibling, "b"));
+         },
+         {"a", "b", "b", "a", "g", "g", "b", "a"}},
+        {"a clip hears enterFrame before its frame's actions, and loads after its children",
+         [](MovieBuilder& b) {
+             b.define(sprite(other, {{actions(R"as(push "grandchild"; trace)as")}}));
+             b.define(sprite(kid, {{place(1, other)}, {actions(R"as(push "kid frame 2"; trace)as")}}));
+             swf::PlaceObject p = named(1, kid, "kid");
+             p.clip_actions =
+                 clip_actions({{swf::clip_event_load, R"as(push "kid load"; trace)as"},
+                               {swf::clip_event_enter_frame, R"as(push "kid enterFrame"; trace)as"}});
+             b.tag(p);
+             b.next_frame().tag(actions("stop"));
+         },
+         {"grandchild", "kid load", "kid enterFrame", "kid frame 2", "kid enterFrame"}},
+        {"initialize handlers run first, then constructions, each in placement order",
+         [](MovieBuilder& b) {
+             b.define(sprite(kid, {{actions(trace_name)}}));
+             for (auto [depth, name] : {std::pair<std::uint16_t, const char*>{1, "a"}, {2, "b"}}) {
+                 swf::PlaceObject p = named(depth, kid, name);
+                 p.clip_actions =
+                     clip_actions({{swf::clip_event_construct,
+                                    R"as(push "construct "; push "_name"; getVariable; add2; trace)as"},
+                                   {swf::clip_event_initialize,
+                                    R"as(push "initialize "; push "_name"; getVariable; add2; trace)as"}});
+                 b.tag(p);
+             }
+         },
+         {"initialize a", "initialize b", "construct a", "construct b", "a", "b"}},
+        {"a script's jump constructs the clips it places at once after the script; the target frame's "
+         "actions wait behind the frame's others",
+         [](MovieBuilder& b) {
+             b.define(sprite(kid, {{}}));
+             swf::PlaceObject p = named(1, kid, "k");
+             p.clip_actions = clip_actions({{swf::clip_event_construct, R"as(push "construct"; trace)as"}});
+             b.tag(actions(R"as(push "jumping"; trace; gotoFrame 1; stop)as"))
+                 .tag(actions(R"as(push "after the jump"; trace)as"));
+             b.next_frame().tag(p).tag(actions(R"as(push "target frame"; trace)as"));
+         },
+         {"jumping", "construct", "after the jump", "target frame"}},
+        {"a clip's code stops when its parent's timeline removes it",
+         [](MovieBuilder& b) {
+             b.define(sprite(kid, {{actions(R"as(push "before"; trace
+                                               push 2, 1, "_root"; getVariable; push "gotoAndStop"; callMethod; pop
+                                               push "after"; trace)as")}}));
+             b.tag(place(1, kid));
+             b.next_frame().tag(remove(1)).tag(actions(R"as(push "root frame 2"; trace)as"));
+         },
+         {"before", "root frame 2"}},
+    };
+    for (const Case& c : cases) {
+        MovieBuilder b(100, 100);
+        b.movie.header.version = 8;
+        c.build(b);
+        Playing run(b.build());
+        run.player.advance();
+        run.player.advance();
+        EXPECT_EQ(run.traces(), c.traces) << c.what;
+    }
+}
+
+// The union of event flags at the head of CLIPACTIONS decides which events a clip hears, whatever
+// its records say.
+TEST(MovieScripts, OnlyTheEventsOfTheUnionOfFlagsAreHeard) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(sprite(kid, {{}}));
+    swf::PlaceObject p = named(1, kid, "a");
+    p.clip_actions = clip_actions({{swf::clip_event_load, R"as(push "load"; trace)as"},
+                                   {swf::clip_event_enter_frame, R"as(push "enterFrame"; trace)as"}});
+    p.clip_actions[2] = std::uint8_t(swf::clip_event_enter_frame); // the union leaves load out
+    b.tag(p);
+    Playing run(b.build());
+    run.player.advance();
+    EXPECT_EQ(run.traces(), (Lines{"enterFrame"}));
+}
+
+// The blocks one queue run runs share what they leave on the stack and the last constant pool: a
+// block without a pool of its own reads the one before. A new run starts afresh.
+TEST(MovieScripts, TheBlocksOfOneRunShareTheStackAndTheConstantPool) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 6;
+    b.tag(actions(R"as(constantPool "from the pool"; push "left behind")as"))
+        .tag(actions(R"as(trace; push c:0; trace)as"));
+    b.next_frame().tag(actions(R"as(trace; push c:0; trace; stop)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"left behind", "from the pool"}));
+    run.player.advance();
+    EXPECT_EQ(run.traces(), (Lines{"left behind", "from the pool", "undefined", "undefined"}));
+}
+
+// A clip with unload handlers that leaves the stage waits in its parent's list until the next tick,
+// at -32769 minus its depth (where its handlers and the frame's actions see it); one without leaves
+// at once.
+TEST(MovieScripts, AClipWithUnloadHandlersWaitsBelowTheOthersUntilTheNextTick) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(sprite(kid, {{}}));
+    swf::PlaceObject waiting = named(1, kid, "a");
+    waiting.clip_actions =
+        clip_actions({{swf::clip_event_unload,
+                       R"as(push "unload at "; push 0, "this"; getVariable; push "getDepth"; callMethod
+                                      add2; trace)as"}});
+    b.tag(waiting).tag(named(2, kid, "b"));
+    auto report = R"as(
+        push "a"; getVariable; typeOf; trace
+        push 0, "a"; getVariable; push "getDepth"; callMethod; trace
+        push "b"; getVariable; typeOf; trace)as";
+    b.next_frame().tag(remove(1)).tag(remove(2)).tag(actions(report));
+    b.next_frame().tag(actions(report)).tag(actions("stop"));
+    Playing run(b.build());
+    run.player.advance();
+    EXPECT_EQ(run.traces(), (Lines{"unload at -16386", "movieclip", "-16386", "undefined"}));
+    run.player.advance();
+    EXPECT_EQ(run.traces(), (Lines{"unload at -16386", "movieclip", "-16386", "undefined", "undefined",
+                                   "undefined", "undefined"}));
+}
+
+// attachMovie constructs the clip's registered class inside the call, after the init object's
+// members are set and before the clip's first frame.
+TEST(MovieScripts, AttachMovieRunsTheRegisteredConstructorInsideTheCall) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(sprite(kid, {{actions(R"as(push "kid frame 1"; trace)as")}}));
+    b.movie.exports["Kid"] = kid;
+    b.tag(actions(R"as(
+        push "Ctor"
+        defineFunction () { push "constructed with "; push "this"; getVariable; push "v"; getMember; add2; trace }
+        setVariable
+        push "Ctor"; getVariable; push "prototype"; push 0, "MovieClip"; newObject; setMember
+        push "Ctor"; getVariable; push "Kid", 2, "Object"; getVariable; push "registerClass"; callMethod; pop
+        push "v", 7, 1; initObject; push 3, "k", "Kid", 4; push "_root"; getVariable; push "attachMovie"; callMethod; pop
+        push "after attachMovie"; trace)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"constructed with 7", "after attachMovie", "kid frame 1"}));
+}
+
 TEST(MovieScripts, ScriptsMakeDuplicateAndSwapClips) {
     MovieBuilder b(100, 100);
     b.movie.header.version = 8;
@@ -190,6 +368,27 @@ TEST(MovieScripts, ScriptsMakeDuplicateAndSwapClips) {
     const auto& objects = run.player.root()->display_list().objects();
     EXPECT_TRUE(objects.count(script_depth_base + 3) && objects.count(script_depth_base + 5) &&
                 objects.count(script_depth_base + 6));
+}
+
+// attachMovie gives back a clip its registered class has constructed, with the init object's values
+// already set; the clip's first frame still runs after the script.
+TEST(MovieScripts, AttachMovieConstructsTheClipBeforeItReturns) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(sprite(kid, {{actions(R"as(push "kid says "; push "v"; getVariable; stringAdd; trace)as")}}));
+    b.movie.exports["Kid"] = kid;
+    b.tag(actions(R"as(
+        push "KidClass"
+        defineFunction () {
+            push "construct "; push "this"; getVariable; push "v"; getMember; add2; trace
+            push "this"; getVariable; push "made", 1; setMember
+        }
+        setVariable
+        push "KidClass"; getVariable; push "Kid", 2, "Object"; getVariable; push "registerClass"; callMethod; pop
+        push "v", 7, 1; initObject; push 3, "k", "Kid", 4; push "_root"; getVariable; push "attachMovie"; callMethod; pop
+        push "made "; push "k"; getVariable; push "made"; getMember; add2; trace)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"construct 7", "made 1", "kid says 7"}));
 }
 
 // for..in lists a clip's stored members, then its named child clips from the highest depth down.
@@ -251,6 +450,57 @@ TEST(MovieScripts, TextFieldsAreReachedByNameAndShowTheirVariable) {
     EXPECT_EQ(run.traces(),
               (Lines{"_level0.t", "/t", "100", "10", "object", "3", "from the timeline", "from the field",
                      "xy", "true", "false", "null", "16777215", "input", "undefined", "undefined"}));
+}
+
+// An auto-sized field takes the size of its text and the gutter, measured in the movie's own font,
+// keeping the edge or centre autoSize names; textWidth and textHeight read in whole pixels.
+TEST(MovieScripts, AutoSizedFieldsTakeTheirTextsSize) {
+    MovieBuilder b(200, 200);
+    b.movie.header.version = 8;
+    b.define(mono_font(1));
+    b.tag(actions(R"as(
+        push 10, 10, 0, 50, 1, "t", 6; push "_root"; getVariable; push "createTextField"; callMethod; pop
+        push 20, "Mono", 2, "TextFormat"; newObject; push 1, "t"; getVariable; push "setNewTextFormat"; callMethod; pop
+        push "t"; getVariable; push "autoSize", "right"; setMember
+        push "t"; getVariable; push "text", "abc"; setMember
+        push "t"; getVariable; push "_x"; getMember; push " "; add2
+        push "t"; getVariable; push "_width"; getMember; add2; push " "; add2
+        push "t"; getVariable; push "_height"; getMember; add2; push " "; add2
+        push "t"; getVariable; push "textWidth"; getMember; add2; trace
+        push "t"; getVariable; push "autoSize", "center"; setMember
+        push "t"; getVariable; push "text", "a"; setMember
+        push "t"; getVariable; push "_x"; getMember; push " "; add2
+        push "t"; getVariable; push "_width"; getMember; add2; trace
+        push "t"; getVariable; push "autoSize", "none"; setMember
+        push "t"; getVariable; push "text", "abcdef"; setMember
+        push "t"; getVariable; push "_width"; getMember; trace
+    )as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"26 34 24 30", "36 14", "14"}));
+}
+
+// TextFormat.getTextExtent measures in the movie's own font; with a width it wraps as a field of that
+// width would, and the field's width is the one given. What it answers has no prototype.
+TEST(MovieScripts, TextExtentsWrapToTheWidthGiven) {
+    MovieBuilder b(200, 200);
+    b.movie.header.version = 8;
+    b.define(mono_font(1));
+    b.tag(actions(R"as(
+        push "f", 20, "Mono", 2, "TextFormat"; newObject; setVariable
+        push "e", "ab cd efgh", 1, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+        push "e"; getVariable; push "width"; getMember; push " "; add2
+        push "e"; getVariable; push "height"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldWidth"; getMember; add2; trace
+        push "e", 50, "ab cd efgh", 2, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+        push "e"; getVariable; push "width"; getMember; push " "; add2
+        push "e"; getVariable; push "height"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldWidth"; getMember; add2; push " "; add2
+        push "e"; getVariable; push "textFieldHeight"; getMember; add2; trace
+        push "e"; getVariable; trace
+        push "e"; getVariable; push "__proto__"; getMember; trace
+    )as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"100 20 104", "40 60 50 64", "[type Object]", "undefined"}));
 }
 
 } // namespace

@@ -259,4 +259,47 @@ inline void expect_probes(const Canvas& c, std::initializer_list<Probe> probes) 
             << hex(p.expected);
 }
 
+// A DefineFont3 body naming "Mono": the space and every small letter advance half an em.
+inline swf::OpaqueDefinition mono_font(swf::CharacterId id) {
+    swf::BitWriter out;
+    out.u16(id);
+    out.u8(0x80 | 0x04); // HasLayout, WideCodes
+    out.u8(0);
+    out.u8(4);
+    for (char c : std::string_view("Mono"))
+        out.u8(std::uint8_t(c));
+    constexpr std::uint16_t glyphs = 27;
+    out.u16(glyphs);
+    for (std::uint16_t i = 0; i <= glyphs; ++i) // offsets, then the code table's
+        out.u16(std::uint16_t(2 * (glyphs + 1) + i));
+    for (std::uint16_t i = 0; i < glyphs; ++i)
+        out.u8(0); // empty shapes
+    out.u16(' ');
+    for (char32_t c = 'a'; c <= 'z'; ++c)
+        out.u16(std::uint16_t(c));
+    out.u16(16384); // ascent, descent, leading
+    out.u16(4096);
+    out.u16(0);
+    for (std::uint16_t i = 0; i < glyphs; ++i)
+        out.u16(10240);
+    return {id, std::uint16_t(swf::TagCode::define_font3), out.data()};
+}
+
+// A DefineEditText body: an input field of `bounds` (pixels) in "Mono" at 20 pixels, showing `text`.
+inline swf::OpaqueDefinition mono_field(swf::CharacterId id, swf::CharacterId font, swf::Rect bounds,
+                                        std::string text, bool multiline = false, bool word_wrap = false) {
+    swf::BitWriter out;
+    out.u16(id);
+    swf::write_rect(out, {bounds.x_min * 20, bounds.x_max * 20, bounds.y_min * 20, bounds.y_max * 20});
+    out.align();
+    out.u8(0x80 | (word_wrap ? 0x40 : 0) | (multiline ? 0x20 : 0) |
+           0x01); // HasText, WordWrap, Multiline, HasFont
+    out.u8(0);
+    out.u16(font);
+    out.u16(400);
+    out.string(""); // no variable
+    out.string(text);
+    return {id, std::uint16_t(swf::TagCode::define_edit_text), out.data()};
+}
+
 } // namespace mv::engine::test

@@ -69,7 +69,8 @@ TEST(TimelinePlayback, PlaceMoveReplaceRemove) {
     EXPECT_EQ(p.root->current_frame(), 3u);
 }
 
-TEST(TimelinePlayback, MoveOfAnEmptyDepthDoesNothingAndPlainPlaceReplaces) {
+// Neither a move of an empty depth nor a plain placement at an occupied one changes the list.
+TEST(TimelinePlayback, MoveOfAnEmptyDepthAndPlainPlaceAtAnOccupiedOneDoNothing) {
     MovieBuilder b(100, 100);
     b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0))))
         .define(rect_shape(other, 0, 0, 10, 10, solid(rgb(0, 255, 0))));
@@ -77,8 +78,8 @@ TEST(TimelinePlayback, MoveOfAnEmptyDepthDoesNothingAndPlainPlaceReplaces) {
     Playback p(b.build());
     EXPECT_EQ(p.at(3), nullptr);
     ASSERT_NE(p.at(1), nullptr);
-    EXPECT_EQ(p.at(1)->character, other);
-    EXPECT_EQ(p.x_at(1), 0); // a new placement starts from scratch
+    EXPECT_EQ(p.at(1)->character, box);
+    EXPECT_EQ(p.x_at(1), 5);
 }
 
 TEST(TimelinePlayback, BackwardJumpRebuildsAndKeepsPersistentObjects) {
@@ -270,12 +271,46 @@ TEST(TimelinePlayback, ObserversSeeEveryFrameShownButNotThoseJumpedOver) {
     root.enter_first_frame();
     root.goto_frame(3);
     using Seen = std::vector<std::pair<int, size_t>>;
-    EXPECT_EQ(recorder.entered, (Seen{{0, 0}, {1, 0}, {0, 3}}));
+    // The sprite shows its first frame as its PlaceObject runs, inside the frame that places it.
+    EXPECT_EQ(recorder.entered, (Seen{{1, 0}, {0, 0}, {0, 3}}));
     // Control tags of skipped frames still run.
     EXPECT_EQ(recorder.backgrounds, std::vector<swf::Rgba>{rgb(1, 2, 3)});
     recorder.entered.clear();
-    root.step(); // wraps to 0; the sprite persists and moves on
-    EXPECT_EQ(recorder.entered, (Seen{{0, 0}, {1, 1}}));
+    root.step(); // the sprite persists and moves on first; then the main timeline wraps to 0
+    EXPECT_EQ(recorder.entered, (Seen{{1, 1}, {0, 0}}));
+}
+
+// A sprite at its last frame goes back to its first only when its tags ended with End and more than
+// one ShowFrame closed its frames; tags after the last ShowFrame play once as a frame of their own.
+TEST(TimelinePlayback, ASpriteLoopsOnlyWhenItsTagsEndedAfterMoreThanOneShownFrame) {
+    struct Case {
+        const char* what;
+        int frames;
+        bool ended;
+        bool last_frame_open;
+        std::vector<size_t> seen; // the sprite's frame after each of four ticks
+    };
+    const Case cases[] = {
+        {"two frames and End", 2, true, false, {1, 0, 1, 0}},
+        {"no End", 2, false, false, {1, 1, 1, 1}},
+        {"one ShowFrame, then tags", 2, true, true, {1, 1, 1, 1}},
+        {"two ShowFrames, then tags", 3, true, true, {1, 2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        MovieBuilder b(100, 100);
+        swf::Sprite spinning = counting_sprite(spinner, c.frames);
+        spinning.timeline.ended = c.ended;
+        spinning.timeline.last_frame_open = c.last_frame_open;
+        b.define(rect_shape(box, 0, 0, 10, 10, solid(rgb(255, 0, 0)))).define(std::move(spinning));
+        b.tag(place(1, spinner));
+        Playback p(b.build());
+        std::vector<size_t> seen;
+        for (int tick = 0; tick < 4; ++tick) {
+            p.root->step();
+            seen.push_back(p.child_frame(1));
+        }
+        EXPECT_EQ(seen, c.seen) << c.what;
+    }
 }
 
 TEST(TimelinePlayback, SelfNestingSpritesStayBounded) {

@@ -114,9 +114,16 @@ int16_t PluginInstance::handle_event(const NPEvent& event) {
     case WM_SETCURSOR:
         SetCursor(face::load_cursor(m_session.cursor()));
         return 1;
-    default:
-        // Mouse, keys and focus: the engine has no buttons or text fields yet.
-        return 0;
+    default: {
+        // Mouse, keys, characters and focus go to the movie. A windowless plug-in sets the cursor
+        // itself while the pointer moves over it: the movie's cursor follows every mouse event.
+        std::shared_ptr<bool> alive = m_alive;
+        const face::WindowInput::Outcome outcome =
+            m_input.handle(m_session, event.event, event.wParam, event.lParam);
+        if (*alive && outcome.handled && event.event >= WM_MOUSEFIRST && event.event <= WM_MOUSEWHEEL)
+            SetCursor(face::load_cursor(m_session.cursor()));
+        return outcome.handled ? 1 : 0;
+    }
     }
 }
 

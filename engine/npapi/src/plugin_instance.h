@@ -17,6 +17,7 @@
 #include "embed_parameters.h"
 #include "mv/face/engine_session.h"
 #include "mv/face/stream_buffer.h"
+#include "mv/face/window_input.h"
 #include "mv/sdk/npapi_funcs.h"
 #include "win/gdi.h"
 
@@ -94,6 +95,7 @@ class PluginInstance final : public std::enable_shared_from_this<PluginInstance>
     std::string m_user_agent;
     bool m_page_has_window = false;
     face::EngineSession m_session{static_cast<face::SessionOwner&>(*this)};
+    face::WindowInput m_input;
     HDC m_dc = nullptr;
     engine::PixelRect m_viewport{};
     NPObject* m_scriptable = nullptr;

@@ -2,9 +2,11 @@
 // the platform's timers reported as NPN_InvalidateRect, and painting into the DC of the paint event.
 #include "test_browser.h"
 
+#include "support/button_movie.h"
 #include "support/dib_surface.h"
 #include "support/log_capture.h"
 #include "win/clock.h"
+#include "win/user.h"
 
 #include <gtest/gtest.h>
 
@@ -181,14 +183,39 @@ TEST_F(Plugin, APaintDrawsIntoTheEventsDcInsideItsArea) {
     }
 }
 
-TEST_F(Plugin, InputIsNotHandledYetButTheCursorIs) {
-    ASSERT_EQ(browser.create(100, 50), NPERR_NO_ERROR);
-    for (UINT message : {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_KEYDOWN, WM_CHAR, WM_SETFOCUS}) {
-        NPEvent event{static_cast<uint16_t>(message), 0, 0};
-        EXPECT_EQ(browser.plugin.event(browser.instance(), &event), 0) << message;
-    }
-    NPEvent cursor{static_cast<uint16_t>(WM_SETCURSOR), 0, 0};
-    EXPECT_EQ(browser.plugin.event(browser.instance(), &cursor), 1);
+// The stage (100 x 50) twice its size in a 200 x 100 window: the button covers (40..120, 20..60).
+TEST_F(Plugin, InputReachesTheMovieAndTheCursorFollowsThePointer) {
+    browser.sources["button.swf"] = {mv::face::test::button_movie()};
+    ASSERT_EQ(browser.create(200, 100), NPERR_NO_ERROR);
+    DibSurface surface(200, 100, Grey);
+    browser.set_window(surface.dc, 200, 100);
+    auto send = [&](UINT message, uintptr_t wparam, intptr_t lparam) {
+        NPEvent event{static_cast<uint16_t>(message), wparam, lparam};
+        return browser.plugin.event(browser.instance(), &event);
+    };
+    auto cursor = [] { return MvGetStandardCursorId(MvGetCurrentCursor()); };
+    for (UINT message : {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_KEYDOWN, WM_CHAR})
+        EXPECT_EQ(send(message, VK_TAB, MAKELPARAM(60, 40)), 0) << "no movie yet: " << message;
+    ASSERT_TRUE(browser.load("button.swf"));
+
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(send(WM_MOUSEMOVE, 0, MAKELPARAM(10, 10)), 0);
+    EXPECT_EQ(send(WM_MOUSEMOVE, 0, MAKELPARAM(60, 40)), 1);
+    EXPECT_EQ(cursor(), 32649) << "the hand, set by the plug-in itself";
+    EXPECT_EQ(send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 40)), 1);
+    EXPECT_EQ(send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 300)), 1) << "held";
+    EXPECT_EQ(send(WM_LBUTTONUP, 0, MAKELPARAM(300, 300)), 1);
+    EXPECT_EQ(cursor(), 32512);
+    EXPECT_EQ(send(WM_MOUSEMOVE, 0, MAKELPARAM(310, 300)), 0);
+
+    EXPECT_EQ(send(WM_SETFOCUS, 0, 0), 1);
+    EXPECT_EQ(send(WM_KEYDOWN, 'A', 0), 0) << "heard by the listener, but nothing has the focus";
+    EXPECT_EQ(send(WM_KEYDOWN, VK_TAB, 0), 1) << "the button takes the focus";
+    EXPECT_EQ(send(WM_KILLFOCUS, 0, 0), 1);
+
+    NPEvent set_cursor{static_cast<uint16_t>(WM_SETCURSOR), 0, 0};
+    EXPECT_EQ(browser.plugin.event(browser.instance(), &set_cursor), 1);
+    browser.destroy();
 }
 
 } // namespace

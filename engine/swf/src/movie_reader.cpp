@@ -153,7 +153,11 @@ class MovieReader {
                 warn("tag " + std::to_string(static_cast<int>(tag->code)) + " skipped: " + e.what());
             }
         }
-        if (!frame.tags.empty()) timeline.frames.push_back(std::move(frame));
+        if (!frame.tags.empty()) {
+            timeline.frames.push_back(std::move(frame));
+            timeline.last_frame_open = true;
+        }
+        timeline.ended = ended;
         if (!ended && !cut) warn(is_sprite ? "sprite has no End tag" : "movie has no End tag");
         return !cut;
     }
@@ -205,8 +209,9 @@ class MovieReader {
         frame.tags.emplace_back(RawTag{static_cast<std::uint16_t>(code), {body.begin(), body.end()}});
     }
 
-    // ExportAssets: a count, then (character id, name) pairs. The first export of a name wins; a list
-    // cut short keeps the pairs before the cut.
+    // ExportAssets: a count, then (character id, name) pairs. A name exported again names the later
+    // character, as attachMovie finds it in the reference player; a list cut short keeps the pairs
+    // before the cut.
     void read_exports(std::span<const std::uint8_t> body) {
         if (body.size() < 2) return warn("ExportAssets too short");
         std::size_t count = body[0] | body[1] << 8, at = 2;
@@ -218,7 +223,7 @@ class MovieReader {
             if (end == body.end()) return warn("ExportAssets cut short");
             std::string name(body.begin() + std::ptrdiff_t(at), end);
             at = std::size_t(end - body.begin()) + 1;
-            m_movie.exports.emplace(std::move(name), id);
+            m_movie.exports.insert_or_assign(std::move(name), id);
         }
     }
 
@@ -313,6 +318,7 @@ class MovieReader {
         Sprite sprite;
         sprite.id = in.u16();
         sprite.timeline.declared_frame_count = in.u16();
+        sprite.timeline.byte_length = in.remaining();
         read_timeline(in, sprite.timeline, true);
         return sprite;
     }

@@ -1,6 +1,7 @@
 // DefineEditText bodies: the fields each flag announces, and bodies cut short.
 #include "mv/swf/bit_writer.h"
 #include "mv/swf/edit_text.h"
+#include "mv/swf/font_layout.h"
 #include "mv/swf/font_name.h"
 #include "mv/swf/reader.h"
 #include "mv/swf/tag_writer.h"
@@ -67,6 +68,51 @@ TEST(SwfEditText, FontNamesComeFromDefineFont2Bodies) {
     EXPECT_EQ(read_font_name(named), "Arial");
     const std::uint8_t cut[] = {1, 0, 0, 0, 9, 'A'};
     EXPECT_EQ(read_font_name(cut), std::nullopt);
+}
+
+// A DefineFont3 body of two glyphs with empty shapes, wide codes and `flags` besides.
+std::vector<std::uint8_t> font_body(std::uint8_t flags) {
+    BitWriter out;
+    out.u16(4);
+    out.u8(flags | 0x04);
+    out.u8(0);
+    out.u8(4);
+    for (char c : std::string_view("Sans"))
+        out.u8(std::uint8_t(c));
+    out.u16(2);
+    for (std::uint16_t offset : {6, 7, 8}) // two glyphs, then the code table
+        out.u16(offset);
+    out.u8(0); // the shapes: an end record each
+    out.u8(0);
+    out.u16('a');
+    out.u16(0xE9);
+    out.u16(18000); // ascent, descent, leading
+    out.u16(5000);
+    out.u16(std::uint16_t(-100));
+    out.u16(9000); // advances
+    out.u16(11000);
+    out.u16(0); // bounds (empty rects) and kerning are not read
+    return out.data();
+}
+
+TEST(SwfEditText, FontLayoutsGiveMetricsAndAdvancesByCharacter) {
+    std::vector<std::uint8_t> body = font_body(0x80 | 0x01); // HasLayout, Bold
+    std::optional<FontLayout> font = read_font_layout(body, TagCode::define_font3);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->name, "Sans");
+    EXPECT_TRUE(font->bold);
+    EXPECT_FALSE(font->italic);
+    EXPECT_EQ(font->units_per_em, 20480);
+    EXPECT_EQ(font->ascent, 18000);
+    EXPECT_EQ(font->descent, 5000);
+    EXPECT_EQ(font->leading, -100);
+    EXPECT_EQ(font->advances, (std::map<char32_t, double>{{U'a', 9000}, {U'\u00e9', 11000}}));
+    EXPECT_EQ(read_font_layout(body, TagCode::define_font2)->units_per_em, 1024);
+    // No layout, another tag, or a body cut short before the advances end: nothing.
+    EXPECT_EQ(read_font_layout(font_body(0x01), TagCode::define_font3), std::nullopt);
+    EXPECT_EQ(read_font_layout(body, TagCode::define_text), std::nullopt);
+    for (std::size_t size = 0; size < body.size() - 2; ++size)
+        EXPECT_EQ(read_font_layout(std::span(body).first(size), TagCode::define_font3), std::nullopt) << size;
 }
 
 } // namespace

@@ -167,6 +167,8 @@ TEST(SwfReader, SpritesKeepTheirOwnFramesAndLabels) {
     EXPECT_EQ(read->timeline.frames[1].tags.size(), 2u);
     EXPECT_TRUE(read->timeline.frames[2].tags.empty());
     EXPECT_EQ(read->timeline.frame_of_label("spin"), 1u);
+    EXPECT_EQ(read->timeline.byte_length, sprite.body().size() + 2) << "its tags, End included";
+    EXPECT_EQ(movie.timeline.byte_length, 0u);
     EXPECT_FALSE(movie.timeline.frame_of_label("spin")) << "sprite labels stay in the sprite";
     EXPECT_EQ(movie.find<Shape>(20), nullptr) << "find checks the kind";
 }
@@ -202,6 +204,17 @@ TEST(SwfReader, ExportListsCutShortKeepThePairsBeforeTheCut) {
     Movie movie = read_movie(writer.finish(Compression::none));
     EXPECT_EQ(movie.exports, (std::map<std::string, CharacterId>{{"a", 1}, {"b", 2}}));
     EXPECT_EQ(movie.warnings.size(), 1u);
+}
+
+TEST(SwfReader, ANameExportedAgainNamesTheLaterCharacter) {
+    MovieWriter writer = new_movie();
+    const std::vector<std::uint8_t> first = {0x02, 0x00, 0x01, 0x00, 'a', 0, 0x02, 0x00, 'b', 0};
+    const std::vector<std::uint8_t> second = {0x01, 0x00, 0x03, 0x00, 'a', 0};
+    writer.raw_tag(static_cast<std::uint16_t>(TagCode::export_assets), first);
+    writer.raw_tag(static_cast<std::uint16_t>(TagCode::export_assets), second);
+    writer.show_frame();
+    Movie movie = read_movie(writer.finish(Compression::none));
+    EXPECT_EQ(movie.exports, (std::map<std::string, CharacterId>{{"a", 3}, {"b", 2}}));
 }
 
 TEST(SwfReader, ImportListsOfBothFormsAreKeptAndCutOnesKeepThePairsBeforeTheCut) {

@@ -319,6 +319,12 @@ void TControl::WndProc(TMessage& Message) {
     case CM_VISIBLECHANGED:
         CMVisibleChanged(Message);
         break;
+    case CM_MOUSEENTER:
+        CMMouseEnter(Message);
+        break;
+    case CM_MOUSELEAVE:
+        CMMouseLeave(Message);
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
@@ -367,6 +373,10 @@ void TControl::WndProc(TMessage& Message) {
 void TControl::CMColorChanged(TMessage&) {
     Invalidate();
 }
+
+void TControl::CMMouseEnter(TMessage&) {}
+
+void TControl::CMMouseLeave(TMessage&) {}
 
 void TControl::CMParentColorChanged(TMessage& Message) {
     if (!FParentColor || !FParent) return;

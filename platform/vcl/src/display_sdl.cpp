@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 namespace vcl_display {
 
@@ -110,8 +111,59 @@ HWND FormOf(uint32_t windowId) {
     return it == g_windows.end() ? nullptr : it->second->form;
 }
 
-// Translates pending SDL events into posted window messages; never blocks.
+// The SDL cursor that stands for a standard cursor of the platform; the arrow for any other.
+SDL_SystemCursor SystemCursor(WORD StandardId) {
+    switch (StandardId) {
+    case 32513:
+        return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514:
+        return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515:
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642:
+        return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643:
+        return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644:
+        return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645:
+        return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646:
+        return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648:
+        return SDL_SYSTEM_CURSOR_NO;
+    case 32649:
+        return SDL_SYSTEM_CURSOR_HAND;
+    case 32650:
+        return SDL_SYSTEM_CURSOR_WAITARROW;
+    default:
+        return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+struct CursorDeleter {
+    void operator()(SDL_Cursor* Cursor) const { SDL_FreeCursor(Cursor); }
+};
+std::unique_ptr<SDL_Cursor, CursorDeleter> g_cursor;
+HCURSOR g_shownCursor = nullptr;
+
+// Shows over the windows the cursor the application set last (SetCursor, as a control does over its
+// area), once it has changed.
+void ShowCurrentCursor() {
+    HCURSOR current = MvGetCurrentCursor();
+    if (current == g_shownCursor) return;
+    g_shownCursor = current;
+    std::unique_ptr<SDL_Cursor, CursorDeleter> cursor(
+        SDL_CreateSystemCursor(SystemCursor(MvGetStandardCursorId(current))));
+    if (!cursor) return;
+    SDL_SetCursor(cursor.get());
+    g_cursor = std::move(cursor);
+}
+
+// Translates pending SDL events into posted window messages; never blocks. The cursor that handling
+// the messages before set is shown first.
 void Pump() {
+    ShowCurrentCursor();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -182,6 +234,7 @@ void Pump() {
                     h, WM_SIZE, 0,
                     MAKELPARAM(static_cast<WORD>(e.window.data1), static_cast<WORD>(e.window.data2)));
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) InvalidateRect(h, nullptr, FALSE);
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) PostMessageW(h, WM_MOUSELEAVE, 0, 0);
             break;
         }
         default:
@@ -288,6 +341,8 @@ void Shutdown() {
         delete w;
     }
     g_windows.clear();
+    g_cursor.reset();
+    g_shownCursor = nullptr;
     if (g_pumpId) MvRemoveEventSource(g_pumpId);
     g_pumpId = 0;
     MvSetTranslateKeys(true);

@@ -310,6 +310,17 @@ uint32_t TCustomForm::DisplayWindowId() const {
 void TCustomForm::ControlRemoved(TControl* AControl) {
     if (FCaptureControl == AControl) FCaptureControl = nullptr;
     if (FActiveControl == AControl) FActiveControl = nullptr;
+    if (FMouseControl == AControl) FMouseControl = nullptr;
+}
+
+void TCustomForm::SetMouseControl(TControl* AControl) {
+    if (AControl == FMouseControl) return;
+    TControl* left = FMouseControl;
+    FMouseControl = AControl;
+    if (left) left->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(left));
+    // The leaving control may have removed the new one meanwhile.
+    if (AControl && FMouseControl == AControl)
+        AControl->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(AControl));
 }
 
 void TCustomForm::RouteMouse(UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -318,7 +329,10 @@ void TCustomForm::RouteMouse(UINT Msg, WPARAM WParam, LPARAM LParam) {
                 Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK;
     bool up = Msg == WM_LBUTTONUP || Msg == WM_RBUTTONUP || Msg == WM_MBUTTONUP;
     TControl* target = FCaptureControl;
-    if (!target) target = ControlAtPos(p, false, true);
+    if (!target) {
+        target = ControlAtPos(p, false, true);
+        SetMouseControl(target);
+    }
     if (!target) target = this;
     if (down && !FCaptureControl) {
         FCaptureControl = target;
@@ -331,6 +345,8 @@ void TCustomForm::RouteMouse(UINT Msg, WPARAM WParam, LPARAM LParam) {
     if (up && (WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) {
         FCaptureControl = nullptr;
         if (FHandle && GetCapture() == FHandle) ReleaseCapture();
+        // Released away from the control that held the pointer: it hears now that the pointer left.
+        SetMouseControl(ControlAtPos(p, false, true));
     }
 }
 
@@ -357,6 +373,9 @@ LRESULT TCustomForm::WindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
         RouteMouse(Msg, WParam, LParam);
+        return 0;
+    case WM_MOUSELEAVE:
+        if (!FCaptureControl) SetMouseControl(nullptr);
         return 0;
     case WM_MOUSEWHEEL: {
         TPoint screen(GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));

@@ -144,6 +144,48 @@ TEST_F(ControlsTest, MouseGoesToTheControlUnderThePointerAndStaysWithItWhileCapt
     EXPECT_EQ(form->Log.back(), "wheel Panel1 -120");
 }
 
+TEST_F(ControlsTest, TheControlUnderThePointerHearsItComeAndGo) {
+    std::vector<std::string> log;
+    struct Probe : TGraphicControl {
+        Probe(TComponent* AOwner, std::string AName, std::vector<std::string>& ALog)
+            : TGraphicControl(AOwner), Name(std::move(AName)), Log(ALog) {}
+        void CMMouseEnter(TMessage&) override { Log.push_back("enter " + Name); }
+        void CMMouseLeave(TMessage&) override { Log.push_back("leave " + Name); }
+        std::string Name;
+        std::vector<std::string>& Log;
+    };
+    auto* a = new Probe(form, "a", log);
+    a->SetParent(form);
+    a->SetBounds(160, 100, 15, 15);
+    auto* b = new Probe(form, "b", log);
+    b->SetParent(form);
+    b->SetBounds(180, 100, 15, 15);
+    form->Show();
+
+    Send(WM_MOUSEMOVE, 0, 165, 105);
+    Send(WM_MOUSEMOVE, 0, 166, 105); // still over a: nothing new
+    Send(WM_MOUSEMOVE, 0, 185, 105);
+    Send(WM_MOUSEMOVE, 0, 178, 105); // between the two, over the form
+    EXPECT_EQ(log, (std::vector<std::string>{"enter a", "leave a", "enter b", "leave b"}));
+    log.clear();
+
+    // A control that holds the pointer hears that it left only once the button goes up.
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 165, 105);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 185, 105);
+    EXPECT_EQ(log, std::vector<std::string>{"enter a"});
+    Send(WM_LBUTTONUP, 0, 185, 105);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter a", "leave a", "enter b"}));
+    log.clear();
+
+    // The pointer leaving the window leaves the control; a control that goes is forgotten.
+    form->WindowMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(log, std::vector<std::string>{"leave b"});
+    Send(WM_MOUSEMOVE, 0, 165, 105);
+    delete a;
+    Send(WM_MOUSEMOVE, 0, 185, 105);
+    EXPECT_EQ(log, (std::vector<std::string>{"leave b", "enter a", "enter b"}));
+}
+
 TEST_F(ControlsTest, ErrorsInMessageHandlersReachTheStandardExceptionHandler) {
     form->Show();
     form->ThrowOnMouseDown = true;

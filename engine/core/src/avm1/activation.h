@@ -54,7 +54,11 @@ struct Activation {
     // target timeline.
     bool this_by_name = true;
     bool constructing = false; // a function run by `new`
-    Object* locals = nullptr;  // a function's activation object; null for timeline code
+    // Code run on a clip on the stage: it stops when the clip's parent's timeline removes the clip.
+    bool ends_with_clip = false;
+    // A block run while blocks share the stack: it reads what the one before left and leaves its own.
+    bool carries_stack = false;
+    Object* locals = nullptr; // a function's activation object; null for timeline code
     Object* callee = nullptr;
     // The prototype object the running method was found on; `super` starts above it.
     Object* home = nullptr;

@@ -80,6 +80,9 @@ class ClipInterface {
     // "/a/b" (the root of level 0: "/", of another level: "_level1").
     virtual std::string slash_path() const = 0;
     virtual bool on_stage() const = 0;
+    // Whether the clip's running timeline code stops: it left the stage by its parent's timeline (a
+    // clip that a script removed lets the code that removed it run on).
+    virtual bool code_stops() const { return !on_stage(); }
 
     // --- Changes ---
     virtual void remove() = 0;

@@ -71,24 +71,31 @@ Interpreter::RunScope::RunScope(Interpreter& interpreter) : m_interpreter(interp
     if (m_interpreter.m_run_depth++ == 0) {
         m_interpreter.m_actions = 0;
         m_interpreter.m_call_depth = 0;
-        m_interpreter.m_stack.clear();
+        if (!m_interpreter.m_carrying) m_interpreter.m_stack.clear();
     }
 }
 
 Interpreter::RunScope::~RunScope() {
-    if (--m_interpreter.m_run_depth == 0) m_interpreter.m_stack.clear();
+    if (--m_interpreter.m_run_depth == 0 && !m_interpreter.m_carrying) m_interpreter.m_stack.clear();
+}
+
+void Interpreter::set_carrying(bool carrying) {
+    m_carrying = carrying;
+    if (carrying) return;
+    m_carried_constants.reset();
+    if (m_run_depth == 0) m_stack.clear();
 }
 
 // Registers a frame as the innermost one while it runs, and drops what it left on the stack.
 class Interpreter::FrameScope {
   public:
     FrameScope(Interpreter& interpreter, Activation& frame) : m_interpreter(interpreter), m_frame(frame) {
-        frame.stack_base = interpreter.m_stack.size();
+        frame.stack_base = frame.carries_stack ? 0 : interpreter.m_stack.size();
         interpreter.m_frames.push_back(&frame);
     }
     ~FrameScope() {
         m_interpreter.m_frames.pop_back();
-        if (m_interpreter.m_stack.size() > m_frame.stack_base)
+        if (!m_frame.carries_stack && m_interpreter.m_stack.size() > m_frame.stack_base)
             m_interpreter.m_stack.resize(m_frame.stack_base);
     }
 
@@ -108,6 +115,17 @@ Completion Interpreter::run(const ActionBlock& block, Object& clip) {
     if (!block.bytes || block.begin > block.end || block.end > block.bytes->size()) return Completion::normal;
     RunScope run_scope(*this);
     Activation frame = timeline_frame(block, clip);
+    ClipInterface* base = clip.as_clip();
+    frame.ends_with_clip = base && base->on_stage();
+    frame.carries_stack = m_carrying && m_run_depth == 1;
+    if (frame.carries_stack && m_carried_constants) frame.constants = m_carried_constants;
+    struct KeepConstants {
+        Interpreter& interpreter;
+        Activation& frame;
+        ~KeepConstants() {
+            if (frame.carries_stack) interpreter.m_carried_constants = frame.constants;
+        }
+    } keep{*this, frame};
     try {
         execute(frame);
     } catch (const ScriptThrow& thrown) {
@@ -215,6 +233,7 @@ void Interpreter::execute(Activation& frame) {
             if (!handle_throw(frame, thrown.value)) throw;
         }
         if (frame.result) return;
+        if (frame.ends_with_clip && frame.original_target->as_clip()->code_stops()) return;
     }
 }
 
@@ -402,11 +421,14 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
         break;
     case ActionCode::set_target2: {
         // A clip is taken by its path (so a clip that replaced it under the same name is found);
-        // anything else by its string.
+        // undefined (a name that was not found) as the script's own timeline; anything else by its
+        // string.
         Value target = pop(frame);
         Object* object = target.object_or_null();
         ClipInterface* named = object ? object->as_clip() : nullptr;
-        set_target(frame, named ? named->target_path() : text(target));
+        set_target(frame, named                   ? named->target_path()
+                          : target.is_undefined() ? std::string()
+                                                  : text(target));
         break;
     }
 
@@ -578,7 +600,7 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
     case ActionCode::get_property: {
         int index = property_index(number(pop(frame)));
         Value target = pop(frame);
-        Object* object = resolve_target_value(frame, target);
+        Object* object = resolve_property_target(frame, target);
         std::string_view name = display_property_name(index);
         push(frame, object && !name.empty() ? m_vm.get_member(object, name, version) : Value());
         break;
@@ -587,7 +609,7 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
         Value value = pop(frame);
         int index = property_index(number(pop(frame)));
         Value target = pop(frame);
-        Object* object = resolve_target_value(frame, target);
+        Object* object = resolve_property_target(frame, target);
         std::string_view name = display_property_name(index);
         if (object && !name.empty()) m_vm.set_member(object, name, value, version);
         break;

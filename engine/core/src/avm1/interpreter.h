@@ -59,6 +59,10 @@ class Interpreter {
     }
 
     bool running() const { return m_run_depth > 0; }
+    // While on, the blocks run one after another share what each leaves behind: the values on the
+    // stack and the last constant pool (a block without a pool of its own reads the one before). Off
+    // drops both.
+    void set_carrying(bool carrying);
     Object* current_target() const;
     // Whether the innermost running script function was called by `new`.
     bool constructing() const { return !m_frames.empty() && m_frames.back()->constructing; }
@@ -162,6 +166,10 @@ class Interpreter {
     // resolve() as seen from the script's own timeline (setTarget's paths).
     Object* resolve_from_own_timeline(Activation& frame, std::string_view path);
     Object* resolve_target_value(Activation& frame, const Value& target);
+    // GetProperty/SetProperty's target: a path through the display list from the current target
+    // (when setTarget found none, or it left the stage, from where live() leads from the script's
+    // own timeline), never a variable of the scope chain.
+    Object* resolve_property_target(Activation& frame, const Value& target);
     void set_target(Activation& frame, std::string_view path);
     void set_target_object(Activation& frame, Object* target);
 
@@ -171,6 +179,8 @@ class Interpreter {
     std::uint64_t m_actions = 0;
     std::vector<Value> m_stack;
     std::vector<Activation*> m_frames;
+    bool m_carrying = false;
+    std::shared_ptr<const std::vector<std::string>> m_carried_constants;
 };
 
 } // namespace mv::engine::avm1

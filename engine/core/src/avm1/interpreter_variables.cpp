@@ -164,6 +164,13 @@ Object* Interpreter::resolve_target_value(Activation& frame, const Value& target
     return path.empty() ? live(frame, frame.target) : resolve(frame, path);
 }
 
+Object* Interpreter::resolve_property_target(Activation& frame, const Value& target) {
+    if (Object* object = target.object_or_null()) return object;
+    std::string path = m_vm.to_string(target, frame.version);
+    Object* base = live(frame, frame.target ? frame.target : frame.original_target);
+    return path.empty() ? base : resolve_path(m_vm, base, path, frame.version, nullptr);
+}
+
 void Interpreter::set_target(Activation& frame, std::string_view path) {
     if (path.empty()) {
         set_target_object(frame, frame.original_target);

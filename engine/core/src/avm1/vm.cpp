@@ -54,6 +54,10 @@ Completion Vm::run(const ActionBlock& block, Object& clip) {
     return m_interpreter->run(block, clip);
 }
 
+void Vm::carry_between_blocks(bool carry) {
+    m_interpreter->set_carrying(carry);
+}
+
 Value Vm::call(const Value& function, const Value& this_value, std::span<const Value> args) {
     Object* callee = function.object_or_null();
     if (!callee || !callee->as_function()) return Value();

@@ -83,6 +83,9 @@ class Vm {
     // chain is the global object then the clip, `this` is the clip, and variables go to the clip.
     // Inside another run (a native calling back), it runs nested under that run's limits.
     Completion run(const ActionBlock& block, Object& clip);
+    // While on, the blocks run() runs share the stack and the constant pool, as the blocks one queue
+    // run runs do in the reference player; off drops what they left.
+    void carry_between_blocks(bool carry);
     // Calls `function` (anything not a function: returns undefined). From outside a run this is a run
     // of its own (limits, logging); from inside, a nested call whose exceptions propagate.
     Value call(const Value& function, const Value& this_value, std::span<const Value> args);

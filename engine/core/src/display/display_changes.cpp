@@ -4,6 +4,7 @@
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/movie_clip.h"
+#include "mv/engine/video.h"
 
 #include <bit>
 #include <cmath>
@@ -139,6 +140,8 @@ struct Collector {
             item.matrix = m;
             item.color_transform = cx;
             item.ratio = obj.ratio;
+            if (obj.kind() == DisplayKind::video)
+                item.picture = static_cast<const Video&>(obj).attached_serial();
             item.context_key = context_key;
             item.bounds = grown(device_bounds(*bounds, to_device * m, bounds_margin), reach);
             out.push_back(std::move(item));

@@ -1,5 +1,6 @@
 #include "mv/engine/display_geometry.h"
 
+#include "media/video_stream_definition.h"
 #include "mv/engine/button.h"
 #include "mv/engine/edit_text.h"
 #include "mv/engine/movie_clip.h"
@@ -11,7 +12,8 @@
 namespace mv::engine {
 
 swf::ColorTransform combine(const swf::ColorTransform& outer, const swf::ColorTransform& inner) {
-    auto term = [](long v) { return std::int16_t(std::clamp<long>(v, INT16_MIN, INT16_MAX)); };
+    // Each term is kept in 16 bits as it is composed, so one out of range wraps around.
+    auto term = [](long v) { return static_cast<std::int16_t>(v); };
     auto mult = [&](int o, int i) { return term((long(o) * i) >> 8); };
     auto add = [&](int o_mult, int i_add, int o_add) { return term(((long(i_add) * o_mult) >> 8) + o_add); };
     swf::ColorTransform c;
@@ -34,6 +36,10 @@ std::optional<swf::Rect> character_bounds(const swf::Movie& movie, swf::Characte
         return swf::Rect{std::min(a.x_min, b.x_min), std::max(a.x_max, b.x_max), std::min(a.y_min, b.y_min),
                          std::max(a.y_max, b.y_max)};
     }
+    if (const auto* opaque = movie.find<swf::OpaqueDefinition>(id);
+        opaque && opaque->tag() == swf::TagCode::define_video_stream)
+        if (auto video = media::read_video_stream_definition(opaque->data))
+            return swf::Rect{0, swf::Twips(video->width * 20), 0, swf::Twips(video->height * 20)};
     return std::nullopt;
 }
 

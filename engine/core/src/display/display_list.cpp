@@ -16,12 +16,8 @@ DisplayObject* DisplayList::place(const swf::PlaceObject& tag, std::size_t frame
             it->second = std::move(fresh);
         }
     } else {
-        // A plain placement puts a new object at the depth, dropping whatever was there.
-        if (!tag.character) return nullptr;
-        if (it != m_objects.end()) {
-            m_objects.erase(it);
-            it = m_objects.end();
-        }
+        // A plain placement needs a free depth: at an occupied one it fails, and what is there stays.
+        if (!tag.character || it != m_objects.end()) return nullptr;
     }
     if (it == m_objects.end()) {
         std::shared_ptr<DisplayObject> fresh = make(*tag.character);

@@ -112,6 +112,7 @@ void EditText::set_text(std::u16string_view text) {
     m_runs.clear();
     std::u16string normalized = normalized_breaks(text);
     if (!normalized.empty()) m_runs.push_back({std::move(normalized), m_new_format});
+    clamp_selection();
 }
 
 void EditText::replace_text(std::size_t begin, std::size_t end, std::u16string_view text) {
@@ -125,6 +126,7 @@ void EditText::replace_text(std::size_t begin, std::size_t end, std::u16string_v
     if (!normalized.empty())
         m_runs.insert(m_runs.begin() + std::ptrdiff_t(first), TextRun{std::move(normalized), m_new_format});
     merge_runs();
+    clamp_selection();
 }
 
 void EditText::set_runs(std::vector<TextRun> runs) {
@@ -132,6 +134,7 @@ void EditText::set_runs(std::vector<TextRun> runs) {
     for (TextRun& run : m_runs)
         run.text = normalized_breaks(run.text);
     merge_runs();
+    clamp_selection();
 }
 
 TextFormat EditText::format_of(std::size_t begin, std::size_t end) const {
@@ -181,6 +184,21 @@ void EditText::set_format(std::size_t begin, std::size_t end, const TextFormat& 
     for (std::size_t i = first; i < last; ++i)
         m_runs[i].format.apply(paragraph);
     merge_runs();
+}
+
+void EditText::select(std::size_t anchor, std::size_t caret) {
+    m_selection = {anchor, caret};
+    clamp_selection();
+}
+
+void EditText::clamp_selection() {
+    std::size_t size = length();
+    m_selection.anchor = std::min(m_selection.anchor, size);
+    m_selection.caret = std::min(m_selection.caret, size);
+    if (composition) {
+        composition->end = std::min(composition->end, size);
+        composition->begin = std::min(composition->begin, composition->end);
+    }
 }
 
 void EditText::merge_runs() {

@@ -11,13 +11,13 @@ namespace mv::engine {
 
 namespace {
 
-std::optional<std::string> font_name(const swf::Movie& movie, swf::CharacterId id) {
+const swf::OpaqueDefinition* font_tag(const swf::Movie& movie, swf::CharacterId id) {
     auto it = movie.dictionary.find(id);
-    if (it == movie.dictionary.end()) return std::nullopt;
+    if (it == movie.dictionary.end()) return nullptr;
     const auto* font = std::get_if<swf::OpaqueDefinition>(&it->second);
     if (!font || (font->tag() != swf::TagCode::define_font2 && font->tag() != swf::TagCode::define_font3))
-        return std::nullopt;
-    return swf::read_font_name(font->data);
+        return nullptr;
+    return font;
 }
 
 } // namespace
@@ -29,9 +29,9 @@ std::shared_ptr<EditText> make_edit_text(const swf::OpaqueDefinition& tag, const
     } catch (const swf::SwfError&) {
         return std::make_shared<EditText>(tag.id, swf::Rect{});
     }
-    std::optional<std::string> font;
-    if (definition.font_id) font = font_name(movie, *definition.font_id);
-    auto field = std::make_shared<EditText>(definition, std::move(font));
+    const swf::OpaqueDefinition* font = definition.font_id ? font_tag(movie, *definition.font_id) : nullptr;
+    auto field = std::make_shared<EditText>(definition, font ? swf::read_font_name(font->data)
+                                                             : std::optional<std::string>());
     if (definition.initial_text)
         set_field_text(*field, *definition.initial_text, definition.html, movie.header.version);
     return field;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -88,10 +89,27 @@ class FaceCache {
 
 struct Line {
     double width = 0, ascent = 0, descent = 0;
+    std::optional<TextAlign> align; // of the paragraph, from the first text on the line
 };
 
-// Adds `text` in `format` to the lines, starting a new one at each break.
-void measure_into(std::vector<Line>& lines, std::u16string_view text, const TextFormat& given) {
+std::optional<double> layout_advance(const swf::FontLayout& layout, char32_t c) {
+    auto it = layout.advances.find(c);
+    return it == layout.advances.end() ? std::nullopt : std::optional<double>(it->second);
+}
+
+// Where a code unit lies: on which line, from where to where across it.
+struct Placed {
+    std::size_t line = 0;
+    double left = 0, right = 0;
+    double ascent = 0, descent = 0; // of the font it is set in
+    bool line_break = false, space = false;
+    bool pair_tail = false; // the second half of a surrogate pair
+};
+
+// Adds `text` in `format` to the lines, starting a new one at each break; with `placed`, also where
+// each of its code units lies (both of a surrogate pair alike).
+void measure_into(std::vector<Line>& lines, std::u16string_view text, const TextFormat& given,
+                  const MovieFonts& fonts, std::vector<Placed>* placed = nullptr) {
     TextFormat format = TextFormat::field_default();
     format.apply(given);
     double size = std::clamp(*format.size, 0.0, 1000.0);
@@ -103,10 +121,21 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
         ascent = face->size->metrics.ascender / 64.0;
         descent = -face->size->metrics.descender / 64.0;
     }
+    // The movie's own layout of the face, when it gives one, speaks for it.
+    const swf::FontLayout* layout = fonts.find(*format.font, *format.bold, *format.italic);
+    double em = layout ? size / layout->units_per_em : 0;
+    if (layout) {
+        ascent = layout->ascent * em;
+        descent = layout->descent * em;
+    }
     if (lines.empty()) lines.emplace_back();
     FT_UInt previous = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        if (!lines.back().align) lines.back().align = format.align;
+        if (placed)
+            placed->push_back({lines.size() - 1, lines.back().width, lines.back().width, ascent, descent,
+                               c == u'\r' || c == u'\n', c == u' '});
         if (c == u'\r' || c == u'\n') {
             Line& line = lines.back();
             line.ascent = std::max(line.ascent, ascent);
@@ -115,13 +144,19 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
             previous = 0;
             continue;
         }
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        bool pair =
+            c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         Line& line = lines.back();
         line.ascent = std::max(line.ascent, ascent);
         line.descent = std::max(line.descent, descent);
         double advance = size * 0.5;
-        if (face && size > 0) {
+        std::optional<double> own = layout ? layout_advance(*layout, c) : std::nullopt;
+        if (own) {
+            // The player keeps these advances in whole twips, cut down.
+            advance = std::floor(*own * em * swf::twips_per_pixel) / swf::twips_per_pixel;
+            previous = 0;
+        } else if (face && size > 0) {
             FT_UInt glyph = FT_Get_Char_Index(face, c);
             if (*format.kerning && previous && glyph && FT_HAS_KERNING(face)) {
                 FT_Vector kern{};
@@ -132,6 +167,13 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
             previous = glyph;
         }
         line.width += advance + *format.letter_spacing;
+        if (placed) {
+            placed->back().right = line.width;
+            if (pair) {
+                placed->push_back(placed->back());
+                placed->back().pair_tail = true;
+            }
+        }
     }
 }
 
@@ -150,18 +192,163 @@ TextExtent extent_of(const std::vector<Line>& lines, double leading) {
 
 } // namespace
 
-TextExtent measure_text(std::u16string_view text, const TextFormat& format) {
+namespace {
+
+constexpr double gutter = 2; // pixels between the box and the text, on every side
+
+// A field's text set line under line, with where each code unit lies.
+struct FieldLayout {
     std::vector<Line> lines;
-    measure_into(lines, text, format);
-    return extent_of(lines, format.leading.value_or(0));
+    std::vector<Placed> placed;
+    double leading = 0, left = gutter; // the gap between lines; where lines start across the box
+    double room = 0;                   // the width lines are aligned in
+    // Where `line` starts across the box: right or centre aligned lines move into the room they leave.
+    double start(std::size_t line) const {
+        if (line >= lines.size()) return left;
+        double spare = std::max(0.0, room - lines[line].width);
+        TextAlign align = lines[line].align.value_or(TextAlign::left);
+        return left + (align == TextAlign::right ? spare : align == TextAlign::center ? spare / 2 : 0);
+    }
+    double top(std::size_t line) const {
+        double y = gutter;
+        for (std::size_t i = 0; i < line && i < lines.size(); ++i)
+            y += lines[i].ascent + lines[i].descent + leading;
+        return y;
+    }
+};
+
+// Breaks the lines that run past `room`: after the last space before the edge (spaces hang past it),
+// or before the character that crosses it when the line has no space.
+void wrap(FieldLayout& layout) {
+    std::vector<Line> wrapped;
+    std::vector<Placed>& placed = layout.placed;
+    std::size_t i = 0;
+    for (std::size_t source = 0; source < layout.lines.size(); ++source) {
+        std::size_t end = i;
+        while (end < placed.size() && placed[end].line == source)
+            ++end;
+        if (end == i) {
+            wrapped.push_back(layout.lines[source]);
+            continue;
+        }
+        // [i, end) is the line as set; cut it into lines that fit.
+        for (std::size_t first = i; first < end;) {
+            double origin = placed[first].left;
+            std::size_t next = end;
+            for (std::size_t k = first + 1; k < end; ++k) {
+                const Placed& p = placed[k];
+                if (p.line_break || p.space || p.pair_tail || p.right - origin <= layout.room) continue;
+                std::size_t cut = k;
+                for (std::size_t j = k; j > first; --j)
+                    if (placed[j - 1].space) {
+                        cut = j;
+                        break;
+                    }
+                next = cut;
+                break;
+            }
+            Line line;
+            line.align = layout.lines[source].align;
+            for (std::size_t k = first; k < next; ++k) {
+                Placed& p = placed[k];
+                p.line = wrapped.size();
+                p.left -= origin;
+                p.right -= origin;
+                line.width = std::max(line.width, p.right);
+                line.ascent = std::max(line.ascent, p.ascent);
+                line.descent = std::max(line.descent, p.descent);
+            }
+            wrapped.push_back(line);
+            first = next;
+        }
+        i = end;
+    }
+    layout.lines = std::move(wrapped);
 }
 
-TextExtent measure_field(const EditText& field) {
-    std::vector<Line> lines;
+FieldLayout layout_of(const EditText& field, const MovieFonts& fonts) {
+    FieldLayout layout;
     for (const TextRun& run : field.runs())
-        measure_into(lines, run.text, run.format);
+        measure_into(layout.lines, run.text, run.format, fonts, &layout.placed);
+    if (!field.runs().empty()) {
+        const TextFormat& first = field.runs().front().format;
+        layout.leading = first.leading.value_or(0);
+        layout.left += first.left_margin.value_or(0);
+        double box = (field.bounds.x_max - field.bounds.x_min) / swf::twips_per_pixel;
+        layout.room = box - 2 * gutter - first.left_margin.value_or(0) - first.right_margin.value_or(0);
+    }
+    if (field.word_wrap && layout.room > 0) wrap(layout);
+    return layout;
+}
+
+// The boundary nearest to `x` (from the box's left edge) on `line`.
+std::size_t index_on_line(const FieldLayout& layout, std::size_t line, double x) {
+    const std::vector<Placed>& placed = layout.placed;
+    x -= layout.start(line);
+    std::size_t nearest = placed.size();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (placed[i].line < line) continue;
+        // Past the line's last character: before its break.
+        if (placed[i].line > line || placed[i].line_break) return i;
+        if (x < (placed[i].left + placed[i].right) / 2) return i;
+        nearest = i + 1;
+    }
+    return nearest;
+}
+
+} // namespace
+
+TextExtent measure_text(std::u16string_view text, const TextFormat& format, const MovieFonts& fonts,
+                        std::optional<double> box_width) {
+    FieldLayout layout;
+    measure_into(layout.lines, text, format, fonts, &layout.placed);
+    layout.leading = format.leading.value_or(0);
+    if (box_width) {
+        layout.room = *box_width - 2 * gutter;
+        if (layout.room > 0) wrap(layout);
+    }
+    return extent_of(layout.lines, layout.leading);
+}
+
+TextExtent measure_field(const EditText& field, const MovieFonts& fonts) {
     if (field.runs().empty()) return {};
-    return extent_of(lines, field.runs().front().format.leading.value_or(0));
+    FieldLayout layout = layout_of(field, fonts);
+    return extent_of(layout.lines, layout.leading);
+}
+
+std::size_t character_at(const EditText& field, const MovieFonts& fonts, double x, double y) {
+    FieldLayout layout = layout_of(field, fonts);
+    if (layout.placed.empty()) return 0;
+    // The line under the pointer: above the first is the first, below the last the last.
+    std::size_t line = 0;
+    while (line + 1 < layout.lines.size() && y >= layout.top(line + 1))
+        ++line;
+    return index_on_line(layout, line, x);
+}
+
+std::optional<std::size_t> character_on_line(const EditText& field, const MovieFonts& fonts, std::size_t line,
+                                             double x) {
+    FieldLayout layout = layout_of(field, fonts);
+    if (layout.placed.empty() || line >= layout.lines.size()) return std::nullopt;
+    return index_on_line(layout, line, x);
+}
+
+CaretPlace caret_place(const EditText& field, const MovieFonts& fonts, std::size_t index) {
+    FieldLayout layout = layout_of(field, fonts);
+    if (layout.placed.empty()) return {layout.start(0), gutter, 0, 0};
+    std::size_t line = 0;
+    double x = 0;
+    if (index < layout.placed.size()) {
+        line = layout.placed[index].line;
+        x = layout.placed[index].left;
+    } else {
+        const Placed& last = layout.placed.back();
+        line = last.line_break ? last.line + 1 : last.line;
+        x = last.line_break ? 0 : last.right;
+    }
+    line = std::min(line, layout.lines.size() - 1);
+    const Line& shown = layout.lines[line];
+    return {layout.start(line) + x, layout.top(line), shown.ascent + shown.descent, line};
 }
 
 } // namespace mv::engine

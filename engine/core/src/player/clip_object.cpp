@@ -1,11 +1,14 @@
 #include "player/clip_object.h"
 
 #include "avm1/vm.h"
+#include "mv/engine/display_geometry.h"
+#include "mv/engine/video.h"
 #include "player/button_object.h"
 #include "player/display_properties.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
 #include "player/text_field_object.h"
+#include "player/video_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +22,22 @@ namespace {
 
 constexpr double twips = swf::twips_per_pixel;
 
-// Where the pointer is in `clip`'s own coordinates, in pixels to the twip.
+// Where the pointer is in `clip`'s own coordinates, in pixels to the twip. The clip's origin on the
+// stage is snapped to whole pixels, the inverse's offset to whole twips, and the point it gives to the
+// nearest twip. A clip flattened to nothing (a scale of 0) has no inverse: the pointer's pixels read
+// as twips.
 swf::Point local_mouse(const MovieClip& clip, const avm1::InputState& input) {
     swf::Matrix world = clip.matrix;
     for (const MovieClip* parent = clip.parent(); parent; parent = parent->parent())
         world = parent->matrix * world;
-    double determinant = world.a * world.d - world.b * world.c;
-    if (determinant == 0 || !std::isfinite(determinant)) return {0, 0};
-    // The pointer is measured against the clip's origin snapped to whole pixels.
-    double origin_x = std::round(world.tx / twips) * twips, origin_y = std::round(world.ty / twips) * twips;
-    double x = input.mouse_x * twips - origin_x, y = input.mouse_y * twips - origin_y;
-    double local_x = (world.d * x - world.c * y) / determinant;
-    double local_y = (world.a * y - world.b * x) / determinant;
-    return {std::round(local_x) / twips, std::round(local_y) / twips};
+    world.tx = std::round(world.tx / twips) * twips;
+    world.ty = std::round(world.ty / twips) * twips;
+    auto back = inverse(world);
+    if (!back) return {input.mouse_x / twips, input.mouse_y / twips};
+    back->tx = std::round(back->tx);
+    back->ty = std::round(back->ty);
+    swf::Point local = back->apply({input.mouse_x * twips, input.mouse_y * twips});
+    return {std::round(local.x) / twips, std::round(local.y) / twips};
 }
 
 // The clip at the top of `clip`'s parents: the root of its level.
@@ -64,7 +70,10 @@ void ClipObject::take_clip(const std::shared_ptr<MovieClip>& clip, avm1::Object*
 
 std::size_t ClipObject::movie_length() const {
     MovieClip* c = clip();
-    return (c ? m_scripts.movie_of(*c) : m_scripts.movie()).header.file_length;
+    const swf::Movie& movie = c ? m_scripts.movie_of(*c) : m_scripts.movie();
+    // A movie's main timeline counts the whole file; a sprite's clip counts its definition's tags.
+    if (c && &c->timeline() != &movie.timeline) return c->timeline().byte_length;
+    return movie.header.file_length;
 }
 
 std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view name, int swf_version) {
@@ -87,10 +96,7 @@ std::optional<Value> ClipObject::get_computed(avm1::Vm& vm, std::string_view nam
             return Value(under ? m_scripts.object_of(*under).slash_path() : std::string());
         }
         if (is("_url")) return Value(m_scripts.loader().url_of(c->source_movie));
-        if (is("_highquality")) return Value(1);
-        if (is("_quality")) return Value("HIGH");
-        if (is("_focusrect")) return Value(true);
-        if (is("_soundbuftime")) return Value(5);
+        if (auto setting = m_scripts.settings().get(name, swf_version)) return setting;
         if (is("_xmouse")) return Value(local_mouse(*c, vm.input()).x);
         if (is("_ymouse")) return Value(local_mouse(*c, vm.input()).y);
     }
@@ -108,6 +114,7 @@ bool ClipObject::set_computed(avm1::Vm& vm, std::string_view name, const Value& 
         if (!c->visible) m_scripts.focus().visibility_changed();
         return true;
     }
+    if (m_scripts.settings().set(vm, name, value, swf_version)) return true;
     auto is = [&](std::string_view property) { return same_property_name(name, property); };
     auto is_path = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
     // The rest are read-only, or not yet the engine's: a write changes nothing.
@@ -126,8 +133,8 @@ void ClipObject::computed_names(std::vector<std::string>& names) {
 
 void ClipObject::goto_frame(std::size_t frame, bool play) {
     if (MovieClip* c = clip()) {
-        c->goto_frame(frame);
-        play ? c->play() : c->stop();
+        m_scripts.jump(*c, frame);
+        if (MovieClip* still = clip()) play ? still->play() : still->stop();
     }
 }
 
@@ -211,6 +218,7 @@ avm1::Object* ClipObject::child(std::string_view name, int swf_version) {
         if (object->kind() == DisplayKind::edit_text)
             return &m_scripts.object_of(static_cast<EditText&>(*object));
         if (object->kind() == DisplayKind::button) return &m_scripts.object_of(static_cast<Button&>(*object));
+        if (object->kind() == DisplayKind::video) return &m_scripts.object_of(static_cast<Video&>(*object));
     }
     return nullptr;
 }
@@ -253,13 +261,17 @@ void ClipObject::remove() {
     if (!removable(clip())) return;
     // Focus leaves while the clip still has its place (and its path); its handlers may move it.
     m_scripts.focus().object_removed(*clip());
-    if (MovieClip* c = clip(); removable(c)) c->parent()->remove_child(c->depth);
+    if (MovieClip* c = clip(); removable(c)) {
+        m_removed_by_script = true;
+        c->parent()->remove_child(c->depth);
+    }
 }
 
 ClipObject* ClipObject::add_clip(std::shared_ptr<DisplayObject> child, std::string_view name, int depth) {
     MovieClip* c = clip();
     if (!c || !child) return nullptr;
     child->name = std::string(name);
+    child->placed_by_script = true;
     MovieClip* added = child->as_movie_clip();
     // The object first, so the new clip's first frame finds it (and its class) when it queues actions.
     ClipObject* object = added ? &m_scripts.object_of(*added) : nullptr;
@@ -274,15 +286,22 @@ ClipObject* ClipObject::duplicate_clip(std::string_view name, int depth) {
     std::shared_ptr<DisplayObject> copy =
         c->character ? parent.create_child(c->character, c->source_movie) : parent.create_empty_clip();
     copy->take_placement(*c);
+    if (MovieClip* clip = copy->as_movie_clip()) m_scripts.exempt_from_queued_construction(*clip);
     return m_scripts.object_of(parent).add_clip(std::move(copy), name, depth);
+}
+
+void ClipObject::construct() {
+    if (MovieClip* c = clip(); c && c->parent()) m_scripts.construct_now(*c);
 }
 
 void ClipObject::duplicate(std::string_view name, int depth) {
     // CloneSprite gives the depth as the timeline counts it; scripts count from script_depth_base.
     // Kept in the range duplicateMovieClip takes, so the sum with script_depth_base stays an int.
     constexpr std::int64_t deepest = 2130690045;
-    duplicate_clip(name, static_cast<int>(std::clamp<std::int64_t>(std::int64_t{depth} - script_depth_base,
-                                                                   -script_depth_base, deepest)));
+    if (ClipObject* copy =
+            duplicate_clip(name, static_cast<int>(std::clamp<std::int64_t>(
+                                     std::int64_t{depth} - script_depth_base, -script_depth_base, deepest))))
+        copy->construct();
 }
 
 void ClipObject::start_drag(bool lock_center, std::optional<avm1::DragBounds> bounds) {

@@ -25,10 +25,14 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
 
     // The clip, or null once it has left the stage.
     MovieClip* clip() const;
-    // The bytes of the movie the clip belongs to, as getBytesTotal reports them.
+    // The clip's bytes as getBytesTotal reports them: the whole file for a movie's main timeline,
+    // the tags of its definition for a sprite's clip.
     std::size_t movie_length() const;
     // duplicateMovieClip: the copy's object, or null when this clip has no parent to hold a copy.
     ClipObject* duplicate_clip(std::string_view name, int depth);
+    // Constructs the clip a script just made (its class, onClipEvent(construct)): scripts that make
+    // clips construct them before they go on.
+    void construct();
     // Places `child` named `name` in this clip at script depth `depth`; its object when it is a clip.
     ClipObject* add_clip(std::shared_ptr<DisplayObject> child, std::string_view name, int depth);
     MovieScripts& scripts() { return m_scripts; }
@@ -67,6 +71,7 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     std::string target_path() const override;
     std::string slash_path() const override;
     bool on_stage() const override;
+    bool code_stops() const override { return !on_stage() && !m_removed_by_script; }
     void remove() override;
     void duplicate(std::string_view name, int depth) override;
     void start_drag(bool lock_center, std::optional<avm1::DragBounds> bounds) override;
@@ -77,6 +82,7 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     MovieScripts& m_scripts;
     std::weak_ptr<MovieClip> m_clip;
     bool m_unloading = false;
+    bool m_removed_by_script = false;
 };
 
 } // namespace mv::engine

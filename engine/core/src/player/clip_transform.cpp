@@ -60,6 +60,21 @@ Value color_value(NativeCall& call, const swf::ColorTransform& c) {
     return avm1::construct_package_class(call.vm, "geom", "ColorTransform", args, call.swf_version);
 }
 
+// The stage pixels the clip's content covers, whole pixels around it; a clip showing nothing covers
+// none.
+Value pixel_bounds_value(NativeCall& call, const MovieClip& clip) {
+    double x = 0, y = 0, width = 0, height = 0;
+    if (auto bounds = content_bounds(clip)) {
+        swf::Rect r = transformed_bounds(*bounds, world_matrix(clip));
+        x = std::floor(r.x_min / twips);
+        y = std::floor(r.y_min / twips);
+        width = std::ceil(r.x_max / twips) - x;
+        height = std::ceil(r.y_max / twips) - y;
+    }
+    Value args[] = {x, y, width, height};
+    return avm1::construct_package_class(call.vm, "geom", "Rectangle", args, call.swf_version);
+}
+
 std::int16_t color_term(double value) {
     return std::isfinite(value) ? std::int16_t(std::clamp(std::trunc(value), -32768.0, 32767.0)) : 0;
 }
@@ -154,6 +169,7 @@ void install_transform_class(avm1::Vm& vm, Object& clip_prototype) {
         vm, *prototype, "concatenatedColorTransform",
         getter([](NativeCall& call, const MovieClip& clip) { return color_value(call, world_color(clip)); }),
         nullptr);
+    accessor(vm, *prototype, "pixelBounds", getter(pixel_bounds_value), nullptr);
 
     // MovieClip.transform (SWF 8): a new Transform of the clip at each read; a write takes the
     // matrix and colour transform of another Transform.

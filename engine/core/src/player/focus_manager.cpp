@@ -10,6 +10,7 @@
 #include "player/display_handle.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
+#include "player/text_editor.h"
 #include "player/text_field_object.h"
 
 #include <algorithm>
@@ -21,6 +22,10 @@ namespace mv::engine {
 namespace {
 
 using avm1::Value;
+
+EditText* as_edit_text(DisplayObject* object) {
+    return object && object->kind() == DisplayKind::edit_text ? static_cast<EditText*>(object) : nullptr;
+}
 
 Value value_of(avm1::Object* object) {
     return object ? Value(object) : Value::null();
@@ -169,7 +174,11 @@ void FocusManager::move(bool backward) {
 }
 
 void FocusManager::tab_to(DisplayObject* next) {
-    if (next == focused()) return;
+    // Tab onto the field that has focus already selects its text again.
+    if (next == focused()) {
+        if (EditText* field = as_edit_text(next)) m_scripts.text_editor().focus_gained(*field);
+        return;
+    }
     m_scripts.mouse().focus_moved(next);
     change_to(next);
 }
@@ -204,7 +213,10 @@ void FocusManager::change_to(DisplayObject* next) {
     if (old == next) return;
     avm1::Object* old_object = old ? script_object(*old) : nullptr;
     avm1::Object* new_object = next ? script_object(*next) : nullptr;
+    std::shared_ptr<DisplayObject> leaving = m_focused.lock();
     m_focused = next ? display_handle(*next) : nullptr;
+    if (EditText* field = as_edit_text(leaving.get())) m_scripts.text_editor().focus_lost(*field);
+    if (EditText* field = as_edit_text(next)) m_scripts.text_editor().focus_gained(*field);
     notify(old_object, new_object);
 }
 

@@ -100,9 +100,12 @@ void MouseTracker::hover(DisplayObject* now) {
 }
 
 void MouseTracker::move(swf::Point stage) {
+    // A pointer that did not move leaves the highlight Tab gave where it is.
+    bool moved = stage.x != m_position.x || stage.y != m_position.y;
     m_position = stage;
     if (m_dragging) drag_to(stage);
     m_scripts.queue_input_event(Event::mouse_move);
+    if (!moved && m_highlighted_by_focus) return;
     std::shared_ptr<DisplayObject> target = target_at(stage);
     if (target.get() != hovered()) m_highlighted_by_focus = false;
     hover(target.get());
@@ -112,14 +115,13 @@ void MouseTracker::focus_moved(DisplayObject* object) {
     if (m_down) return;
     bool answers = object && answers_pointer(*object);
     if (!answers && !m_highlighted_by_focus) return;
+    // Focus coming to the object the pointer is over rolls it out and over again.
+    if (answers && object == hovered() && !m_highlighted_by_focus) {
+        send(*object, Event::roll_out);
+        send(*object, Event::roll_over);
+    }
     hover(answers ? object : nullptr);
     m_highlighted_by_focus = answers;
-}
-
-void MouseTracker::drop_focus_highlight() {
-    if (!m_highlighted_by_focus || m_down) return;
-    m_highlighted_by_focus = false;
-    hover(nullptr);
 }
 
 void MouseTracker::press(swf::Point stage) {

@@ -34,10 +34,9 @@ class MouseTracker {
     bool wants_hand();
     // The topmost object under `stage` that answers the pointer, or null.
     std::shared_ptr<DisplayObject> target_at(swf::Point stage);
-    // Tab gives focus to `object`: one that answers the pointer shows as if the pointer were over it.
+    // Tab gives focus to `object`: one that answers the pointer shows as if the pointer were over it,
+    // until the pointer moves.
     void focus_moved(DisplayObject* object);
-    // Escape takes away the highlight focus gave.
-    void drop_focus_highlight();
 
     // startDrag: `clip` follows the pointer from now on, its registration point on the pointer when
     // `lock_center`, else keeping its offset; inside `bounds` (the parent's pixels) when given. One

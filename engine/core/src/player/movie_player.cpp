@@ -29,6 +29,7 @@ void MoviePlayer::unload() {
     m_movie.reset();
     m_context.movie = nullptr;
     m_context.imports.clear();
+    m_context.leaving.clear();
     m_imports.clear();
     m_libraries.clear();
     m_started = false;
@@ -122,15 +123,14 @@ double MoviePlayer::frame_rate() const {
 void MoviePlayer::advance() {
     if (!m_root) return;
     if (!m_started) return start_when_imported();
-    // Data that arrived since the last frame reaches its objects first; then clips hear enterFrame
-    // before their timelines move on.
-    if (m_scripts) {
-        m_scripts->deliver_loads();
-        m_scripts->queue_enter_frame();
-        run_scripts();
-    }
-    m_root->step();
-    if (m_scripts) m_scripts->step_levels();
+    // Data that arrived since the last frame reaches its objects first; then the timelines take
+    // their turns (the order is described with MovieClip), and what they queued runs.
+    if (m_scripts) m_scripts->deliver_loads();
+    std::vector<std::shared_ptr<MovieClip>> on_stage = levels();
+    std::vector<MovieClip*> roots{m_root.get()};
+    for (const std::shared_ptr<MovieClip>& level : on_stage)
+        roots.push_back(level.get());
+    MovieClip::step_all(roots);
     run_scripts();
     publish_changes();
 }
@@ -145,12 +145,32 @@ void MoviePlayer::run_scripts() {
     if (m_scripts) m_scripts->run_pending();
 }
 
+void MoviePlayer::frame_starting(MovieClip& clip, std::size_t frame) {
+    if (m_scripts) m_scripts->frame_starting(clip, frame);
+}
+
+void MoviePlayer::frame_action(MovieClip& clip, const swf::RawTag& tag) {
+    if (m_scripts) m_scripts->frame_action(clip, tag);
+}
+
 void MoviePlayer::frame_entered(MovieClip& clip, std::size_t frame) {
     if (m_scripts) m_scripts->frame_entered(clip, frame);
 }
 
+void MoviePlayer::clip_ticking(MovieClip& clip) {
+    if (m_scripts) m_scripts->clip_ticking(clip);
+}
+
 void MoviePlayer::clip_removed(MovieClip& clip) {
     if (m_scripts) m_scripts->clip_removed(clip);
+}
+
+bool MoviePlayer::waits_for_unload(MovieClip& clip) {
+    return m_scripts && m_scripts->waits_for_unload(clip);
+}
+
+void MoviePlayer::clip_gone(MovieClip& clip) {
+    if (m_scripts) m_scripts->clip_gone(clip);
 }
 
 void MoviePlayer::root_replaced(std::shared_ptr<MovieClip> root) {

@@ -15,11 +15,15 @@
 #include "player/key_codes.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_clip_loader_class.h"
+#include "player/net_stream_class.h"
 #include "player/selection_focus.h"
 #include "player/sound_class.h"
 #include "player/stage_object.h"
+#include "player/text_editor.h"
 #include "player/text_field_object.h"
+#include "player/video_object.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -36,12 +40,14 @@ void define_player_version(avm1::Object& root) {
 
 MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     : m_movie(movie), m_root(&root), m_stage_frame(movie.header.frame_size), m_vm(host),
-      m_mouse(std::make_unique<MouseTracker>(*this)) {
+      m_mouse(std::make_unique<MouseTracker>(*this)), m_text_editor(std::make_unique<TextEditor>(*this)) {
     m_vm.set_swf_version(movie.header.version);
     m_clip_prototype = avm1::install_movie_clip_class(m_vm);
     m_text_field_prototype = avm1::install_text_field_class(m_vm);
-    avm1::install_text_format_class(m_vm);
+    avm1::install_text_format_class(m_vm, m_fonts);
     m_button_prototype = install_button_class(m_vm);
+    m_video_prototype = install_video_class(m_vm);
+    m_net_streams = install_net_stream_class(m_vm);
     install_stage_object(m_vm, m_stage_frame);
     install_color_class(m_vm);
     install_sound_class(m_vm);
@@ -95,6 +101,13 @@ ButtonObject& MovieScripts::object_of(Button& button) {
     return *it->second;
 }
 
+VideoObject& MovieScripts::object_of(Video& video) {
+    auto [it, made] = m_video_objects.try_emplace(&video, nullptr);
+    if (made || !it->second->video())
+        it->second = m_vm.heap().make<VideoObject>(m_video_prototype, *this, video.shared_from_this());
+    return *it->second;
+}
+
 int MovieScripts::version_of(const MovieClip& clip) const {
     return movie_of(clip).header.version;
 }
@@ -111,13 +124,9 @@ bool MovieScripts::on_stage(const MovieClip& clip) const {
     return clip.parent() || m_loader.level_of(clip);
 }
 
-void MovieScripts::step_levels() {
-    for (const std::shared_ptr<MovieClip>& level : m_loader.levels())
-        level->step();
-}
-
 void MovieScripts::adopt(MovieClip& old, MovieClip& fresh) {
     if (&fresh != m_root) {
+        m_constructed.insert(&fresh);
         m_loaded.insert(&fresh);
         m_queue.push_back({fresh.weak_from_this(), {}, Event::load, nullptr});
     }
@@ -149,22 +158,28 @@ std::vector<avm1::ActionBlock> MovieScripts::frame_actions(const MovieClip& clip
     return blocks;
 }
 
-void MovieScripts::frame_entered(MovieClip& clip, std::size_t frame) {
+void MovieScripts::frame_starting(MovieClip& clip, std::size_t frame) {
     const swf::Timeline& timeline = clip.timeline();
-    if (frame >= timeline.frames.size()) return;
-    std::weak_ptr<MovieClip> weak = clip.shared_from_this();
     // A placed clip is constructed (its registered class, onClipEvent(construct)) before the actions
-    // of the parent's frame that placed it, and hears load after its own first frame's actions.
-    bool placed = &clip != m_root && m_loaded.insert(&clip).second;
-    if (placed) queue_construct(clip);
-    const auto& tags = timeline.frames[frame].tags;
+    // its parent's frame queued, after the initialize handlers of the clips placed with it. One
+    // placed in a frame a jump passes over and removed again is never constructed.
+    if (&clip != m_root && m_constructed.insert(&clip).second) queue_construct(clip);
+    if (frame >= timeline.frames.size()) return;
     // A sprite's initialisation actions run once, before the actions of the frame that holds them.
-    queue_init_actions(weak, tags, clip.source_movie, version_of(clip));
-    m_frame_starts[&clip] = m_popped + m_queue.size();
-    for (const swf::ControlTag& tag : tags)
-        if (const auto* raw = std::get_if<swf::RawTag>(&tag); raw && raw->tag() == swf::TagCode::do_action)
-            m_queue.push_back({weak, block_of(*raw, 0, version_of(clip)), Event::load, nullptr});
-    if (placed) m_queue.push_back({weak, {}, Event::load, nullptr});
+    queue_init_actions(clip.weak_from_this(), timeline.frames[frame].tags, clip.source_movie,
+                       version_of(clip));
+    std::uint64_t end = m_popped + m_queue.size();
+    m_frame_starts[&clip] = {end, end};
+}
+
+void MovieScripts::frame_action(MovieClip& clip, const swf::RawTag& tag) {
+    m_queue.push_back({clip.weak_from_this(), block_of(tag, 0, version_of(clip)), Event::load, nullptr});
+}
+
+void MovieScripts::frame_entered(MovieClip& clip, std::size_t) {
+    // A placed clip hears load after its first frame's actions and those of the clips it placed.
+    if (&clip != m_root && m_loaded.insert(&clip).second)
+        m_queue.push_back({clip.weak_from_this(), {}, Event::load, nullptr});
 }
 
 void MovieScripts::queue_init_actions(const std::weak_ptr<MovieClip>& clip,
@@ -185,17 +200,22 @@ void MovieScripts::queue_library_init_actions(MovieClip& clip, const swf::Movie&
 }
 
 void MovieScripts::queue_construct(MovieClip& clip) {
+    Pending initialize{clip.weak_from_this(), {}, Event::initialize, nullptr};
     Pending construct{clip.weak_from_this(), {}, Event::construct, nullptr};
-    // Ahead of the parent's frame actions while they still wait (after the constructions queued
-    // there before); a clip placed once they have begun is constructed after what is queued.
+    // Ahead of the parent's frame actions while they still wait: first the initialize events of the
+    // clips the frame placed, then their constructions, each in the order of placement. A clip
+    // placed once those actions have begun is initialised and constructed after what is queued.
     auto start = clip.parent() ? m_frame_starts.find(clip.parent()) : m_frame_starts.end();
-    if (start == m_frame_starts.end() || start->second < m_popped ||
-        start->second > m_popped + m_queue.size()) {
+    if (start == m_frame_starts.end() || start->second.initialize < m_popped ||
+        start->second.construct > m_popped + m_queue.size()) {
+        m_queue.push_back(std::move(initialize));
         m_queue.push_back(std::move(construct));
         return;
     }
-    m_queue.insert(m_queue.begin() + std::ptrdiff_t(start->second - m_popped), std::move(construct));
-    ++start->second;
+    FrameStart& at = start->second;
+    m_queue.insert(m_queue.begin() + std::ptrdiff_t(at.initialize++ - m_popped), std::move(initialize));
+    ++at.construct;
+    m_queue.insert(m_queue.begin() + std::ptrdiff_t(at.construct++ - m_popped), std::move(construct));
 }
 
 void MovieScripts::queue_input_event(Event event) {
@@ -247,7 +267,7 @@ void MovieScripts::button_event(Button& button, Event event) {
     }
 }
 
-void MovieScripts::button_key_press(int code) {
+bool MovieScripts::button_key_press(int code) {
     std::vector<std::shared_ptr<Button>> waiting;
     auto visit = [&](auto& self, MovieClip& clip) -> void {
         for (auto& [depth, child] : clip.display_list().objects()) {
@@ -269,6 +289,7 @@ void MovieScripts::button_key_press(int code) {
             if (action.key_code == code && button->parent())
                 m_vm.run(avm1::ActionBlock::copy_of(action.actions, version_of(*parent)), object_of(*parent));
     }
+    return !waiting.empty();
 }
 
 bool MovieScripts::has_button_handlers(MovieClip& clip) {
@@ -290,10 +311,16 @@ const std::vector<MovieScripts::Handler>&
 MovieScripts::handlers_of(const std::vector<std::uint8_t>& clip_actions, int version) {
     auto it = m_handlers.find(&clip_actions);
     if (it == m_handlers.end()) {
+        // The player answers only the events the union of the tag's flags names, whatever the
+        // records say.
+        std::uint32_t all_events = 0;
+        std::size_t flags_size = version >= 6 ? 4 : 2;
+        for (std::size_t i = 0; i < flags_size && 2 + i < clip_actions.size(); ++i)
+            all_events |= std::uint32_t(clip_actions[2 + i]) << (8 * i);
         std::vector<Handler> handlers;
         for (swf::ClipAction& action : swf::read_clip_actions(clip_actions, version))
-            handlers.push_back(
-                {action.events, action.key_code, avm1::ActionBlock::copy_of(action.actions, version)});
+            handlers.push_back({action.events & all_events, action.key_code,
+                                avm1::ActionBlock::copy_of(action.actions, version)});
         it = m_handlers.emplace(&clip_actions, std::move(handlers)).first;
     }
     return it->second;
@@ -301,21 +328,32 @@ MovieScripts::handlers_of(const std::vector<std::uint8_t>& clip_actions, int ver
 
 void MovieScripts::dispatch(MovieClip& clip, Event event) {
     static constexpr std::uint32_t bits[] = {
-        swf::clip_event_load,       swf::clip_event_enter_frame,
-        swf::clip_event_unload,     swf::clip_event_initialize | swf::clip_event_construct,
-        swf::clip_event_mouse_move, swf::clip_event_mouse_down,
-        swf::clip_event_mouse_up,   swf::clip_event_key_down,
-        swf::clip_event_key_up,     swf::clip_event_press,
-        swf::clip_event_release,    swf::clip_event_release_outside,
-        swf::clip_event_roll_over,  swf::clip_event_roll_out,
-        swf::clip_event_drag_over,  swf::clip_event_drag_out,
+        swf::clip_event_load,      swf::clip_event_enter_frame, swf::clip_event_unload,
+        swf::clip_event_construct, swf::clip_event_mouse_move,  swf::clip_event_mouse_down,
+        swf::clip_event_mouse_up,  swf::clip_event_key_down,    swf::clip_event_key_up,
+        swf::clip_event_press,     swf::clip_event_release,     swf::clip_event_release_outside,
+        swf::clip_event_roll_over, swf::clip_event_roll_out,    swf::clip_event_drag_over,
+        swf::clip_event_drag_out,  swf::clip_event_initialize,
     };
     // Clips hear the pointer as methods too; keys reach methods only through listeners.
     static constexpr std::string_view methods[] = {
-        "onLoad",      "onEnterFrame",     "onUnload",   "",          "onMouseMove",
-        "onMouseDown", "onMouseUp",        "",           "",          "onPress",
-        "onRelease",   "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver",
+        "onLoad",
+        "onEnterFrame",
+        "onUnload",
+        "",
+        "onMouseMove",
+        "onMouseDown",
+        "onMouseUp",
+        "",
+        "",
+        "onPress",
+        "onRelease",
+        "onReleaseOutside",
+        "onRollOver",
+        "onRollOut",
+        "onDragOver",
         "onDragOut",
+        "",
     };
     static_assert(std::size(bits) == std::size(methods));
     auto index = std::size_t(event);
@@ -338,12 +376,25 @@ void MovieScripts::dispatch(MovieClip& clip, Event event) {
     object.set_unloading(false);
 }
 
+bool MovieScripts::waits_for_unload(MovieClip& clip) {
+    if (clip.clip_actions)
+        for (const Handler& handler : handlers_of(*clip.clip_actions, version_of(clip)))
+            if (handler.events & swf::clip_event_unload) return true;
+    if (auto it = m_objects.find(&clip); it != m_objects.end())
+        if (!m_vm.get_member(avm1::Value(static_cast<avm1::Object*>(it->second)), "onUnload").is_undefined())
+            return true;
+    for (auto& [depth, child] : clip.display_list().objects())
+        if (MovieClip* inner = child->as_movie_clip(); inner && waits_for_unload(*inner)) return true;
+    return false;
+}
+
 void MovieScripts::clip_removed(MovieClip& clip) {
     // The clip stays until its unload handlers have run; its object lives on while scripts hold it,
     // but no longer keeps itself alive.
     std::shared_ptr<MovieClip> keep = clip.shared_from_this();
     m_focus.clip_removed(clip);
     m_queue.push_back({keep, {}, Event::unload, keep});
+    m_constructed.erase(&clip);
     m_loaded.erase(&clip);
     m_frame_starts.erase(&clip);
 }
@@ -352,21 +403,26 @@ void MovieScripts::run_pending() {
     if (m_running) return; // the outer run drains what this one would
     m_running = true;
     m_focus.deliver_loss();
+    // The blocks of one run share what they leave on the stack and their constant pool.
+    m_vm.carry_between_blocks(true);
     while (!m_queue.empty()) {
         Pending next = std::move(m_queue.front());
         m_queue.pop_front();
         ++m_popped;
         std::shared_ptr<MovieClip> clip = next.clip.lock();
         if (!clip) continue;
-        bool on_stage = this->on_stage(*clip);
+        // A clip waiting for its unload handlers hears nothing else.
+        bool on_stage = this->on_stage(*clip) && !clip->unloaded();
         if (next.block) {
             if (on_stage) m_vm.run(*next.block, object_of(*clip));
         } else if (on_stage || next.event == Event::unload) {
             dispatch(*clip, next.event);
         }
-        if (next.event == Event::unload && !next.block) m_objects.erase(clip.get());
+        // A clip waiting in its parent's list keeps its object until it leaves the list.
+        if (next.event == Event::unload && !next.block && !clip->parent()) m_objects.erase(clip.get());
         m_focus.deliver_loss();
     }
+    m_vm.carry_between_blocks(false);
     m_running = false;
     std::vector<avm1::Object*> live;
     live.reserve(m_objects.size());
@@ -378,7 +434,40 @@ void MovieScripts::run_pending() {
     std::erase_if(m_button_objects, [](const auto& entry) { return !entry.second->button(); });
     for (auto& [button, object] : m_button_objects)
         live.push_back(object);
+    std::erase_if(m_video_objects, [](const auto& entry) { return !entry.second->video(); });
+    for (auto& [video, object] : m_video_objects)
+        live.push_back(object);
+    m_net_streams->add_roots(live);
     m_vm.collect_garbage(live);
+}
+
+void MovieScripts::jump(MovieClip& clip, std::size_t frame) {
+    if (m_jumping) return clip.goto_frame(frame);
+    m_jumping = true;
+    std::size_t before = m_queue.size();
+    clip.goto_frame(frame);
+    m_jumping = false;
+    // The constructions the jump queued go to the front, in their order; the rest stays behind.
+    auto is_construction = [](const Pending& p) {
+        return !p.block && (p.event == Event::initialize || p.event == Event::construct);
+    };
+    auto first_new = m_queue.begin() + std::ptrdiff_t(before);
+    auto constructions_end = std::stable_partition(first_new, m_queue.end(), is_construction);
+    auto moved = std::size_t(constructions_end - first_new);
+    if (moved == 0 || before == 0) return;
+    std::rotate(m_queue.begin(), first_new, constructions_end);
+    // The frame starts the jump recorded are over (its frames were entered in it); the others move
+    // with their entries, and those already run are dropped.
+    std::uint64_t boundary = m_popped + before;
+    for (auto it = m_frame_starts.begin(); it != m_frame_starts.end();) {
+        if (it->second.initialize < m_popped || it->second.construct >= boundary) {
+            it = m_frame_starts.erase(it);
+            continue;
+        }
+        it->second.initialize += moved;
+        it->second.construct += moved;
+        ++it;
+    }
 }
 
 void MovieScripts::run_timers() {
@@ -389,6 +478,7 @@ void MovieScripts::run_timers() {
 void MovieScripts::deliver_loads() {
     m_loader.deliver();
     m_vm.deliver_loads();
+    m_net_streams->advance(m_vm);
     run_pending();
 }
 

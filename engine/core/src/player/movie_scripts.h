@@ -1,16 +1,26 @@
 #pragma once
 // The scripts of one loaded movie: its virtual machine, the script object of each movie clip, and the
-// actions its timelines queue as they show frames. Frames queue their DoInitAction (once per sprite)
-// and DoAction blocks as the clips enter them; run_pending() runs the queue in order, including what
-// the scripts it runs queue in turn (a goto from a script runs the target frame's actions next).
+// actions its timelines queue as they show frames (the frame loop is described with MovieClip).
+// run_pending() runs the queue in order, including what the scripts it runs queue in turn. Per
+// frame a clip enters, the queue gets:
+// - the DoInitAction blocks of the frame (once per sprite), then
+// - for each clip the frame places, in placement order, its initialize handlers, then for each its
+//   construction (registered class, onClipEvent(construct)), all ahead of the frame's DoActions,
+// - the DoAction blocks in tag order, a placed clip's first frame among them at its PlaceObject,
+// - the load event of a clip after its first frame.
+// A jump a script makes queues its constructions right after that script; the target frame's actions
+// wait behind what was queued. Clips scripts make are constructed inside the call that makes them.
+// The blocks of one run share what they leave on the stack and their constant pool.
 
 #include "avm1/action_block.h"
 #include "avm1/vm.h"
+#include "display/movie_fonts.h"
 #include "mv/engine/host.h"
 #include "mv/engine/movie_clip.h"
 #include "mv/swf/movie.h"
 #include "player/focus_manager.h"
 #include "player/movie_loader.h"
+#include "player/player_settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +39,11 @@ class ButtonObject;
 class ClipObject;
 class EditText;
 class MouseTracker;
+class NetStreamList;
+class TextEditor;
 class TextFieldObject;
+class Video;
+class VideoObject;
 
 class MovieScripts {
   public:
@@ -57,16 +71,25 @@ class MovieScripts {
         roll_out,
         drag_over,
         drag_out,
+        initialize,
     };
 
-    // From the timelines.
+    // From the timelines (see TimelineObserver).
+    void frame_starting(MovieClip& clip, std::size_t frame);
+    void frame_action(MovieClip& clip, const swf::RawTag& tag);
     void frame_entered(MovieClip& clip, std::size_t frame);
+    void clip_ticking(MovieClip& clip) { queue_event(clip, Event::enter_frame); }
     void clip_removed(MovieClip& clip);
-    // Queues enterFrame for every clip on the stage and the levels, the deepest last: called before a
-    // frame's step.
-    void queue_enter_frame() { queue_input_event(Event::enter_frame); }
+    // Whether `clip` or a clip inside it has unload handlers: onClipEvent(unload) or onUnload.
+    bool waits_for_unload(MovieClip& clip);
+    void clip_gone(MovieClip& clip) { m_objects.erase(&clip); }
     // Queues a pointer or keyboard event for every clip on the stage and the levels, in the same order.
     void queue_input_event(Event event);
+    // A clip a script attaches is constructed when the script says (construct_now()), after its init
+    // object's members are set, not from the queue: call exempt_from_queued_construction() before
+    // placing it.
+    void exempt_from_queued_construction(MovieClip& clip) { m_constructed.insert(&clip); }
+    void construct_now(MovieClip& clip) { dispatch(clip, Event::construct); }
     // Queues `event` for `clip` alone.
     void queue_event(MovieClip& clip, Event event);
     // Whether `clip` acts as a button: it has press, release, roll or drag handlers, as onClipEvent
@@ -75,11 +98,16 @@ class MovieScripts {
     // A pointer event (press ... drag_out) for a button: moves it to the state the event leaves it
     // in and runs its actions for that transition and its script object's method.
     void button_event(Button& button, Event event);
-    // Runs the actions of every button on the stage that waits for the key-press code `code`.
-    void button_key_press(int code);
+    // Runs the actions of every button on the stage that waits for the key-press code `code`;
+    // false when none does.
+    bool button_key_press(int code);
 
     // Runs every queued action block, then frees what scripts can no longer reach.
     void run_pending();
+    // A script jumps `clip` to `frame`: the constructions of the clips the jump places run right
+    // after the running script, ahead of what was queued before; the target frame's actions wait
+    // their turn behind it.
+    void jump(MovieClip& clip, std::size_t frame);
     // Runs the script timers that fell due, and what they queue.
     void run_timers();
     // Finishes the loads the host has answered, and runs what they queued.
@@ -92,15 +120,26 @@ class MovieScripts {
     TextFieldObject& object_of(EditText& field);
     // The script object of the button `button`, made on first use.
     ButtonObject& object_of(Button& button);
+    // The script object of the video `video`, made on first use.
+    VideoObject& object_of(Video& video);
     MovieClip& root_clip() { return *m_root; }
     avm1::Vm& vm() { return m_vm; }
     FocusManager& focus() { return m_focus; }
+    PlayerSettings& settings() { return m_settings; }
+    // Whether the box of a clip without content, seen from another clip, goes through single
+    // precision (2^27 twips on every side) as in the reference player: from the start when the first
+    // movie is SWF 8 or later, else once a SWF 8 script has asked a clip for its bounds.
+    bool single_precision_bounds(int caller_swf_version) {
+        if (caller_swf_version >= 8) m_single_precision_bounds = true;
+        return m_single_precision_bounds || m_movie.header.version >= 8;
+    }
     MouseTracker& mouse() { return *m_mouse; }
+    TextEditor& text_editor() { return *m_text_editor; }
+    // The fonts the movie defines, for measuring text.
+    const MovieFonts& fonts() const { return m_fonts; }
     const swf::Movie& movie() const { return m_movie; }
     // The movies loaded into clips and levels.
     MovieLoader& loader() { return m_loader; }
-    // Steps the timelines of the loaded levels, after the main one's.
-    void step_levels();
     // Whether `clip` is on the stage: placed in a clip, or the root of a level.
     bool on_stage(const MovieClip& clip) const;
     // `fresh` takes the place of `old` (a movie loaded into it): `old`'s script object now stands for
@@ -136,6 +175,7 @@ class MovieScripts {
     const std::vector<Handler>& handlers_of(const std::vector<std::uint8_t>& clip_actions, int version);
     void queue_everywhere(MovieClip& clip, Event event);
     void queue_construct(MovieClip& clip);
+
     // Queues the DoInitAction blocks among `tags` (of `movie`, SWF `version`) of sprites whose
     // initialisation has not run yet, to run on `clip`.
     void queue_init_actions(const std::weak_ptr<MovieClip>& clip, const std::vector<swf::ControlTag>& tags,
@@ -155,20 +195,33 @@ class MovieScripts {
     std::unordered_map<const EditText*, TextFieldObject*> m_text_objects;
     avm1::Object* m_button_prototype = nullptr;
     std::unordered_map<const Button*, ButtonObject*> m_button_objects; // dropped as m_text_objects
+    avm1::Object* m_video_prototype = nullptr;
+    std::unordered_map<const Video*, VideoObject*> m_video_objects; // dropped as m_text_objects
+    std::shared_ptr<NetStreamList> m_net_streams;
     std::map<const swf::RawTag*, avm1::ActionBlock> m_blocks;
     std::map<const std::vector<std::uint8_t>*, std::vector<Handler>> m_handlers;
     std::map<swf::CharacterId, std::string> m_export_names;
     std::set<std::pair<const swf::Movie*, swf::CharacterId>> m_initialized; // (source movie, sprite)
-    // Clips that have had their load event queued.
+    // Clips that have had their construction, and their load event, queued.
+    std::set<const MovieClip*> m_constructed;
     std::set<const MovieClip*> m_loaded;
     std::deque<Pending> m_queue;
     std::uint64_t m_popped = 0; // entries taken off m_queue so far, to count positions across pops
-    // Where each clip's current frame actions begin in the queue, counted as m_popped counts.
-    std::unordered_map<const MovieClip*, std::uint64_t> m_frame_starts;
+    // Where the initialize events and the constructions of the clips it places go.
+    struct FrameStart {
+        std::uint64_t initialize;
+        std::uint64_t construct;
+    };
+    std::unordered_map<const MovieClip*, FrameStart> m_frame_starts;
     bool m_running = false;
+    bool m_jumping = false; // inside jump()
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};
+    PlayerSettings m_settings;
+    bool m_single_precision_bounds = false;
+    MovieFonts m_fonts{m_movie};
     std::unique_ptr<MouseTracker> m_mouse;
+    std::unique_ptr<TextEditor> m_text_editor;
 };
 
 } // namespace mv::engine

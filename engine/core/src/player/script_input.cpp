@@ -3,6 +3,7 @@
 #include "player/key_codes.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
+#include "player/text_editor.h"
 
 #include <span>
 #include <type_traits>
@@ -17,7 +18,6 @@ constexpr int caps_lock_code = 20;
 constexpr int num_lock_code = 144;
 constexpr int tab_code = 9;
 constexpr int shift_code = 16;
-constexpr int escape_code = 27;
 
 void broadcast(avm1::Vm& vm, const char* object_name, std::span<const Value> message) {
     Value object = vm.get_member(Value(&vm.global()), object_name);
@@ -41,10 +41,14 @@ bool key_event(MovieScripts& scripts, const Key& key, bool down) {
     Value message[] = {Value(down ? "onKeyDown" : "onKeyUp")};
     broadcast(vm, "Key", message);
     scripts.queue_input_event(down ? MovieScripts::Event::key_down : MovieScripts::Event::key_up);
-    if (int press = key_press_code(codes.code, codes.ascii); down && press) scripts.button_key_press(press);
+    // A key that types a character reaches buttons and fields as its TextInput; the others here. A
+    // button waiting for the key takes it from the focused field.
+    bool shift = input.keys_down.contains(shift_code);
+    int press = key_press_code(codes.code, codes.ascii);
+    bool taken = down && press > 0 && press < 32 && scripts.button_key_press(press);
+    if (down && !taken) scripts.text_editor().key_down(key, shift);
     // Tab moves focus once the listeners have heard the key; Shift+Tab moves it back.
-    if (down && codes.code == tab_code) scripts.focus().move(input.keys_down.contains(shift_code));
-    if (down && codes.code == escape_code) scripts.mouse().drop_focus_highlight();
+    if (down && codes.code == tab_code) scripts.focus().move(shift);
     return scripts.focus().focused() != nullptr;
 }
 
@@ -58,13 +62,25 @@ bool mouse_event(MovieScripts& scripts, double x, double y, const char* name) {
     MouseTracker& mouse = scripts.mouse();
     swf::Point stage{x * swf::twips_per_pixel, y * swf::twips_per_pixel};
     std::string_view event = name;
-    if (event == "onMouseDown")
+    TextEditor& editor = scripts.text_editor();
+    if (event == "onMouseDown") {
         mouse.press(stage);
-    else if (event == "onMouseUp")
+        if (!mouse.hovered()) return editor.press(stage);
+    } else if (event == "onMouseUp") {
         mouse.release(stage);
-    else
+        editor.release();
+    } else {
         mouse.move(stage);
+        editor.drag(stage);
+    }
     return mouse.hovered() != nullptr;
+}
+
+// A typed character: a button waiting for it takes it, else the focused field.
+bool text_input(MovieScripts& scripts, char32_t c) {
+    int press = c < 0x80 ? key_press_code(0, int(c)) : 0;
+    if (press && scripts.button_key_press(press)) return true;
+    return scripts.text_editor().type(c);
 }
 
 } // namespace
@@ -85,6 +101,16 @@ bool deliver_to_scripts(MovieScripts& scripts, const InputEvent& event) {
                 return e.button == MouseButton::left && mouse_event(scripts, e.x, e.y, "onMouseDown");
             } else if constexpr (std::is_same_v<Event, MouseUp>) {
                 return e.button == MouseButton::left && mouse_event(scripts, e.x, e.y, "onMouseUp");
+            } else if constexpr (std::is_same_v<Event, TextInput>) {
+                return text_input(scripts, e.codepoint);
+            } else if constexpr (std::is_same_v<Event, TextControl>) {
+                return scripts.text_editor().command(e.command);
+            } else if constexpr (std::is_same_v<Event, ImePreedit>) {
+                scripts.text_editor().preedit(e.text);
+                return scripts.focus().focused() != nullptr;
+            } else if constexpr (std::is_same_v<Event, ClipboardText>) {
+                scripts.text_editor().set_clipboard(e.text);
+                return false;
             } else if constexpr (std::is_same_v<Event, MouseWheel>) {
                 Value message[] = {Value("onMouseWheel"), Value(e.lines)};
                 broadcast(vm, "Mouse", message);

@@ -1,5 +1,6 @@
 #include "player/selection_focus.h"
 
+#include "avm1/conversions.h"
 #include "avm1/globals/native_table.h"
 #include "avm1/target_paths.h"
 #include "avm1/vm.h"
@@ -47,6 +48,31 @@ void install_selection_focus(avm1::Vm& vm, FocusManager& focus) {
         }
         DisplayObject* display = display_object_of(object);
         return Value(display && focus.set_focus(display));
+    });
+    // The selection of the focused field; -1 when no field has focus.
+    auto focused_field = [&focus]() -> EditText* {
+        DisplayObject* focused = focus.focused();
+        return focused && focused->kind() == DisplayKind::edit_text ? static_cast<EditText*>(focused)
+                                                                    : nullptr;
+    };
+    auto index_method = [&](const char* name, std::size_t (*index)(const EditText::Selection&)) {
+        avm1::define_method(vm, *selection, name, [focused_field, index](NativeCall&) {
+            EditText* field = focused_field();
+            return field ? Value(double(index(field->selection()))) : Value(-1);
+        });
+    };
+    index_method("getBeginIndex", [](const EditText::Selection& s) { return s.begin(); });
+    index_method("getEndIndex", [](const EditText::Selection& s) { return s.end(); });
+    index_method("getCaretIndex", [](const EditText::Selection& s) { return s.caret; });
+    avm1::define_method(vm, *selection, "setSelection", [focused_field](NativeCall& call) {
+        EditText* field = focused_field();
+        if (!field) return Value();
+        auto index = [&](std::size_t i) {
+            double n = avm1::to_integer(call.vm.to_number(call.arg(i), call.swf_version));
+            return n <= 0 ? std::size_t(0) : n >= 1e9 ? std::size_t(1e9) : std::size_t(n);
+        };
+        field->select(index(0), index(1));
+        return Value();
     });
 }
 

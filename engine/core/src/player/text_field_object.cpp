@@ -55,6 +55,7 @@ void TextFieldObject::set_text(std::string_view utf8, bool as_html) {
     if (!f) return;
     set_field_text(*f, utf8, as_html && f->html, m_scripts.movie().header.version);
     write_variable();
+    fit_to_text();
 }
 
 void TextFieldObject::write_variable() {
@@ -63,6 +64,27 @@ void TextFieldObject::write_variable() {
     if (!f || !parent || f->variable.empty()) return;
     std::string value = f->html ? write_html(f->runs()) : avm1::utf16::to_utf8(f->text());
     m_scripts.vm().set_variable(*parent, f->variable, Value(value));
+}
+
+TextExtent TextFieldObject::text_extent() {
+    EditText* f = field();
+    return f ? measure_field(*f, m_scripts.fonts()) : TextExtent{};
+}
+
+void TextFieldObject::fit_to_text() {
+    EditText* f = field();
+    if (!f || f->auto_size == EditText::AutoSize::none) return;
+    constexpr double gutter = 2 * 2 * twips;
+    TextExtent extent = text_extent();
+    auto width = std::int32_t(std::lround(extent.width * twips + gutter));
+    auto height = std::int32_t(std::lround(extent.height * twips + gutter));
+    // A wrapping field keeps its width: only its height follows the text.
+    if (f->word_wrap) width = f->bounds.x_max - f->bounds.x_min;
+    std::int32_t grown = width - (f->bounds.x_max - f->bounds.x_min);
+    if (f->auto_size == EditText::AutoSize::right) f->matrix.tx -= grown;
+    if (f->auto_size == EditText::AutoSize::center) f->matrix.tx -= grown / 2.0;
+    f->bounds.x_max = f->bounds.x_min + width;
+    f->bounds.y_max = f->bounds.y_min + height;
 }
 
 std::string TextFieldObject::html_text() {
@@ -99,6 +121,8 @@ void TextFieldObject::trace(avm1::Tracer& tracer) {
     avm1::Object::trace(tracer);
     for (const auto& [name, value] : m_slots)
         tracer.mark(value);
+    for (const Value& listener : m_listeners)
+        tracer.mark(listener);
 }
 
 std::optional<Value> TextFieldObject::get_computed(avm1::Vm& vm, std::string_view name, int swf_version) {
@@ -115,8 +139,7 @@ std::optional<Value> TextFieldObject::get_computed(avm1::Vm& vm, std::string_vie
     }
     if (is("_root")) return Value(&m_scripts.root_object());
     if (is("_url")) return Value("");
-    if (is("_highquality")) return Value(1);
-    if (is("_quality")) return Value("HIGH");
+    if (auto setting = m_scripts.settings().get(name, swf_version)) return setting;
     if (is("_xmouse") || is("_ymouse")) return Value(0);
     (void)vm;
     return std::nullopt;
@@ -129,6 +152,7 @@ bool TextFieldObject::set_computed(avm1::Vm& vm, std::string_view name, const Va
         if (!f->visible) m_scripts.focus().visibility_changed();
         return true;
     }
+    if (m_scripts.settings().set(vm, name, value, swf_version)) return true;
     auto is = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
     // A field's box changes size; its scale stays.
     if (is("_width") || is("_height")) {

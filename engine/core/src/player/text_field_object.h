@@ -8,12 +8,14 @@
 // through this object.
 
 #include "avm1/object.h"
+#include "display/text_metrics.h"
 #include "mv/engine/edit_text.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mv::engine {
 
@@ -46,16 +48,26 @@ class TextFieldObject final : public avm1::Object {
 
     // Members the field keeps for scripts without acting on them yet (tabIndex, styleSheet).
     avm1::Value& slot(const std::string& name) { return m_slots[name]; }
+    // Who hears onChanged besides the field (TextField.addListener), in the order they were added.
+    std::vector<avm1::Value>& listeners() { return m_listeners; }
+    // Writes the text to the timeline variable the field shows, if any.
+    void write_variable();
+    // The field's text measured in the movie's fonts.
+    TextExtent text_extent();
+    // An auto-sized field takes its text's size plus the gutter, keeping its left edge, its right edge
+    // or its centre where autoSize says; a wrapping one only its height. Called after anything that
+    // changes the text or its format.
+    void fit_to_text();
 
   private:
     // The script object of the clip holding the field, or null.
     avm1::Object* parent_object() const;
     std::string slash_path() const;
-    void write_variable();
 
     MovieScripts& m_scripts;
     std::weak_ptr<EditText> m_field;
     std::map<std::string, avm1::Value> m_slots;
+    std::vector<avm1::Value> m_listeners;
 };
 
 } // namespace mv::engine

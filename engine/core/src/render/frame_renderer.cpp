@@ -1,5 +1,6 @@
 #include "mv/engine/frame_renderer.h"
 #include "filters/filter.h"
+#include "media/embedded_video.h"
 #include "mv/engine/bitmap.h"
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
@@ -7,9 +8,11 @@
 #include "mv/engine/graphic.h"
 #include "mv/engine/morph_shape.h"
 #include "mv/engine/movie_clip.h"
+#include "mv/engine/video.h"
 #include "render/layer.h"
 #include "render/paint.h"
 #include "render/shape_painter.h"
+#include "render/video_painter.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -85,7 +88,7 @@ void draw_as_picture(DrawContext& ctx, swf::BlendMode mode, std::span<const swf:
     layer.composite(ctx.cr, mode, alpha, ctx.in_layer);
 }
 
-// What each kind of object draws. Text and video will draw here once the engine knows them.
+// What each kind of object draws. Text will draw here once the engine knows it.
 class ContentPainter final : public DisplayVisitor {
   public:
     ContentPainter(DrawContext& ctx, const swf::Matrix& m, const swf::ColorTransform& cx, bool coverage)
@@ -165,6 +168,17 @@ class ContentPainter final : public DisplayVisitor {
             cairo_fill(cr); // while `transformed` still holds the pixels
         }
         cairo_restore(cr);
+    }
+
+    // An attached stream's picture, else the frame of its own stream; scaled to its bounds.
+    void visit(const Video& video) override {
+        if (m_coverage || !on_screen(video)) return;
+        const swf::Movie& movie = source(video);
+        std::shared_ptr<const VideoFrame> picture = video.attached_picture();
+        if (!video.feed) picture = m_ctx.renderer.embedded_video_frame(movie, video.character, video.ratio);
+        auto bounds = character_bounds(movie, video.character);
+        if (!picture || !bounds) return;
+        render::paint_video(m_ctx.cr, *picture, *bounds, m_m, m_cx, video.smoothing);
     }
 
   private:
@@ -356,6 +370,16 @@ swf::Matrix stage_to_device(const swf::Header& header, const StagePlacement& pla
                        s,
                        origin_x + placement.offset_x - header.frame_size.x_min * s,
                        origin_y + placement.offset_y - header.frame_size.y_min * s};
+}
+
+FrameRenderer::FrameRenderer(const swf::Movie& movie) : m_movie(movie) {}
+FrameRenderer::~FrameRenderer() = default;
+
+std::shared_ptr<const VideoFrame>
+FrameRenderer::embedded_video_frame(const swf::Movie& movie, swf::CharacterId stream, std::uint16_t ratio) {
+    auto& video = m_videos[{&movie, stream}];
+    if (!video) video = std::make_unique<media::EmbeddedVideo>(movie, stream);
+    return video->frame_at(ratio);
 }
 
 const swf::Shape& FrameRenderer::morph_at(const swf::MorphShape& morph, std::uint16_t ratio) {

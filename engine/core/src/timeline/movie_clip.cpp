@@ -1,5 +1,6 @@
 #include "mv/engine/movie_clip.h"
 #include "display/edit_text_factory.h"
+#include "media/video_stream_definition.h"
 #include "mv/engine/bitmap.h"
 #include "mv/engine/button.h"
 #include "mv/engine/edit_text.h"
@@ -90,8 +91,15 @@ std::shared_ptr<DisplayObject> MovieClip::create_child(swf::CharacterId id, cons
                         return std::make_shared<StaticText>(id);
                     case swf::TagCode::define_edit_text:
                         return make_edit_text(c, *movie);
-                    case swf::TagCode::define_video_stream:
-                        return std::make_shared<Video>(id);
+                    case swf::TagCode::define_video_stream: {
+                        // Scripts read and change what the definition asks for.
+                        auto video = std::make_shared<Video>(id);
+                        if (auto stream = media::read_video_stream_definition(c.data)) {
+                            video->smoothing = stream->smoothing;
+                            video->deblocking = stream->deblocking;
+                        }
+                        return video;
+                    }
                     default:
                         return std::make_shared<Graphic>(id);
                     }
@@ -108,23 +116,63 @@ std::shared_ptr<DisplayObject> MovieClip::create_child(swf::CharacterId id, cons
     return child;
 }
 
-void MovieClip::removed(DisplayObject& object) {
-    if (MovieClip* clip = object.as_movie_clip()) clip->detach();
+void MovieClip::removed(DisplayObject& object, bool may_wait) {
+    MovieClip* clip = object.as_movie_clip();
+    if (clip && may_wait && m_context.observer && m_context.observer->waits_for_unload(*clip)) {
+        // At -1 - depth, which scripts read as -32769 minus the depth they knew.
+        std::int32_t waiting_depth = -1 - object.depth;
+        if (!m_list.at(waiting_depth)) {
+            m_list.put(waiting_depth, clip->shared_from_this());
+            clip->announce_removal();
+            m_context.leaving.push_back(clip->weak_from_this());
+            return;
+        }
+    }
+    if (clip) clip->detach();
     object.set_parent(nullptr);
 }
 
-void MovieClip::detach() {
+void MovieClip::announce_removal() {
     for (auto& [depth, child] : m_list.objects())
-        if (MovieClip* clip = child->as_movie_clip()) clip->detach();
+        if (MovieClip* clip = child->as_movie_clip()) clip->announce_removal();
+    m_unloaded = true;
     if (m_context.observer) m_context.observer->clip_removed(*this);
+}
+
+void MovieClip::forget_parents() {
+    for (auto& [depth, child] : m_list.objects())
+        if (MovieClip* clip = child->as_movie_clip()) clip->forget_parents();
     set_parent(nullptr);
+}
+
+void MovieClip::detach() {
+    announce_removal();
+    forget_parents();
+}
+
+void MovieClip::finish_leaving(PlaybackContext& context) {
+    std::vector<std::weak_ptr<MovieClip>> leaving = std::move(context.leaving);
+    context.leaving.clear();
+    for (const std::weak_ptr<MovieClip>& weak : leaving) {
+        std::shared_ptr<MovieClip> clip = weak.lock();
+        if (!clip) continue;
+        if (MovieClip* parent = clip->parent(); parent && parent->m_list.at(clip->depth) == clip.get())
+            parent->m_list.remove(clip->depth);
+        clip->forget_parents();
+        auto gone = [&](auto& self, MovieClip& c) -> void {
+            for (auto& [depth, child] : c.m_list.objects())
+                if (MovieClip* inner = child->as_movie_clip()) self(self, *inner);
+            if (context.observer) context.observer->clip_gone(c);
+        };
+        gone(gone, *clip);
+    }
 }
 
 void MovieClip::remove_child(std::int32_t depth) {
     std::shared_ptr<DisplayObject> gone = m_list.shared_at(depth);
     if (!gone) return;
     m_list.remove(depth);
-    removed(*gone);
+    removed(*gone, true);
 }
 
 std::shared_ptr<MovieClip> MovieClip::create_empty_clip() {
@@ -157,9 +205,10 @@ void MovieClip::name_instance(DisplayObject* placed, const DisplayObject* before
     placed->name = "instance" + std::to_string(m_context.next_instance_name++);
 }
 
-void MovieClip::run_control_tags(std::size_t frame, DisplayList& list) {
+void MovieClip::run_control_tags(std::size_t frame, DisplayList& list, bool shown) {
     if (frame >= m_timeline.frames.size()) return;
     auto make = [this](swf::CharacterId id) { return create_child(id); };
+    const bool own = &list == &m_list;
     for (const swf::ControlTag& tag : m_timeline.frames[frame].tags) {
         std::visit(
             [&](const auto& t) {
@@ -167,27 +216,38 @@ void MovieClip::run_control_tags(std::size_t frame, DisplayList& list) {
                 if constexpr (std::is_same_v<T, swf::PlaceObject>) {
                     std::shared_ptr<DisplayObject> before = list.shared_at(t.depth);
                     list.place(t, frame, make);
+                    if (!own) return;
+                    std::shared_ptr<DisplayObject> placed = list.shared_at(t.depth);
                     // A tag that gives a name, even an empty one, leaves no name to make up.
-                    if (&list == &m_list && !t.name)
-                        name_instance(list.shared_at(t.depth).get(), before.get());
-                    if (before && list.shared_at(t.depth) != before && &list == &m_list) removed(*before);
+                    if (!t.name) name_instance(placed.get(), before.get());
+                    if (before && placed != before) removed(*before, true);
+                    // A sprite shows its first frame as it is placed.
+                    if (placed && placed != before)
+                        if (MovieClip* clip = placed->as_movie_clip()) clip->enter_first_frame();
                 } else if constexpr (std::is_same_v<T, swf::RemoveObject>) {
-                    if (&list == &m_list)
+                    if (own)
                         remove_child(t.depth);
                     else
                         list.remove(t.depth);
                 } else if constexpr (std::is_same_v<T, swf::SetBackgroundColor>) {
                     if (m_nesting == 0 && m_context.observer) m_context.observer->background_changed(t.color);
+                } else if constexpr (std::is_same_v<T, swf::RawTag>) {
+                    if (shown && own && t.tag() == swf::TagCode::do_action && m_context.observer)
+                        m_context.observer->frame_action(*this, t);
                 }
-                // Labels are looked up through the timeline; raw tags wait for later parts.
+                // Labels are looked up through the timeline; other raw tags wait for later parts.
             },
             tag);
     }
 }
 
 void MovieClip::instantiate_clips() {
+    // Scripts a first frame runs at once may change the list.
+    std::vector<std::shared_ptr<MovieClip>> clips;
     for (auto& [depth, obj] : m_list.objects())
-        if (MovieClip* clip = obj->as_movie_clip()) clip->enter_first_frame();
+        if (MovieClip* clip = obj->as_movie_clip()) clips.push_back(clip->shared_from_this());
+    for (const std::shared_ptr<MovieClip>& clip : clips)
+        if (clip->parent() == this) clip->enter_first_frame();
 }
 
 void MovieClip::entered(std::size_t frame) {
@@ -199,38 +259,63 @@ void MovieClip::enter_first_frame() {
     if (m_entered || m_inert) return;
     m_entered = true;
     m_list.clear();
-    run_control_tags(0, m_list);
-    // The frame counts as shown before the clips it placed show their first: a parent's frame
-    // actions run before its new children's.
+    if (m_context.observer) m_context.observer->frame_starting(*this, 0);
+    run_control_tags(0, m_list, true);
     entered(0);
     instantiate_clips();
 }
 
 void MovieClip::step() {
+    MovieClip* self = this;
+    step_all({&self, 1});
+}
+
+void MovieClip::step_all(std::span<MovieClip* const> roots) {
+    if (!roots.empty()) finish_leaving(roots.front()->m_context);
+    // The clips on the stage before the tick, the last made first: a clip made during the tick is
+    // not one of them. The list holds them while turns before theirs remove them.
+    std::vector<MovieClip*> clips;
+    std::vector<std::shared_ptr<MovieClip>> held;
+    auto collect = [&](auto& self, MovieClip& clip) -> void {
+        clips.push_back(&clip);
+        for (auto& [depth, obj] : clip.m_list.objects())
+            if (MovieClip* child = obj->as_movie_clip()) {
+                held.push_back(child->shared_from_this());
+                self(self, *child);
+            }
+    };
+    for (MovieClip* root : roots)
+        collect(collect, *root);
+    std::stable_sort(clips.begin(), clips.end(), [](auto* a, auto* b) { return a->serial() > b->serial(); });
+    for (MovieClip* clip : clips) {
+        // One that a turn before it took off the stage has no turn.
+        bool is_root = std::find(roots.begin(), roots.end(), clip) != roots.end();
+        if (is_root || (clip->parent() && !clip->m_unloaded)) clip->take_turn();
+    }
+}
+
+void MovieClip::take_turn() {
     if (m_inert) return;
     if (!m_entered) {
         enter_first_frame();
         return;
     }
-    // Children present before this tick: a clip put in the same place during the tick is not one of
-    // them.
-    std::vector<std::weak_ptr<DisplayObject>> children;
-    for (auto& [depth, obj] : m_list.objects())
-        if (obj->as_movie_clip()) children.push_back(obj);
-
+    if (m_context.observer) m_context.observer->clip_ticking(*this);
     if (m_playing && frame_count() > 1) {
         if (m_frame + 1 < frame_count())
             goto_frame(m_frame + 1);
-        else if (m_loops)
+        else if (m_loops && loops_back())
             goto_frame(0);
         else
             m_playing = false;
     }
+}
 
-    for (const auto& weak : children) {
-        std::shared_ptr<DisplayObject> child = weak.lock();
-        if (child && child->parent() == this) child->as_movie_clip()->step();
-    }
+bool MovieClip::loops_back() const {
+    // Tags after the last ShowFrame play once, as a frame of their own; a timeline whose data ends
+    // without an End tag waits at its last frame for more, as one still loading does.
+    std::size_t shown = m_timeline.frames.size() - (m_timeline.last_frame_open ? 1 : 0);
+    return m_timeline.ended && shown > 1;
 }
 
 void MovieClip::goto_frame(std::size_t frame) {
@@ -238,11 +323,19 @@ void MovieClip::goto_frame(std::size_t frame) {
     if (!m_entered) enter_first_frame();
     frame = std::min(frame, frame_count() - 1);
     if (frame == m_frame) return;
+    if (m_context.observer) m_context.observer->frame_starting(*this, frame);
     if (frame > m_frame) {
         for (std::size_t f = m_frame + 1; f <= frame; ++f)
-            run_control_tags(f, m_list);
+            run_control_tags(f, m_list, f == frame);
     } else {
         rebuild_to(frame);
+        // The list is the target frame's before its actions queue; the clips it brings in show
+        // their first frames after them.
+        if (m_context.observer && frame < m_timeline.frames.size())
+            for (const swf::ControlTag& tag : m_timeline.frames[frame].tags)
+                if (const auto* raw = std::get_if<swf::RawTag>(&tag);
+                    raw && raw->tag() == swf::TagCode::do_action)
+                    m_context.observer->frame_action(*this, *raw);
     }
     entered(frame);
     instantiate_clips();
@@ -252,12 +345,12 @@ void MovieClip::rebuild_to(std::size_t frame) {
     // What the list holds at `frame` when played from the start...
     DisplayList target;
     for (std::size_t f = 0; f <= frame; ++f)
-        run_control_tags(f, target);
+        run_control_tags(f, target, false);
     // ...with the objects that persist through the jump carried over, so a sprite that stays keeps its
     // identity, its own frame and its state; the placement is the target frame's.
     for (auto& [depth, wanted] : target.objects()) {
         std::shared_ptr<DisplayObject> current = m_list.shared_at(depth);
-        if (current && current->character == wanted->character &&
+        if (current && !current->placed_by_script && current->character == wanted->character &&
             current->place_frame == wanted->place_frame) {
             std::string name = current->name; // an instance name given to an unnamed one stays
             current->take_placement(*wanted);
@@ -272,7 +365,7 @@ void MovieClip::rebuild_to(std::size_t frame) {
             continue;
         }
         std::shared_ptr<DisplayObject> kept = target.shared_at(depth);
-        if (kept != old) removed(*old);
+        if (kept != old) removed(*old, false);
     }
     std::vector<const DisplayObject*> before;
     for (auto& [depth, old] : m_list.objects())

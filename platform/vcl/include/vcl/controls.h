@@ -201,6 +201,9 @@ class TControl : public TComponent {
     virtual void CMFontChanged(TMessage& Message);
     virtual void CMParentFontChanged(TMessage& Message);
     virtual void CMVisibleChanged(TMessage& Message);
+    // The pointer came over the control, or left it (the form tells the control under the pointer).
+    virtual void CMMouseEnter(TMessage& Message);
+    virtual void CMMouseLeave(TMessage& Message);
     void RequestAlign();
     void UpdateAnchorRules();
     void FontChanged(TObject* Sender);

@@ -89,7 +89,9 @@ class TCustomForm : public TWinControl {
     uint32_t DisplayWindowId() const;
     void ControlRemoved(TControl* AControl);
     // Messages of the form's window: mouse input goes to the control under the pointer (graphic ones
-    // included) or to the one that holds the capture while a button is down.
+    // included) or to the one that holds the capture while a button is down. The control under the
+    // pointer hears when the pointer comes and goes, a captured one once the capture ends;
+    // WM_MOUSELEAVE says the pointer left the window.
     LRESULT WindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
     void Loaded() override;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -105,6 +107,9 @@ class TCustomForm : public TWinControl {
   private:
     void EnsureBackBuffer();
     void RouteMouse(UINT Msg, WPARAM WParam, LPARAM LParam);
+    // The control under the pointer (none: the form itself or outside); a change tells the old one
+    // CM_MOUSELEAVE and the new one CM_MOUSEENTER.
+    void SetMouseControl(TControl* AControl);
 
     TPosition FPosition = poDesigned;
     int FPixelsPerInch = 96;
@@ -114,6 +119,7 @@ class TCustomForm : public TWinControl {
     TCloseEvent FOnClose;
     TWinControl* FActiveControl = nullptr;
     TControl* FCaptureControl = nullptr;
+    TControl* FMouseControl = nullptr;
     TFormState FFormState;
     TModalResult FModalResult = mrNone;
     bool* FModalDestroyed = nullptr; // set while a modal loop runs, so it notices the form being freed

@@ -19,6 +19,7 @@ struct DisplayItem {
     swf::Matrix matrix; // composed, twips -> stage twips
     swf::ColorTransform color_transform;
     std::uint16_t ratio = 0;
+    std::uint64_t picture = 0; // which picture of an attached stream a video shows
     // The compositing around the leaf: which masks cover it, whether it is one, and the blend modes
     // of it and its parents.
     std::uint64_t context_key = 0;
@@ -26,7 +27,7 @@ struct DisplayItem {
 
     bool same_look(const DisplayItem& o) const {
         return character == o.character && matrix == o.matrix && color_transform == o.color_transform &&
-               ratio == o.ratio && context_key == o.context_key;
+               ratio == o.ratio && picture == o.picture && context_key == o.context_key;
     }
 };
 

@@ -13,7 +13,8 @@ namespace mv::engine {
 class DisplayObject;
 
 // The transform that applies `inner` first and `outer` to its result, as a sprite's colour transform
-// applies over its children's. Terms are clamped to what the record can hold.
+// applies over its children's. Terms wrap around to what the record can hold (16 bits), as
+// the player's own arithmetic does.
 swf::ColorTransform combine(const swf::ColorTransform& outer, const swf::ColorTransform& inner);
 
 // The extent of a drawable character in its own twips (shapes with their strokes; morph shapes over

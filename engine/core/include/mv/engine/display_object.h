@@ -67,6 +67,14 @@ class DisplayObject {
     // characters from. Null for objects scripts made from nothing.
     const swf::Movie* source_movie = nullptr;
     swf::Matrix matrix;
+    // The scale factors and rotation (in degrees) a script last gave the object, which _xscale,
+    // _yscale and _rotation read back (a negative scale, a rotation of -180) for as long as the
+    // matrix keeps the linear part `made` that they made.
+    struct ScriptedScale {
+        swf::Matrix made;
+        double x_scale = 1, y_scale = 1, rotation = 0;
+    };
+    std::optional<ScriptedScale> scripted_scale;
     swf::ColorTransform color_transform;
     std::uint16_t ratio = 0;      // morph position 0..65535, video frame
     std::string name;             // instance name, for scripts
@@ -91,6 +99,9 @@ class DisplayObject {
     // The 0-based frame of the owning timeline whose tag put this character here; a backward jump
     // drops objects placed after its target frame.
     std::size_t place_frame = 0;
+    // A script put it in the list (attachMovie, duplicateMovieClip...): a jump of the timeline never
+    // takes it for one of the timeline's own objects.
+    bool placed_by_script = false;
 
   protected:
     DisplayObject(DisplayKind kind, swf::CharacterId id) : character(id), m_kind(kind) {}

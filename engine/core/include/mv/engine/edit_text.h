@@ -73,11 +73,31 @@ class EditText final : public DisplayObject, public std::enable_shared_from_this
     std::string variable;                     // the timeline variable the field shows, or empty
     std::int32_t scroll = 1, hscroll = 0;
 
+    // --- Editing ---
+    // The selection, in code units: it runs from where it was begun (`anchor`) to the caret, where
+    // typing goes. Every change of the text keeps both inside it.
+    struct Selection {
+        std::size_t anchor = 0, caret = 0;
+        std::size_t begin() const { return anchor < caret ? anchor : caret; }
+        std::size_t end() const { return anchor < caret ? caret : anchor; }
+        bool empty() const { return anchor == caret; }
+    };
+    const Selection& selection() const { return m_selection; }
+    // Sets the selection, clamped to the text; the caret goes to `caret`.
+    void select(std::size_t anchor, std::size_t caret);
+    // The text an input method is still composing, shown in the field as typed: [begin, end).
+    struct Composition {
+        std::size_t begin = 0, end = 0;
+    };
+    std::optional<Composition> composition;
+
   private:
     void merge_runs();
+    void clamp_selection();
 
     std::vector<TextRun> m_runs;
     TextFormat m_new_format = TextFormat::field_default();
+    Selection m_selection;
 };
 
 } // namespace mv::engine

@@ -5,15 +5,20 @@
 #include "mv/engine/render_rect.h"
 #include "mv/engine/render_target.h"
 #include "mv/engine/stage_placement.h"
+#include "mv/engine/video_frame.h"
 #include "mv/swf/movie.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace mv::engine {
 
 class MovieClip;
+namespace media {
+class EmbeddedVideo;
+}
 
 struct RenderOptions {
     // Transparent: nothing is painted where the movie draws nothing, so the movie lies over what the
@@ -30,7 +35,10 @@ swf::Matrix stage_to_device(const swf::Header& header, const StagePlacement& pla
 
 class FrameRenderer {
   public:
-    explicit FrameRenderer(const swf::Movie& movie) : m_movie(movie) {}
+    explicit FrameRenderer(const swf::Movie& movie);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
 
     // Draws `root` into `target`, the stage shown all inside `object_rect` (logical pixels), touching
     // nothing outside the object rectangle and the target's clip. An invalid target draws nothing.
@@ -39,10 +47,15 @@ class FrameRenderer {
 
     // The interpolated shape of a morph at a ratio; kept while it is being shown.
     const swf::Shape& morph_at(const swf::MorphShape& morph, std::uint16_t ratio);
+    // The picture of frame `ratio` of the video stream `stream` of `movie` (null: none decodes); each
+    // stream's decoder is kept for the frames after it.
+    std::shared_ptr<const VideoFrame> embedded_video_frame(const swf::Movie& movie, swf::CharacterId stream,
+                                                           std::uint16_t ratio);
 
   private:
     const swf::Movie& m_movie;
     std::map<std::pair<swf::CharacterId, std::uint16_t>, swf::Shape> m_morphs;
+    std::map<std::pair<const swf::Movie*, swf::CharacterId>, std::unique_ptr<media::EmbeddedVideo>> m_videos;
 };
 
 } // namespace mv::engine

@@ -1,6 +1,11 @@
 #pragma once
 // What the user does to a playing movie, as the host delivers it: the pointer in stage pixels, keys,
 // typed text and focus. Text is UTF-8.
+//
+// A key that types a character is delivered as its KeyDown, then a TextInput with the character it
+// typed (after a dead key, the composed one), then its KeyUp. Key listeners hear the keys; buttons'
+// keyPress actions and the focused text field get the characters. Keys that type nothing (Backspace,
+// the arrows, Enter...) edit the focused field from their KeyDown.
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,22 @@
 // the display list, knows its frame and whether it plays, and steps one frame per tick. Sprites placed
 // on it are movie clips of their own that step on every tick too, independently of their parent.
 //
+// The frame loop, as the reference player runs it:
+// - A tick gives every clip on the stage a turn (the main timeline, the levels and all clips inside
+//   them), the one made last first: the newest clip anywhere goes before older ones, whatever their
+//   depths or parents, and main timelines go last. Clips made during the tick wait for the next one.
+//   In its turn a clip hears enterFrame, then its timeline moves on one frame. Before the turns, the
+//   clips that left the stage during the last tick while waiting for their unload handlers leave
+//   their parents' lists.
+// - Entering a frame runs its tags in order. A DoAction queues its actions there; a sprite placed
+//   there shows its first frame at once, so its first frame's actions queue between the tags around
+//   its PlaceObject, and its load event follows them (and its own children's).
+// - The queue runs after the tick: actions see the display lists as the whole tick left them. The
+//   scripts' side of the queue (constructions ahead of a frame's actions, jumps) is described with
+//   MovieScripts.
+// - At its last frame a timeline goes back to its first only if its tags ended with End after more
+//   than one ShowFrame.
+//
 // Frames are 0-based here, as the hosts' frame calls count them.
 
 #include "mv/engine/display_list.h"
@@ -15,20 +31,35 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace mv::engine {
 
-// Where later parts of the engine hook into playback: scripts run a frame's actions after its
-// control tags, sound and video react to their tags. Defaults do nothing.
+// Where later parts of the engine hook into playback: scripts queue a frame's actions as its tags
+// come, sound and video react to their tags. Defaults do nothing.
 class TimelineObserver {
   public:
     virtual ~TimelineObserver() = default;
+    // `clip` is about to run the control tags of `frame`, the frame it shows next (a jump calls it
+    // once, for its target, before the tags of the frames it passes over).
+    virtual void frame_starting(MovieClip& clip, std::size_t frame) {}
+    // A DoAction tag of the frame `clip` is entering, in tag order among the frame's placements.
+    virtual void frame_action(MovieClip& clip, const swf::RawTag& tag) {}
     // `clip` has just shown `frame` (its control tags ran). Not called for frames a jump passes over.
     virtual void frame_entered(MovieClip& clip, std::size_t frame) {}
+    // `clip` takes its turn in a tick, before its timeline moves on (the clips made after it have had
+    // theirs).
+    virtual void clip_ticking(MovieClip& clip) {}
     // `clip` has left the stage (removed by its parent's timeline or a script, or unloaded).
     virtual void clip_removed(MovieClip& clip) {}
+    // Whether `clip`, about to leave the stage, waits for its unload handlers: it stays in its
+    // parent's list at a depth below the others until the next tick (clip_removed() comes at once).
+    virtual bool waits_for_unload(MovieClip& clip) { return false; }
+    // `clip`, which had left the stage and waited for its unload handlers, has left its parent's list.
+    virtual void clip_gone(MovieClip& clip) {}
     // A SetBackgroundColor tag ran on the main timeline.
     virtual void background_changed(swf::Rgba color) {}
     // A movie loaded into level 0: `root`, its main timeline, takes the main timeline's place. It has
@@ -54,6 +85,8 @@ struct PlaybackContext {
     std::map<std::pair<const swf::Movie*, swf::CharacterId>, ImportedCharacter> imports;
     TimelineObserver* observer = nullptr;
     std::size_t live_clips = 0;
+    // Clips that left the stage but wait in their parents' lists until the next tick.
+    std::vector<std::weak_ptr<MovieClip>> leaving;
     std::uint64_t next_serial = 1;
     // Unnamed clips and text fields a timeline places are called "instance1", "instance2", ...
     std::uint64_t next_instance_name = 1;
@@ -71,10 +104,12 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     void accept(DisplayVisitor& visitor) const override { visitor.visit(*this); }
 
     void enter_first_frame();
-    // One tick: this timeline moves on one frame when playing (wrapping to the first frame, or
-    // stopping at the last one when it does not loop), then every child clip that was already on
-    // the list before the tick steps too. Children placed by this tick show their first frame.
+    // One tick of this clip and the clips inside it (step_all() with this clip alone).
     void step();
+    // One tick of the clips in the trees of `roots`, in the order described above. In its turn a
+    // clip moves on one frame when playing (wrapping to the first frame, or stopping at the last one
+    // when it does not loop). Children placed by this tick show their first frame.
+    static void step_all(std::span<MovieClip* const> roots);
     // Jumps as the player does: forward runs the control tags of the frames in between, backward
     // rebuilds the list from the first frame, keeping objects that persist there (same character,
     // placed by the same frame). The target is clamped to the timeline.
@@ -107,6 +142,8 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     void swap_children(std::int32_t a, std::int32_t b);
     // Leaves the stage: the clip and every clip inside it tell the observer, then forget their parent.
     void detach();
+    // Has left the stage, but waits in its parent's list for its unload handlers (see above).
+    bool unloaded() const { return m_unloaded; }
     const swf::Timeline& timeline() const { return m_timeline; }
     PlaybackContext& context() { return m_context; }
 
@@ -123,11 +160,25 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
   private:
     // Names an unnamed clip or text field the timeline just placed (not one that was already there).
     void name_instance(DisplayObject* placed, const DisplayObject* before);
-    void run_control_tags(std::size_t frame, DisplayList& list);
+    // Runs the control tags of `frame` on `list`; `shown` when the clip is entering that frame (its
+    // actions queue), not passing over it or rebuilding a list aside.
+    void run_control_tags(std::size_t frame, DisplayList& list, bool shown);
     void rebuild_to(std::size_t frame);
+    // This clip's part of a tick: enterFrame, then the next frame.
+    void take_turn();
+    // Whether the timeline, at its last frame and looping, goes back to its first.
+    bool loops_back() const;
     void instantiate_clips();
     void entered(std::size_t frame);
-    void removed(DisplayObject& object);
+    // `object` has left the list. A clip that waits for its unload handlers goes back in, below every
+    // depth the timeline and scripts use, when `may_wait`.
+    void removed(DisplayObject& object, bool may_wait);
+    // The clip and the clips inside it, children first: tells the observer they left the stage.
+    void announce_removal();
+    // The clip and the clips inside it forget their parents.
+    void forget_parents();
+    // The clips in `context` that waited for their unload handlers leave their parents' lists.
+    static void finish_leaving(PlaybackContext& context);
 
     PlaybackContext& m_context;
     const swf::Timeline& m_timeline;
@@ -139,6 +190,7 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     bool m_playing = true;
     bool m_loops = true;
     bool m_inert = false; // over the nesting or clip limits: never shows a frame
+    bool m_unloaded = false;
 };
 
 } // namespace mv::engine

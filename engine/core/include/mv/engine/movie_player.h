@@ -113,8 +113,13 @@ class MoviePlayer : private TimelineObserver {
 
   private:
     void background_changed(swf::Rgba color) override;
+    void frame_starting(MovieClip& clip, std::size_t frame) override;
+    void frame_action(MovieClip& clip, const swf::RawTag& tag) override;
     void frame_entered(MovieClip& clip, std::size_t frame) override;
+    void clip_ticking(MovieClip& clip) override;
     void clip_removed(MovieClip& clip) override;
+    bool waits_for_unload(MovieClip& clip) override;
+    void clip_gone(MovieClip& clip) override;
     void root_replaced(std::shared_ptr<MovieClip> root) override;
     // Runs the scripts that the last change queued.
     void run_scripts();

@@ -4,8 +4,10 @@
 #include "avm1/function.h"
 #include "avm1/variable_loads.h"
 #include "avm1/vm.h"
+#include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/hit_test.h"
+#include "player/button_object.h"
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
 #include "player/movie_scripts.h"
@@ -82,10 +84,10 @@ Value bounds_in_target(NativeCall& call) {
         if (!other) return Value();
         target = other->clip();
     }
-    // The largest twip count. Seen from another clip, the box of a clip from a movie before SWF 8 went
-    // through that clip's transform in single precision, which keeps 24 bits of it: 2^27.
-    const swf::Movie* movie = self->clip()->source_movie;
-    const bool single_precision = target != self->clip() && !(movie && movie->header.version >= 8);
+    // The largest twip count. Seen from another clip, the box can go through the transform in single
+    // precision, which keeps 24 bits of it: 2^27.
+    const bool single_precision =
+        self->scripts().single_precision_bounds(call.swf_version) && target != self->clip();
     const double no_content =
         (single_precision ? double(std::int64_t{1} << 27) : 0x7FFFFFF) / swf::twips_per_pixel;
     double x_min = no_content, x_max = no_content, y_min = no_content, y_max = no_content;
@@ -267,9 +269,18 @@ Object* install_movie_clip_class(Vm& vm) {
             for (it = exports.begin(); it != exports.end() && !same_name(it->first, symbol, 6); ++it) {
             }
         if (it == exports.end()) return Value();
-        ClipObject* added = self->add_clip(self->clip()->create_child(it->second),
-                                           call.vm.to_string(call.arg(1), call.swf_version), *depth);
+        std::shared_ptr<DisplayObject> child = self->clip()->create_child(it->second);
+        // An exported button is attached too; it answers with its own object and takes no init object.
+        std::shared_ptr<Button> button;
+        if (child && child->kind() == DisplayKind::button) button = std::static_pointer_cast<Button>(child);
+        if (MovieClip* clip = child ? child->as_movie_clip() : nullptr)
+            self->scripts().exempt_from_queued_construction(*clip);
+        ClipObject* added =
+            self->add_clip(std::move(child), call.vm.to_string(call.arg(1), call.swf_version), *depth);
+        if (button) return button->parent() ? Value(&self->scripts().object_of(*button)) : Value();
         initialize(call, added, call.arg(3));
+        // Its class's constructor runs now, seeing the init object's members.
+        if (added) added->construct();
         return object_value(added);
     });
     method(vm, *prototype, "createEmptyMovieClip", [](NativeCall& call) {
@@ -285,20 +296,24 @@ Object* install_movie_clip_class(Vm& vm) {
         if (!self || !depth) return Value();
         ClipObject* copy = self->duplicate_clip(call.vm.to_string(call.arg(0), call.swf_version), *depth);
         initialize(call, copy, call.arg(2));
+        if (copy) copy->construct();
         return object_value(copy);
     });
     method(vm, *prototype, "swapDepths", [](NativeCall& call) {
         ClipObject* self = this_clip_object(call);
-        if (!self || !self->clip()->parent()) return Value();
+        // A clip waiting for its unload handlers keeps its depth.
+        if (!self || !self->clip()->parent() || self->clip()->unloaded()) return Value();
         MovieClip& clip = *self->clip();
         std::int32_t target;
         if (auto* other = dynamic_cast<ClipObject*>(call.arg(0).object_or_null())) {
-            if (!other->clip() || other->clip()->parent() != clip.parent()) return Value();
+            if (!other->clip() || other->clip()->parent() != clip.parent() || other->clip()->unloaded())
+                return Value();
             target = other->clip()->depth;
-        } else if (auto depth = depth_argument(call, 0)) {
-            target = script_depth_base + *depth;
         } else {
-            return Value();
+            // A depth outside the scripts' range is refused, not clamped.
+            double depth = call.vm.to_number(call.arg(0), call.swf_version);
+            if (!(depth >= -script_depth_base && depth <= 2130690045.0)) return Value();
+            target = script_depth_base + std::int32_t(depth);
         }
         clip.parent()->swap_children(clip.depth, target);
         return Value();

@@ -92,10 +92,14 @@ std::vector<Member> members() {
                             f.restrict_text = call.vm.to_string(v, call.swf_version);
                     }});
     list.push_back({"textHeight",
-                    [](NativeCall&, TextFieldObject&, EditText& f) { return Value(measure_field(f).height); },
+                    [](NativeCall&, TextFieldObject& self, EditText&) {
+                        return Value(std::trunc(self.text_extent().height)); // whole pixels, cut down
+                    },
                     {}});
     list.push_back({"textWidth",
-                    [](NativeCall&, TextFieldObject&, EditText& f) { return Value(measure_field(f).width); },
+                    [](NativeCall&, TextFieldObject& self, EditText&) {
+                        return Value(std::trunc(self.text_extent().width));
+                    },
                     {}});
     list.push_back(
         {"bottomScroll", [](NativeCall&, TextFieldObject&, EditText&) { return constant(1); }, {}});
@@ -163,17 +167,18 @@ std::vector<Member> members() {
                         static constexpr std::string_view names[] = {"none", "left", "center", "right"};
                         return Value(names[int(f.auto_size)]);
                     },
-                    [](NativeCall& call, TextFieldObject&, EditText& f, const Value& v) {
+                    [](NativeCall& call, TextFieldObject& self, EditText& f, const Value& v) {
                         if (v.is_boolean()) {
                             f.auto_size =
                                 v.as_boolean() ? EditText::AutoSize::left : EditText::AutoSize::none;
-                            return;
+                        } else {
+                            std::string name = lower(call.vm.to_string(v, call.swf_version));
+                            f.auto_size = name == "left"     ? EditText::AutoSize::left
+                                          : name == "center" ? EditText::AutoSize::center
+                                          : name == "right"  ? EditText::AutoSize::right
+                                                             : EditText::AutoSize::none;
                         }
-                        std::string name = lower(call.vm.to_string(v, call.swf_version));
-                        f.auto_size = name == "left"     ? EditText::AutoSize::left
-                                      : name == "center" ? EditText::AutoSize::center
-                                      : name == "right"  ? EditText::AutoSize::right
-                                                         : EditText::AutoSize::none;
+                        self.fit_to_text();
                     }});
     list.push_back({"tabIndex", slot_getter("tabIndex"), slot_setter("tabIndex")});
     list.push_back({"textColor",
@@ -271,6 +276,7 @@ Object* install_text_field_class(Vm& vm) {
         std::size_t given = std::min<std::size_t>(call.args.size() - 1, 2);
         auto [begin, end] = range(call, given, field);
         field.set_format(begin, end, text_format_of(call.vm, call.args[given], call.swf_version));
+        self->fit_to_text();
         return Value();
     });
     method(vm, *prototype, "getNewTextFormat", [](NativeCall& call) {
@@ -289,17 +295,41 @@ Object* install_text_field_class(Vm& vm) {
         self->current_text();
         field.replace_text(position(call, 0), position(call, 1),
                            utf16::from_utf8(call.vm.to_string(call.arg(2), call.swf_version)));
+        self->fit_to_text();
         return Value();
     });
     method(vm, *prototype, "replaceSel", [](NativeCall& call) {
-        // Without focus there is no selection: the text goes at the end, as with a caret there.
+        // The text takes the selection's place; the caret follows it.
         TextFieldObject* self = this_field(call);
         if (!self || call.args.empty()) return Value();
         EditText& field = *self->field();
         self->current_text();
-        std::size_t end = field.length();
-        field.replace_text(end, end, utf16::from_utf8(call.vm.to_string(call.arg(0), call.swf_version)));
+        EditText::Selection selection = field.selection();
+        std::u16string text = utf16::from_utf8(call.vm.to_string(call.arg(0), call.swf_version));
+        std::size_t kept = field.length() - (selection.end() - selection.begin());
+        field.replace_text(selection.begin(), selection.end(), text);
+        std::size_t caret = selection.begin() + (field.length() - kept); // after what went in
+        field.select(caret, caret);
+        self->fit_to_text();
         return Value();
+    });
+    // Who else hears onChanged.
+    method(vm, *prototype, "addListener", [](NativeCall& call) {
+        TextFieldObject* self = this_field(call);
+        if (!self || !call.arg(0).object_or_null()) return Value(false);
+        auto& listeners = self->listeners();
+        if (std::find(listeners.begin(), listeners.end(), call.arg(0)) == listeners.end())
+            listeners.push_back(call.arg(0));
+        return Value(true);
+    });
+    method(vm, *prototype, "removeListener", [](NativeCall& call) {
+        TextFieldObject* self = this_field(call);
+        if (!self) return Value(false);
+        auto& listeners = self->listeners();
+        auto it = std::find(listeners.begin(), listeners.end(), call.arg(0));
+        if (it == listeners.end()) return Value(false);
+        listeners.erase(it);
+        return Value(true);
     });
     method(vm, *prototype, "removeTextField", [](NativeCall& call) {
         if (TextFieldObject* self = this_field(call)) self->remove();

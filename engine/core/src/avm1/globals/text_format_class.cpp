@@ -81,7 +81,7 @@ void set_from_arguments(NativeCall& call, Object& self) {
 
 } // namespace
 
-Object* install_text_format_class(Vm& vm) {
+Object* install_text_format_class(Vm& vm, const MovieFonts& fonts) {
     Object* prototype = vm.new_object();
     NativeFunction* constructor = vm.new_function("TextFormat", [](NativeCall& call) {
         if (Object* self = call.this_object(); self && call.constructing) set_from_arguments(call, *self);
@@ -93,19 +93,28 @@ Object* install_text_format_class(Vm& vm) {
     prototype->define(
         "getTextExtent",
         Value(vm.new_function("getTextExtent",
-                              [](NativeCall& call) {
+                              [&fonts](NativeCall& call) {
                                   Object* self = call.this_object();
                                   if (!self || call.args.empty()) return Value();
                                   TextFormat format = text_format_of(call.vm, Value(self), call.swf_version);
                                   std::string text = call.vm.to_string(call.arg(0), call.swf_version);
-                                  TextExtent extent = measure_text(utf16::from_utf8(text), format);
-                                  Object* result = call.vm.new_object();
+                                  // A width given is a wrapping field's: the text breaks to fit it.
+                                  std::optional<double> box;
+                                  if (call.args.size() > 1) {
+                                      double width = call.vm.to_number(call.arg(1), call.swf_version);
+                                      if (std::isfinite(width) && width > 0) box = width;
+                                  }
+                                  TextExtent extent =
+                                      measure_text(utf16::from_utf8(text), format, fonts, box);
+                                  // A bare object, without Object's prototype.
+                                  Object* result = call.vm.heap().make<Object>(nullptr);
                                   result->define("ascent", Value(std::round(extent.ascent)));
                                   result->define("descent", Value(std::round(extent.descent)));
                                   result->define("width", Value(std::round(extent.width)));
                                   result->define("height", Value(std::round(extent.height)));
                                   result->define("textFieldHeight", Value(std::round(extent.height) + 4));
-                                  result->define("textFieldWidth", Value(std::round(extent.width) + 4));
+                                  result->define("textFieldWidth",
+                                                 Value(box ? *box : std::round(extent.width) + 4));
                                   return Value(result);
                               })),
         dont_enum);

@@ -10,8 +10,17 @@ class Object;
 class Value;
 class Vm;
 
-// Installs `TextFormat` in the global object; returns TextFormat.prototype.
-Object* install_text_format_class(Vm& vm);
+} // namespace mv::engine::avm1
+
+namespace mv::engine {
+class MovieFonts;
+}
+
+namespace mv::engine::avm1 {
+
+// Installs `TextFormat` in the global object; returns TextFormat.prototype. getTextExtent measures
+// in `fonts` where they hold the face.
+Object* install_text_format_class(Vm& vm, const MovieFonts& fonts);
 
 // A new TextFormat object showing `format` (unset members read null).
 Object* new_text_format_object(Vm& vm, const TextFormat& format);

@@ -92,6 +92,12 @@ struct Timeline {
     std::vector<Frame> frames;
     std::map<std::string, std::size_t> labels; // label -> 0-based frame index, first occurrence wins
     std::uint16_t declared_frame_count = 0;    // as the header/tag says; `frames.size()` is what exists
+    // A sprite's tag stream in bytes, as its clips' getBytesTotal reports it (0 for a main timeline).
+    std::size_t byte_length = 0;
+    // The tags ended with End, not with the end of the data.
+    bool ended = true;
+    // The last frame holds tags after the last ShowFrame: no ShowFrame closed it.
+    bool last_frame_open = false;
 
     std::optional<std::size_t> frame_of_label(const std::string& label) const {
         auto it = labels.find(label);

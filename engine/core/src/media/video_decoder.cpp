@@ -1,0 +1,144 @@
+#include "media/video_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+namespace mv::engine::media {
+namespace {
+
+AVCodecID codec_id(VideoCodec codec) {
+    switch (codec) {
+    case VideoCodec::sorenson_h263:
+        return AV_CODEC_ID_FLV1;
+    case VideoCodec::screen_video:
+        return AV_CODEC_ID_FLASHSV;
+    case VideoCodec::vp6:
+        return AV_CODEC_ID_VP6F;
+    case VideoCodec::vp6_alpha:
+        return AV_CODEC_ID_VP6A;
+    case VideoCodec::screen_video_2:
+        return AV_CODEC_ID_FLASHSV2;
+    case VideoCodec::avc:
+        return AV_CODEC_ID_H264;
+    }
+    return AV_CODEC_ID_NONE;
+}
+
+// Pictures larger than the biggest stage a movie can have are damage, not video.
+constexpr int max_side = 8192;
+
+void premultiply(std::vector<std::uint32_t>& pixels) {
+    for (std::uint32_t& p : pixels) {
+        const std::uint32_t a = p >> 24;
+        if (a == 255) continue;
+        auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        p = (a << 24) | (scale((p >> 16) & 0xff) << 16) | (scale((p >> 8) & 0xff) << 8) | scale(p & 0xff);
+    }
+}
+
+} // namespace
+
+void VideoDecoder::CodecContextFree::operator()(AVCodecContext* context) const {
+    avcodec_free_context(&context);
+}
+void VideoDecoder::FrameFree::operator()(AVFrame* frame) const {
+    av_frame_free(&frame);
+}
+void VideoDecoder::PacketFree::operator()(AVPacket* packet) const {
+    av_packet_free(&packet);
+}
+void VideoDecoder::ScalerFree::operator()(SwsContext* scaler) const {
+    sws_freeContext(scaler);
+}
+
+std::unique_ptr<VideoDecoder> VideoDecoder::open(VideoCodec codec,
+                                                 std::span<const std::uint8_t> configuration) {
+    // What FFmpeg finds wrong with a video is the movie's business, not the console's.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    const AVCodec* found = avcodec_find_decoder(codec_id(codec));
+    if (!found) return nullptr;
+    std::unique_ptr<VideoDecoder> decoder(new VideoDecoder(codec));
+    decoder->m_context.reset(avcodec_alloc_context3(found));
+    decoder->m_frame.reset(av_frame_alloc());
+    decoder->m_packet.reset(av_packet_alloc());
+    if (!decoder->m_context || !decoder->m_frame || !decoder->m_packet) return nullptr;
+    AVCodecContext& context = *decoder->m_context;
+    // One picture out for each packet in: the engine shows frames as they come.
+    context.flags |= AV_CODEC_FLAG_LOW_DELAY;
+    context.thread_count = 1;
+    if (!configuration.empty()) {
+        if (configuration.size() >
+            std::size_t(std::numeric_limits<int>::max() - AV_INPUT_BUFFER_PADDING_SIZE))
+            return nullptr;
+        auto* extradata =
+            static_cast<std::uint8_t*>(av_mallocz(configuration.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!extradata) return nullptr;
+        std::memcpy(extradata, configuration.data(), configuration.size());
+        context.extradata = extradata;
+        context.extradata_size = static_cast<int>(configuration.size());
+    }
+    if (avcodec_open2(&context, found, nullptr) < 0) return nullptr;
+    return decoder;
+}
+
+void VideoDecoder::reset() {
+    avcodec_flush_buffers(m_context.get());
+}
+
+std::shared_ptr<const VideoFrame> VideoDecoder::decode(std::span<const std::uint8_t> packet, int crop_right,
+                                                       int crop_bottom) {
+    if (packet.empty() || packet.size() > std::size_t(std::numeric_limits<int>::max() / 2)) return nullptr;
+    AVPacket& in = *m_packet;
+    if (av_new_packet(&in, static_cast<int>(packet.size())) < 0) return nullptr;
+    std::memcpy(in.data, packet.data(), packet.size());
+    const int sent = avcodec_send_packet(m_context.get(), &in);
+    av_packet_unref(&in);
+    if (sent < 0) return nullptr;
+    std::shared_ptr<const VideoFrame> picture;
+    // The newest picture the packet completed.
+    while (avcodec_receive_frame(m_context.get(), m_frame.get()) == 0) {
+        picture = convert(crop_right, crop_bottom);
+        av_frame_unref(m_frame.get());
+    }
+    return picture;
+}
+
+std::shared_ptr<const VideoFrame> VideoDecoder::convert(int crop_right, int crop_bottom) {
+    const AVFrame& frame = *m_frame;
+    const int width = frame.width - std::clamp(crop_right, 0, 15);
+    const int height = frame.height - std::clamp(crop_bottom, 0, 15);
+    if (width <= 0 || height <= 0 || width > max_side || height > max_side) return nullptr;
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    m_scaler.reset(sws_getCachedContext(m_scaler.release(), width, height, format, width, height,
+                                        AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr));
+    if (!m_scaler) return nullptr;
+    auto picture = std::make_shared<VideoFrame>();
+    picture->width = width;
+    picture->height = height;
+    picture->pixels.resize(std::size_t(width) * std::size_t(height));
+    std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(picture->pixels.data()), nullptr, nullptr,
+                               nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    if (sws_scale(m_scaler.get(), frame.data, frame.linesize, 0, height, planes, strides) != height)
+        return nullptr;
+    const AVPixFmtDescriptor* described = av_pix_fmt_desc_get(format);
+    if (described && (described->flags & AV_PIX_FMT_FLAG_ALPHA))
+        premultiply(picture->pixels);
+    else
+        for (std::uint32_t& p : picture->pixels)
+            p |= 0xff000000u;
+    return picture;
+}
+
+} // namespace mv::engine::media

@@ -1,0 +1,63 @@
+#pragma once
+// Decodes the pictures of one video stream with FFmpeg into premultiplied 32-bit frames: Sorenson
+// H.263, Screen video 1 and 2, VP6 (with or without alpha) and H.264 (which needs its configuration
+// record before the first picture).
+//
+//   auto decoder = VideoDecoder::open(VideoCodec::vp6);    // null when FFmpeg lacks the codec
+//   if (auto frame = decoder->decode(packet_bytes)) show(*frame);
+
+#include "media/video_packet.h"
+#include "mv/engine/video_frame.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace mv::engine::media {
+
+class VideoDecoder {
+  public:
+    // `configuration`: H.264's AVCDecoderConfigurationRecord; empty for the other codecs.
+    static std::unique_ptr<VideoDecoder> open(VideoCodec codec,
+                                              std::span<const std::uint8_t> configuration = {});
+
+    // The picture the packet completes, cropped by the given pixels on the right and the bottom; null
+    // when the packet is damaged or completes none. A damaged packet spoils nothing after the next
+    // keyframe.
+    std::shared_ptr<const VideoFrame> decode(std::span<const std::uint8_t> packet, int crop_right = 0,
+                                             int crop_bottom = 0);
+    // Forgets the pictures decoded so far (before decoding from a keyframe again).
+    void reset();
+
+    VideoCodec codec() const { return m_codec; }
+
+    struct CodecContextFree {
+        void operator()(AVCodecContext* context) const;
+    };
+    struct FrameFree {
+        void operator()(AVFrame* frame) const;
+    };
+    struct PacketFree {
+        void operator()(AVPacket* packet) const;
+    };
+    struct ScalerFree {
+        void operator()(SwsContext* scaler) const;
+    };
+
+  private:
+    explicit VideoDecoder(VideoCodec codec) : m_codec(codec) {}
+    std::shared_ptr<const VideoFrame> convert(int crop_right, int crop_bottom);
+
+    VideoCodec m_codec;
+    std::unique_ptr<AVCodecContext, CodecContextFree> m_context;
+    std::unique_ptr<AVFrame, FrameFree> m_frame;
+    std::unique_ptr<AVPacket, PacketFree> m_packet;
+    std::unique_ptr<SwsContext, ScalerFree> m_scaler;
+};
+
+} // namespace mv::engine::media

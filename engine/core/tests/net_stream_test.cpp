@@ -1,0 +1,342 @@
+// NetStream on the manual clock: what onStatus hears and in which order, the pictures a video on
+// the stage shows as the clock moves, seeking to the keyframe at or before a time, and the errors of
+// a missing or damaged file.
+#include "media/flv_reader.h"
+#include "mv/engine/movie_player.h"
+#include "render_test_support.h"
+#include "video_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace mv::engine {
+namespace {
+
+using namespace test;
+using Lines = std::vector<std::string>;
+
+// A 64 x 48 stage with the video "v" on it; ns plays over a local connection, every status is traced
+// as "<code> <level>", metadata as "meta <width>x<height>", and `script` follows.
+struct Playing {
+    HeadlessHost host;
+    MoviePlayer player{host.host()};
+
+    explicit Playing(std::string_view script) {
+        MovieBuilder b(clip_width, clip_height);
+        b.movie.header.version = 8;
+        b.define(video_stream(1));
+        b.tag(named(1, 1, "v"));
+        b.tag(actions(std::string(R"as(
+            push "nc", 0, "NetConnection"; newObject; setVariable
+            push null, 1, "nc"; getVariable; push "connect"; callMethod; pop
+            push "ns", "nc"; getVariable; push 1, "NetStream"; newObject; setVariable
+            push "ns"; getVariable; push "onStatus"
+            defineFunction (info) {
+                push "info"; getVariable; push "code"; getMember; push " "; add2
+                push "info"; getVariable; push "level"; getMember; add2; trace
+            }
+            setMember
+            push "ns"; getVariable; push "onMetaData"
+            defineFunction (info) {
+                push "meta "; push "info"; getVariable; push "width"; getMember; add2; push "x"; add2
+                push "info"; getVariable; push "height"; getMember; add2; trace
+            }
+            setMember
+            push "ns"; getVariable; push 1, "v"; getVariable; push "attachVideo"; callMethod; pop
+        )as") + std::string(script)));
+        host.script_bridge.set_available(true);
+        player.load(b.build());
+        player.set_viewport({0, 0, clip_width, clip_height});
+    }
+    Lines take_traces() {
+        Lines lines = host.log.traces();
+        host.log.clear();
+        return lines;
+    }
+    // Answers the movie's one load, then lets it hear the answer.
+    void answer(std::vector<std::uint8_t> bytes) {
+        ASSERT_EQ(host.navigator.loads().size(), 1u);
+        EXPECT_EQ(host.navigator.loads()[0].request.url, "clip.flv");
+        host.navigator.loads()[0].reply->complete(std::move(bytes));
+        player.advance();
+    }
+    void pass(double ms) {
+        host.clock.advance(ms);
+        player.advance();
+    }
+    // The grey the video shows on its right half (-1: it shows the stage's white, no picture).
+    int shown_grey() {
+        Canvas canvas(clip_width, clip_height, 0);
+        player.render(canvas.target());
+        const std::uint32_t px = canvas.at(50, 20);
+        if (near(canvas.at(10, 20), 0xffffffffu, 2)) return -1;
+        return channel(px, 8);
+    }
+};
+
+constexpr const char* play_clip = R"as(
+    push "clip.flv", 1, "ns"; getVariable; push "play"; callMethod; pop
+)as";
+
+TEST(NetStream, PlaysToTheEndOnTheHostClockAndTellsOnStatusInTheReferenceOrder) {
+    Playing movie(play_clip);
+    movie.player.advance();
+    EXPECT_EQ(movie.take_traces(), Lines{});
+    EXPECT_EQ(movie.shown_grey(), -1);
+    movie.answer(clip_bytes("flv1"));
+    EXPECT_EQ(movie.take_traces(),
+              (Lines{"NetStream.Play.Start status", "meta 64x48", "NetStream.Buffer.Full status"}));
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(0), 24);
+    movie.pass(250);
+    EXPECT_FALSE(movie.player.last_changes().empty()) << "a new picture is a change for the host to draw";
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(2), 24);
+    EXPECT_EQ(movie.take_traces(), Lines{});
+    movie.pass(650);
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(9), 24);
+    EXPECT_EQ(movie.take_traces(), Lines{}) << "the last frame is still showing";
+    movie.pass(100);
+    EXPECT_EQ(movie.take_traces(), (Lines{"NetStream.Play.Stop status", "NetStream.Buffer.Empty status"}));
+    movie.pass(1000);
+    EXPECT_EQ(movie.take_traces(), Lines{});
+    EXPECT_TRUE(movie.player.last_changes().empty()) << "the last picture stays";
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(9), 24);
+}
+
+// The container reaches ns.seek, ns.pause, ns.time and the buffer's figures through ExternalInterface
+// callbacks.
+constexpr const char* controls = R"as(
+    push "clip.flv", 1, "ns"; getVariable; push "play"; callMethod; pop
+    push "ns"; getVariable; push "seek"; getMember; push "ns"; getVariable; push "seek", 3
+    push "flash.external.ExternalInterface"; getVariable; push "addCallback"; callMethod; pop
+    push "ns"; getVariable; push "pause"; getMember; push "ns"; getVariable; push "pause", 3
+    push "flash.external.ExternalInterface"; getVariable; push "addCallback"; callMethod; pop
+    defineFunction () { push "ns"; getVariable; push "time"; getMember; return }
+    push null, "time", 3, "flash.external.ExternalInterface"; getVariable; push "addCallback"; callMethod; pop
+    defineFunction () {
+        push "ns"; getVariable; push "bytesLoaded"; getMember; push "/"; add2
+        push "ns"; getVariable; push "bytesTotal"; getMember; add2; push " buffer "; add2
+        push "ns"; getVariable; push "bufferLength"; getMember; add2; push " of "; add2
+        push "ns"; getVariable; push "bufferTime"; getMember; add2; return
+    }
+    push null, "buffer", 3, "flash.external.ExternalInterface"; getVariable; push "addCallback"; callMethod; pop
+)as";
+
+std::string invoke(const std::string& name, const std::string& argument = "") {
+    return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + argument +
+           "</arguments></invoke>";
+}
+
+TEST(NetStream, PauseHoldsThePictureAndSeekGoesToTheKeyframeAtOrBefore) {
+    Playing movie(controls);
+    movie.player.advance();
+    movie.answer(clip_bytes("flv1"));
+    movie.take_traces();
+    movie.pass(300);
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0.3</number>");
+    const std::string size = std::to_string(clip_bytes("flv1").size());
+    EXPECT_EQ(movie.player.call_function(invoke("buffer")),
+              "<string>" + size + "/" + size + " buffer 0.6 of 0.1</string>");
+    movie.player.call_function(invoke("pause", "<true/>"));
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Pause.Notify status"});
+    movie.pass(400);
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(3), 24);
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0.3</number>");
+
+    // Keyframes lie at 0 and 0.5 s: 0.8 shows the one at 0.5, paused still.
+    movie.player.call_function(invoke("seek", "<number>0.8</number>"));
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Seek.Notify status"});
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(5), 24);
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0.5</number>");
+    movie.pass(500);
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(5), 24);
+
+    movie.player.call_function(invoke("pause", "<false/>"));
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Unpause.Notify status"});
+    movie.pass(200);
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(7), 24);
+    movie.player.call_function(invoke("seek", "<number>0.45</number>"));
+    movie.take_traces();
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(0), 24);
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0</number>");
+}
+
+// A stream paused before its file arrives (as players do to show a video's first picture without
+// playing it) shows that picture and stays there.
+TEST(NetStream, PausedWhileLoadingItWaitsOnItsFirstPicture) {
+    Playing movie(controls);
+    movie.player.call_function(invoke("pause", "<true/>"));
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Pause.Notify status"});
+    movie.player.advance();
+    movie.answer(clip_bytes("flv1"));
+    EXPECT_EQ(movie.take_traces(),
+              (Lines{"NetStream.Play.Start status", "meta 64x48", "NetStream.Buffer.Full status"}));
+    movie.pass(500);
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(0), 24);
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0</number>");
+}
+
+// AMF0 for hand-made script data: a name, then an object (ECMA array) of numbers, strings, arrays of
+// numbers and objects.
+struct Amf0 {
+    std::vector<std::uint8_t> bytes;
+    void text(const std::string& t) {
+        bytes.push_back(std::uint8_t(t.size() >> 8));
+        bytes.push_back(std::uint8_t(t.size()));
+        bytes.insert(bytes.end(), t.begin(), t.end());
+    }
+    Amf0& string(const std::string& t) {
+        bytes.push_back(0x02);
+        text(t);
+        return *this;
+    }
+    void number(double v) {
+        bytes.push_back(0x00);
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.push_back(std::uint8_t(bits >> shift));
+    }
+    Amf0& number_member(const std::string& name, double v) {
+        text(name);
+        number(v);
+        return *this;
+    }
+    Amf0& numbers_member(const std::string& name, const std::vector<double>& values) {
+        text(name);
+        const auto n = static_cast<std::uint32_t>(values.size());
+        bytes.insert(bytes.end(), {0x0a, std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8),
+                                   std::uint8_t(n)});
+        for (double v : values)
+            number(v);
+        return *this;
+    }
+    Amf0& begin_object_member(const std::string& name) {
+        text(name);
+        bytes.push_back(0x03);
+        return *this;
+    }
+    Amf0& string_member(const std::string& name, const std::string& v) {
+        text(name);
+        return string(v);
+    }
+    Amf0& begin_object() {
+        bytes.insert(bytes.end(), {0x08, 0, 0, 0, 0});
+        return *this;
+    }
+    Amf0& end_object() {
+        bytes.insert(bytes.end(), {0, 0, 0x09});
+        return *this;
+    }
+};
+
+TEST(NetStream, ScriptDataReachesTheMethodItNamesWhenThePlayheadPassesIt) {
+    Playing movie(R"as(
+        push "ns"; getVariable; push "onCuePoint"
+        defineFunction (info) {
+            push "cue "; push "info"; getVariable; push "name"; getMember; add2; push " "; add2
+            push "info"; getVariable; push "time"; getMember; add2; trace
+        }
+        setMember
+        push "clip.flv", 1, "ns"; getVariable; push "play"; callMethod; pop
+    )as");
+    const std::vector<std::uint8_t> meta = Amf0()
+                                               .string("onMetaData")
+                                               .begin_object()
+                                               .number_member("width", 64)
+                                               .number_member("height", 48)
+                                               .end_object()
+                                               .bytes;
+    const std::vector<std::uint8_t> cue = Amf0()
+                                              .string("onCuePoint")
+                                              .begin_object()
+                                              .string_member("name", "mark")
+                                              .number_member("time", 0.2)
+                                              .end_object()
+                                              .bytes;
+    movie.player.advance();
+    movie.answer(FlvBuilder().tag(18, 0, meta).tag(18, 200, cue).tag(8, 400, {0x2e, 0}).bytes());
+    EXPECT_EQ(movie.take_traces(),
+              (Lines{"NetStream.Play.Start status", "meta 64x48", "NetStream.Buffer.Full status"}));
+    movie.pass(150);
+    EXPECT_EQ(movie.take_traces(), Lines{});
+    movie.pass(100);
+    EXPECT_EQ(movie.take_traces(), Lines{"cue mark 0.2"});
+    movie.pass(200);
+    EXPECT_EQ(movie.take_traces(), (Lines{"NetStream.Play.Stop status", "NetStream.Buffer.Empty status"}));
+}
+
+// The flashsv clip marks every frame a keyframe; its metadata here lists only those at 0 and 0.3 s,
+// and seeking follows the list.
+TEST(NetStream, SeekingFollowsTheKeyframesTheMetadataLists) {
+    Playing movie(controls);
+    media::FlvReader clip;
+    clip.append(clip_bytes("flashsv"));
+    clip.finish();
+    std::vector<media::FlvTag> video;
+    while (auto tag = clip.next())
+        if (tag->type == media::FlvTagType::video) video.push_back(std::move(*tag));
+    ASSERT_EQ(video.size(), 10u);
+    auto metadata = [](double first, double fourth) {
+        return Amf0()
+            .string("onMetaData")
+            .begin_object()
+            .number_member("width", 64)
+            .number_member("height", 48)
+            .begin_object_member("keyframes")
+            .numbers_member("times", {0, 0.3})
+            .numbers_member("filepositions", {first, fourth})
+            .end_object()
+            .end_object()
+            .bytes;
+    };
+    // Where the video tags land: after the header and the metadata, each tag 15 bytes more than its body.
+    const std::size_t first = 13 + 15 + metadata(0, 0).size();
+    std::size_t fourth = first;
+    for (std::size_t i = 0; i < 3; ++i)
+        fourth += 15 + video[i].data.size();
+    FlvBuilder file;
+    file.tag(18, 0, metadata(double(first), double(fourth)));
+    for (const media::FlvTag& tag : video)
+        file.tag(9, tag.timestamp_ms, tag.data);
+    movie.player.advance();
+    movie.answer(file.bytes());
+    movie.take_traces();
+    movie.player.call_function(invoke("seek", "<number>0.45</number>"));
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Seek.Notify status"});
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0.3</number>");
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(3), 24);
+}
+
+TEST(NetStream, AMissingFileIsNotFoundAndADamagedOneStopsWithAnError) {
+    {
+        Playing movie(play_clip);
+        movie.player.advance();
+        ASSERT_EQ(movie.host.navigator.loads().size(), 1u);
+        movie.host.navigator.loads()[0].reply->fail(404);
+        movie.player.advance();
+        EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Play.StreamNotFound error"});
+    }
+    {
+        // The file breaks off inside its sixth frame: five frames play, then the error ends it.
+        Playing movie(play_clip);
+        movie.player.advance();
+        std::vector<std::uint8_t> file = clip_bytes("flv1");
+        file.resize(file.size() * 6 / 10);
+        movie.answer(file);
+        EXPECT_EQ(movie.take_traces(),
+                  (Lines{"NetStream.Play.Start status", "meta 64x48", "NetStream.Buffer.Full status"}));
+        movie.pass(2000);
+        EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Play.FileStructureInvalid error"});
+        EXPECT_GE(movie.shown_grey(), clip_grey(3) - 24);
+    }
+    {
+        Playing movie(play_clip);
+        movie.player.advance();
+        movie.answer(std::vector<std::uint8_t>(100, 'x'));
+        EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Play.FileStructureInvalid error"});
+    }
+}
+
+} // namespace
+} // namespace mv::engine

@@ -1,0 +1,157 @@
+// mvflvclip OUT_DIR: writes the short FLV clips the engine's video tests play, one per video codec
+// FFmpeg can encode here (Sorenson H.263, Screen video 1 and 2, and H.264 when libx264 is present):
+// clip_<codec>.flv, 64 x 48 pixels, ten frames at ten frames a second with a keyframe every fifth
+// frame, and an onMetaData that indexes the keyframes. Each frame's left half is red; its right half
+// is grey at level 16 + 20 * the frame's number, so a test can tell which frame is shown.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+}
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int width = 64;
+constexpr int height = 48;
+constexpr int frames = 10;
+constexpr int frame_ms = 100;
+constexpr int keyframe_interval = 5;
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FormatContextFree {
+    void operator()(AVFormatContext* f) const {
+        if (f->pb) avio_closep(&f->pb);
+        avformat_free_context(f);
+    }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+
+// Fills `frame` (YUV 4:2:0 or BGR24) with picture number `n`.
+void draw(AVFrame& frame, int n) {
+    const int grey = 16 + 20 * n;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2;
+            if (frame.format == AV_PIX_FMT_BGR24) {
+                std::uint8_t* p = frame.data[0] + y * frame.linesize[0] + x * 3;
+                p[0] = left ? 0 : grey;
+                p[1] = left ? 0 : grey;
+                p[2] = left ? 255 : grey;
+            } else {
+                // Full red in BT.601 limited range: Y 81, U 90, V 240; grey g: Y 16 + g * 219 / 255.
+                frame.data[0][y * frame.linesize[0] + x] = left ? 81 : std::uint8_t(16 + grey * 219 / 255);
+                if (y % 2 == 0 && x % 2 == 0) {
+                    frame.data[1][y / 2 * frame.linesize[1] + x / 2] = left ? 90 : 128;
+                    frame.data[2][y / 2 * frame.linesize[2] + x / 2] = left ? 240 : 128;
+                }
+            }
+        }
+}
+
+bool write_packets(AVCodecContext& encoder, AVFormatContext& out, AVStream& stream, AVPacket& packet) {
+    while (true) {
+        const int got = avcodec_receive_packet(&encoder, &packet);
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
+        if (got < 0) return false;
+        av_packet_rescale_ts(&packet, encoder.time_base, stream.time_base);
+        packet.stream_index = stream.index;
+        if (av_interleaved_write_frame(&out, &packet) < 0) return false;
+    }
+}
+
+// False when the codec cannot be encoded here or the file cannot be written.
+bool write_clip(const std::string& path, const char* encoder_name, AVPixelFormat format) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoder_name);
+    if (!codec) return false;
+    AVFormatContext* opened = nullptr;
+    if (avformat_alloc_output_context2(&opened, nullptr, "flv", path.c_str()) < 0) return false;
+    std::unique_ptr<AVFormatContext, FormatContextFree> out(opened);
+    av_opt_set(out->priv_data, "flvflags", "add_keyframe_index", 0);
+    std::unique_ptr<AVCodecContext, CodecContextFree> encoder(avcodec_alloc_context3(codec));
+    encoder->width = width;
+    encoder->height = height;
+    encoder->pix_fmt = format;
+    encoder->time_base = AVRational{frame_ms, 1000};
+    encoder->framerate = AVRational{1000, frame_ms};
+    encoder->gop_size = keyframe_interval;
+    encoder->max_b_frames = 0;
+    encoder->bit_rate = 400000;
+    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // Keyframes only where the clip wants them, not where the picture changes much.
+    av_opt_set_int(encoder.get(), "sc_threshold", 1000000000, AV_OPT_SEARCH_CHILDREN);
+    if (std::string(encoder_name) == "libx264") {
+        av_opt_set(encoder->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(encoder->priv_data, "tune", "zerolatency", 0);
+        av_opt_set(encoder->priv_data, "x264-params", "keyint=5:min-keyint=5:scenecut=0", 0);
+    }
+    if (avcodec_open2(encoder.get(), codec, nullptr) < 0) return false;
+    AVStream* stream = avformat_new_stream(out.get(), nullptr);
+    if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder.get()) < 0) return false;
+    stream->time_base = AVRational{1, 1000};
+    if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
+    if (avformat_write_header(out.get(), nullptr) < 0) return false;
+
+    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
+    for (int n = 0; n < frames; ++n) {
+        if (av_frame_make_writable(frame.get()) < 0) return false;
+        draw(*frame, n);
+        frame->pts = n;
+        frame->pict_type = n % keyframe_interval == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        if (avcodec_send_frame(encoder.get(), frame.get()) < 0) return false;
+        if (!write_packets(*encoder, *out, *stream, *packet)) return false;
+    }
+    if (avcodec_send_frame(encoder.get(), nullptr) < 0) return false;
+    if (!write_packets(*encoder, *out, *stream, *packet)) return false;
+    return av_write_trailer(out.get()) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mvflvclip OUT_DIR\n");
+        return 2;
+    }
+    av_log_set_level(AV_LOG_ERROR);
+    const std::string dir = argv[1];
+    struct Clip {
+        const char* name;
+        const char* encoder;
+        AVPixelFormat format;
+        bool required;
+    };
+    const Clip clips[] = {
+        {"flv1", "flv", AV_PIX_FMT_YUV420P, true},
+        {"flashsv", "flashsv", AV_PIX_FMT_BGR24, true},
+        {"flashsv2", "flashsv2", AV_PIX_FMT_BGR24, true},
+        {"h264", "libx264", AV_PIX_FMT_YUV420P, false},
+    };
+    int failed = 0;
+    for (const Clip& clip : clips) {
+        const std::string path = dir + "/clip_" + clip.name + ".flv";
+        if (write_clip(path, clip.encoder, clip.format)) continue;
+        std::remove(path.c_str());
+        if (clip.required) {
+            std::fprintf(stderr, "mvflvclip: %s: cannot write the clip\n", path.c_str());
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
+}
