@@ -150,11 +150,8 @@ MovieBuilder two_squares(std::string_view script) {
     return b;
 }
 
-TEST(RenderLayers, ScrollRectShowsAndShiftsThePartItNames) {
-    // mc.scrollRect = new flash.geom.Rectangle(15, 0, 10, 10)
-    MovieBuilder b = two_squares(R"(
-        push "mc"; getVariable; push "scrollRect"; push 10, 10, 0, 15, 4; push "flash"; getVariable;
-        push "geom"; getMember; push "Rectangle"; newMethod; setMember)");
+// The stage once the first frame's scripts have run.
+Canvas after_one_frame(const MovieBuilder& b) {
     HeadlessHost host;
     MoviePlayer player(host.host());
     player.load(b.build());
@@ -162,6 +159,15 @@ TEST(RenderLayers, ScrollRectShowsAndShiftsThePartItNames) {
     player.advance();
     Canvas canvas(60, 40);
     player.render(canvas.target());
+    return canvas;
+}
+
+TEST(RenderLayers, ScrollRectShowsAndShiftsThePartItNames) {
+    // mc.scrollRect = new flash.geom.Rectangle(15, 0, 10, 10)
+    MovieBuilder b = two_squares(R"(
+        push "mc"; getVariable; push "scrollRect"; push 10, 10, 0, 15, 4; push "flash"; getVariable;
+        push "geom"; getMember; push "Rectangle"; newMethod; setMember)");
+    Canvas canvas = after_one_frame(b);
     EXPECT_EQ(canvas.at(2, 5), 0xFFFF0000u); // x 15..20 of the clip, now at 0..5
     EXPECT_EQ(canvas.at(7, 5), 0xFF0000FFu); // x 20..25, now at 5..10
     EXPECT_EQ(canvas.at(12, 5), white);      // past the rectangle
@@ -181,14 +187,7 @@ Canvas masked_by_script(std::string_view extra) {
     b.define(rect_shape(mask_shape, 0, 0, 10, 10, solid(rgb(0, 255, 0))))
         .define(sprite(mask_sprite, {{place(1, mask_shape)}}))
         .tag(mask);
-    HeadlessHost host;
-    MoviePlayer player(host.host());
-    player.load(b.build());
-    player.set_viewport({0, 0, 60, 40});
-    player.advance();
-    Canvas canvas(60, 40);
-    player.render(canvas.target());
-    return canvas;
+    return after_one_frame(b);
 }
 
 TEST(RenderLayers, SetMaskShowsAClipOnlyWhereTheMaskClipCovers) {
