@@ -57,6 +57,10 @@ render::BitmapLookup bitmaps_of(const swf::Movie& movie) {
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
                 const swf::ColorTransform& cx, bool coverage);
 
+PixelRect grown(const PixelRect& r, const filters::FilterMargin& m) {
+    return {r.left - m.x, r.top - m.y, r.right + m.x, r.bottom + m.y};
+}
+
 // Draws something as one picture: on its own layer (covering `drawn` grown by what the filters add,
 // within reach of the visible area), filtered, then composited with its mode. A plain alpha factor then
 // applies to that picture as a whole, so its overlapping parts do not show through one another; other
@@ -74,11 +78,8 @@ void draw_as_picture(DrawContext& ctx, swf::BlendMode mode, std::span<const swf:
     }
     double scale = ctx.stage_pixels_per_twip * swf::twips_per_pixel;
     filters::FilterMargin margin = filters::filter_margin(filters, scale);
-    auto grown = [&](const PixelRect& r) {
-        return PixelRect{r.left - margin.x, r.top - margin.y, r.right + margin.x, r.bottom + margin.y};
-    };
-    PixelRect area = grown(ctx.visible);
-    if (drawn) area = grown(*drawn).intersected(area);
+    PixelRect area = grown(ctx.visible, margin);
+    if (drawn) area = grown(*drawn, margin).intersected(area);
     render::Layer layer(area);
     if (!layer.valid()) return;
     DrawContext layer_ctx{layer.context(),           ctx.movie, ctx.renderer, ctx.bitmaps,
@@ -253,15 +254,32 @@ void draw_scrolled_content(DrawContext& ctx, const DisplayObject& obj, const swf
     cairo_restore(ctx.cr);
 }
 
-// What an object's picture covers before its filters, in device pixels, when that is known.
+// Device pixels what the object draws can reach before its own filters (its children's included),
+// or nothing when some part of it has no extent known here.
 std::optional<PixelRect> drawn_area(const DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m) {
-    std::optional<swf::Rect> own;
     if (obj.scroll_rect)
-        own = swf::Rect{0, obj.scroll_rect->width(), 0, obj.scroll_rect->height()};
-    else if (obj.as_movie_clip() == nullptr && obj.kind() != DisplayKind::button)
-        own = character_bounds(obj.source_movie ? *obj.source_movie : ctx.movie, obj.character);
-    else
+        return device_bounds(swf::Rect{0, obj.scroll_rect->width(), 0, obj.scroll_rect->height()}, m,
+                             bounds_margin);
+    if (const MovieClip* clip = obj.as_movie_clip()) {
+        PixelRect all;
+        double scale = ctx.stage_pixels_per_twip * swf::twips_per_pixel;
+        for (const auto& [depth, child] : clip->display_list().objects()) {
+            if (!child->visible || child->serves_as_mask) continue;
+            auto area = drawn_area(ctx, *child, m * child->matrix);
+            if (!area) return std::nullopt;
+            all = all.united(grown(*area, filters::filter_margin(child->filters, scale)));
+        }
+        return all;
+    }
+    std::optional<swf::Rect> own;
+    if (obj.kind() == DisplayKind::bitmap && static_cast<const Bitmap&>(obj).attached) {
+        const BitmapPixels& pixels = *static_cast<const Bitmap&>(obj).attached;
+        own = swf::Rect{0, pixels.width() * 20, 0, pixels.height() * 20};
+    } else if (obj.kind() == DisplayKind::button) {
         own = content_bounds(obj);
+    } else {
+        own = character_bounds(obj.source_movie ? *obj.source_movie : ctx.movie, obj.character);
+    }
     if (!own) return std::nullopt;
     return device_bounds(*own, m, bounds_margin);
 }
