@@ -89,8 +89,8 @@ Filter read_filter(BitReader& in) {
     }
     case bevel_id: {
         BevelFilter f;
-        // Stored highlight first, whatever the format's description says: that is what authoring tools
-        // write and what the reference player reads.
+        // The highlight comes first, whatever the format's description says: the reference player reads
+        // the colours in this order.
         f.highlight = read_rgba(in);
         f.shadow = read_rgba(in);
         read_blur_size(in, f.style);
