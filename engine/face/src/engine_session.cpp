@@ -106,6 +106,10 @@ void EngineSession::fs_command(std::string_view command, std::string_view args) 
     m_owner.session_fs_command(std::string(command), std::string(args));
 }
 
+void EngineSession::load(const engine::UrlRequest& request, std::shared_ptr<engine::LoadReply> reply) {
+    m_owner.session_fetch(request, std::move(reply));
+}
+
 std::string EngineSession::call(std::string_view request) {
     return m_owner.session_external_call(std::string(request));
 }
