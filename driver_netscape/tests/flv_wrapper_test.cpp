@@ -49,12 +49,14 @@ class FlvWrapper : public RealEnginesTest<testing::TestWithParam<TmvPlugin>> {
             Application->ProcessMessages();
         }
     }
-    // A left click at (X, Y) of the player.
+    // Mouse messages at (X, Y) of the player (which sits at the form's origin).
+    void Mouse(UINT Message, int X, int Y, WPARAM Buttons = 0) {
+        Form->WindowMessage(Message, Buttons, MAKELPARAM(static_cast<WORD>(X), static_cast<WORD>(Y)));
+    }
     void Click(int X, int Y) {
-        const LPARAM at = MAKELPARAM(static_cast<WORD>(X), static_cast<WORD>(Y));
-        Form->WindowMessage(WM_MOUSEMOVE, 0, at);
-        Form->WindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        Form->WindowMessage(WM_LBUTTONUP, 0, at);
+        Mouse(WM_MOUSEMOVE, X, Y);
+        Mouse(WM_LBUTTONDOWN, X, Y, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, X, Y);
         Run(100);
     }
 
@@ -81,6 +83,7 @@ TEST_P(FlvWrapper, OpeningAVideoPlaysItWithTheDefaultSkin) {
     EXPECT_NEAR(Number("flv.totalTime"), 1.0, 0.15) << "from the file's metadata";
     EXPECT_GT(Number("flv.playheadTime"), 0.0);
     EXPECT_EQ(Variable("flv.skin_mc.controls.pauseBtn._visible"), "true") << "the skin, loaded by name";
+    EXPECT_EQ(Variable("flv.skin_mc.controls.timeText.text"), "0:00 / 0:00") << "elapsed and total time";
     Run(1500);
     EXPECT_EQ(Variable("flv.state"), "stopped") << "played to its end";
     EXPECT_EQ(Number("flv.playheadTime"), 0.0) << "and rewound";
@@ -126,6 +129,59 @@ TEST_P(FlvWrapper, TheSkinsPlayPauseButtonAnswersAClick) {
     EXPECT_EQ(Variable("flv.skin_mc.controls.playBtn._visible"), "true");
     Click(20, 380);
     EXPECT_EQ(Variable("flv.state"), "playing");
+}
+
+TEST_P(FlvWrapper, TheSkinsSeekBarAndMuteButtonAnswerThePointer) {
+    ASSERT_NO_FATAL_FAILURE(Open(Clip()));
+    Player->SetPause(true);
+    Run(100);
+    ASSERT_EQ(Variable("flv.state"), "paused");
+    Click(62, 380); // the stop button: 42..68 x 367..393
+    EXPECT_EQ(Variable("flv.state"), "stopped");
+    EXPECT_EQ(Number("flv.playheadTime"), 0.0);
+    // The seek handle starts at the bar's left end (80, 380) and is dragged to its right end.
+    Mouse(WM_MOUSEMOVE, 80, 380);
+    Mouse(WM_LBUTTONDOWN, 80, 380, MK_LBUTTON);
+    Run(40);
+    EXPECT_EQ(Variable("flv.skin_mc.seeking"), "true");
+    Mouse(WM_MOUSEMOVE, 250, 385, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, 400, 390, MK_LBUTTON);
+    Run(40);
+    EXPECT_EQ(Number("flv.skin_mc.controls.seekBar.handle._x"), 250.0) << "held to the bar";
+    EXPECT_EQ(Number("flv.skin_mc.controls.seekBar.handle._y"), 0.0);
+    Mouse(WM_LBUTTONUP, 400, 390);
+    Run(40);
+    EXPECT_EQ(Variable("flv.skin_mc.seeking"), "false");
+    EXPECT_GE(Number("flv.playheadTime"), 0.5) << "at the keyframe before the end";
+    EXPECT_EQ(Variable("flv.state"), "paused");
+    // Mute (426..452 x 367..393) and back.
+    Click(439, 380);
+    EXPECT_EQ(Variable("flv.volume"), "0");
+    Click(439, 380);
+    EXPECT_EQ(Variable("flv.volume"), "50");
+}
+
+TEST_P(FlvWrapper, TheControlsHideWhenThePointerLeaves) {
+    ASSERT_NO_FATAL_FAILURE(Open(Clip()));
+    Mouse(WM_MOUSEMOVE, 275, 200);
+    Run(100);
+    EXPECT_EQ(Variable("flv.skin_mc.controls._visible"), "true");
+    for (bool OutOfTheWindow : {false, true}) {
+        SCOPED_TRACE(OutOfTheWindow ? "out of the window" : "onto the form");
+        if (OutOfTheWindow)
+            Form->WindowMessage(WM_MOUSELEAVE, 0, 0);
+        else
+            Mouse(WM_MOUSEMOVE, 580, 430);
+        Run(100);
+        EXPECT_EQ(Variable("flv.skin_mc.controls._visible"), "false");
+        Mouse(WM_MOUSEMOVE, 275, 200);
+        Run(100);
+        EXPECT_EQ(Variable("flv.skin_mc.controls._visible"), "true");
+    }
+    Player->SetVariable(u"flv.skinAutoHide", u"");
+    Form->WindowMessage(WM_MOUSELEAVE, 0, 0);
+    Run(100);
+    EXPECT_EQ(Variable("flv.skin_mc.controls._visible"), "true") << "without skinAutoHide";
 }
 
 TEST_P(FlvWrapper, ADamagedFileEndsInAnErrorState) {
