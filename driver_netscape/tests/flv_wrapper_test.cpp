@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,24 @@ TEST_P(FlvWrapper, OpeningAVideoPlaysItWithTheDefaultSkin) {
     Run(1500);
     EXPECT_EQ(Variable("flv.state"), "stopped") << "played to its end";
     EXPECT_EQ(Number("flv.playheadTime"), 0.0) << "and rewound";
+}
+
+TEST_P(FlvWrapper, AVideoFromAStreamPlaysFromTheDriversCopy) {
+    std::ifstream in(Clip(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+        stream.SetPosition(0);
+        Player->LoadMovieFromStream(&stream);
+        Run(200);
+        EXPECT_TRUE(Player->GetDriver()->FIsFlv);
+        EXPECT_NE(Variable("flv.contentPath").find("<stream>"), std::string::npos) << Variable("flv.contentPath");
+        EXPECT_EQ(Variable("flv.state"), "playing") << Variable("flv.lastStatus");
+        EXPECT_EQ(Variable("flv.skin_mc.controls._name"), "controls");
+    }
 }
 
 TEST_P(FlvWrapper, PauseAndVolumeReachThePlayingVideo) {
