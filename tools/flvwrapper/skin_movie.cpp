@@ -150,43 +150,8 @@ const char* const SkinScript = R"as(
     }
     setMember
 
-    // The seek handle: dragged along its bar, the video follows when it is let go.
-    push "c"; getVariable; push "seekBar"; getMember; push "handle"; getMember; push "onPress"
-    defineFunction () {
-        push "seeking", true; setVariable
-        push 0, SEEK_WIDTH, 0, 0, false, 5, "this"; getVariable; push "startDrag"; callMethod; pop
-    }
-    setMember
-    defineFunction () {
-        push 0, "this"; getVariable; push "stopDrag"; callMethod; pop
-        push "seeking", false; setVariable
-        push "fp"; getVariable; push "totalTime"; getMember; push "this"; getVariable; push "_x"; getMember; multiply; push SEEK_WIDTH; divide
-        push 1, "fp"; getVariable; push "seek"; callMethod; pop
-    }
-    storeRegister 1
-    push "c"; getVariable; push "seekBar"; getMember; push "handle"; getMember; push "onRelease", r:1; setMember
-    push "c"; getVariable; push "seekBar"; getMember; push "handle"; getMember; push "onReleaseOutside", r:1; setMember
-    pop
-
-    // The volume handle.
-    push "c"; getVariable; push "volBar"; getMember; push "handle"; getMember; push "onPress"
-    defineFunction () {
-        push "sliding", true; setVariable
-        push 0, VOLUME_WIDTH, 0, 0, false, 5, "this"; getVariable; push "startDrag"; callMethod; pop
-    }
-    setMember
-    defineFunction () {
-        push 0, "this"; getVariable; push "stopDrag"; callMethod; pop
-        push "sliding", false; setVariable
-        push "fp"; getVariable; push "volume"
-        push "this"; getVariable; push "_x"; getMember; push 100; multiply; push VOLUME_WIDTH; divide
-        push 1, "Math"; getVariable; push "round"; callMethod
-        setMember
-    }
-    storeRegister 1
-    push "c"; getVariable; push "volBar"; getMember; push "handle"; getMember; push "onRelease", r:1; setMember
-    push "c"; getVariable; push "volBar"; getMember; push "handle"; getMember; push "onReleaseOutside", r:1; setMember
-    pop
+    SEEK_HANDLE
+    VOLUME_HANDLE
 
     // Seconds as m:ss.
     defineFunction2 fmt(s:1) registers=3 suppressThis suppressArguments suppressSuper {
@@ -262,8 +227,50 @@ std::string replaced(std::string text, const std::string& name, const std::strin
     return text;
 }
 
+// A handle dragged along its bar (BAR, WIDTH pixels long): FLAG is true while it is held, and RELEASE
+// runs when it is let go.
+const char* const HandleScript = R"as(
+    push "c"; getVariable; push "BAR"; getMember; push "handle"; getMember; push "onPress"
+    defineFunction () {
+        push "FLAG", true; setVariable
+        push 0, WIDTH, 0, 0, false, 5, "this"; getVariable; push "startDrag"; callMethod; pop
+    }
+    setMember
+    defineFunction () {
+        push 0, "this"; getVariable; push "stopDrag"; callMethod; pop
+        push "FLAG", false; setVariable
+        RELEASE
+    }
+    storeRegister 1
+    push "c"; getVariable; push "BAR"; getMember; push "handle"; getMember; push "onRelease", r:1; setMember
+    push "c"; getVariable; push "BAR"; getMember; push "handle"; getMember; push "onReleaseOutside", r:1; setMember
+    pop
+)as";
+
+std::string handle_script(const std::string& bar, const std::string& flag, int width,
+                          const std::string& release) {
+    std::string script = HandleScript;
+    script = replaced(script, "BAR", bar);
+    script = replaced(script, "FLAG", flag);
+    script = replaced(script, "WIDTH", std::to_string(width));
+    return replaced(script, "RELEASE", release);
+}
+
 std::string skin_script(const SkinLook& look) {
     std::string script = SkinScript;
+    // The seek handle: the video follows when it is let go.
+    script = replaced(
+        script, "SEEK_HANDLE",
+        handle_script(
+            "seekBar", "seeking", seek_width,
+            R"(push "fp"; getVariable; push "totalTime"; getMember; push "this"; getVariable; push "_x"; getMember; multiply; push SEEK_WIDTH; divide
+        push 1, "fp"; getVariable; push "seek"; callMethod; pop)"));
+    script = replaced(script, "VOLUME_HANDLE",
+                      handle_script("volBar", "sliding", volume_width,
+                                    R"(push "fp"; getVariable; push "volume"
+        push "this"; getVariable; push "_x"; getMember; push 100; multiply; push VOLUME_WIDTH; divide
+        push 1, "Math"; getVariable; push "round"; callMethod
+        setMember)"));
     script = replaced(script, "SEEK_WIDTH", std::to_string(seek_width));
     script = replaced(script, "VOLUME_WIDTH", std::to_string(volume_width));
     script = replaced(script, "TIME_X", std::to_string(time_x));

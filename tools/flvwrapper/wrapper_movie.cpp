@@ -13,7 +13,7 @@ namespace {
 enum Character : swf::CharacterId { video_id = 1, component_id };
 
 // The component's class, run once before the first frame places its instance. Every method keeps
-// `this` in r:1.
+// `this` in r:1. Labels name places in the whole script, so each function's carry a number of their own.
 const char* const ComponentClass = R"as(
     push "_global"; getVariable; push "FLVPlayback"
     defineFunction2 () registers=2 preloadThis suppressArguments suppressSuper {
@@ -249,6 +249,16 @@ const char* const ComponentClass = R"as(
     }
     setMember
 
+    // _streamNumber(name): the stream's member of that name, 0 before there is a stream.
+    push r:1, "_streamNumber"
+    defineFunction2 (name:2) registers=4 preloadThis suppressArguments suppressSuper {
+        push r:1, "_ns"; getMember; storeRegister 3; push undefined; equals2; not; if haveStream
+        push 0; return
+    haveStream:
+        push r:3, r:2; getMember; return
+    }
+    setMember
+
     // Properties that act when set.
     defineFunction2 (url:2) registers=3 preloadThis suppressArguments suppressSuper {
         push r:1, "_contentPath", r:2; setMember
@@ -283,12 +293,7 @@ const char* const ComponentClass = R"as(
     defineFunction2 (seconds:2) registers=3 preloadThis suppressArguments suppressSuper {
         push r:2, 1, r:1, "seek"; callMethod; pop
     }
-    defineFunction2 () registers=3 preloadThis suppressArguments suppressSuper {
-        push r:1, "_ns"; getMember; storeRegister 2; push undefined; equals2; not; if have22
-        push 0; return
-    have22:
-        push r:2, "time"; getMember; return
-    }
+    defineFunction2 () registers=2 preloadThis suppressArguments suppressSuper { push "time", 1, r:1, "_streamNumber"; callMethod; return }
     push "playheadTime", 3, r:1, "addProperty"; callMethod; pop
 
     push null
@@ -306,21 +311,11 @@ const char* const ComponentClass = R"as(
     push "stopped", 3, r:1, "addProperty"; callMethod; pop
 
     push null
-    defineFunction2 () registers=3 preloadThis suppressArguments suppressSuper {
-        push r:1, "_ns"; getMember; storeRegister 2; push undefined; equals2; not; if have26
-        push 0; return
-    have26:
-        push r:2, "bytesLoaded"; getMember; return
-    }
+    defineFunction2 () registers=2 preloadThis suppressArguments suppressSuper { push "bytesLoaded", 1, r:1, "_streamNumber"; callMethod; return }
     push "bytesLoaded", 3, r:1, "addProperty"; callMethod; pop
 
     push null
-    defineFunction2 () registers=3 preloadThis suppressArguments suppressSuper {
-        push r:1, "_ns"; getMember; storeRegister 2; push undefined; equals2; not; if have27
-        push 0; return
-    have27:
-        push r:2, "bytesTotal"; getMember; return
-    }
+    defineFunction2 () registers=2 preloadThis suppressArguments suppressSuper { push "bytesTotal", 1, r:1, "_streamNumber"; callMethod; return }
     push "bytesTotal", 3, r:1, "addProperty"; callMethod; pop
 
     push r:2, "FLVPlayback", 2, "Object"; getVariable; push "registerClass"; callMethod; pop
