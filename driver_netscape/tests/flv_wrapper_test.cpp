@@ -102,7 +102,8 @@ TEST_P(FlvWrapper, AVideoFromAStreamPlaysFromTheDriversCopy) {
         Player->LoadMovieFromStream(&stream);
         Run(200);
         EXPECT_TRUE(Player->GetDriver()->FIsFlv);
-        EXPECT_NE(Variable("flv.contentPath").find("<stream>"), std::string::npos) << Variable("flv.contentPath");
+        EXPECT_NE(Variable("flv.contentPath").find("<stream>"), std::string::npos)
+            << Variable("flv.contentPath");
         EXPECT_EQ(Variable("flv.state"), "playing") << Variable("flv.lastStatus");
         EXPECT_EQ(Variable("flv.skin_mc.controls._name"), "controls");
     }
