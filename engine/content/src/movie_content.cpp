@@ -59,7 +59,7 @@ constexpr TagKind k_kinds[] = {
     {TagCode::sound_stream_head2, "SoundStreamHead2", "sound", skipped},
     {TagCode::define_morph_shape, "DefineMorphShape", "shapes", played},
     {TagCode::define_font2, "DefineFont2", "text", skipped},
-    {TagCode::export_assets, "ExportAssets", "shared libraries", played}, // attachMovie, registerClass
+    {TagCode::export_assets, "ExportAssets", "shared libraries", skipped},
     {TagCode::import_assets, "ImportAssets", "shared libraries", skipped},
     {TagCode::enable_debugger, "EnableDebugger", "authoring", no_effect},
     {TagCode::do_init_action, "DoInitAction", "ActionScript", played},
