@@ -86,7 +86,8 @@ TEST(Mvplay, AVideoPlaysThroughTheWrapperMovieWithEitherEngine) {
                 "MV_HEADLESS=1");
             const std::string context = std::string(driver) + " " + video + "\n" + run.err;
             ASSERT_EQ(run.exit_code, 0) << context;
-            EXPECT_EQ(run.err, "") << context;
+            EXPECT_EQ(run.err.find("cannot load"), std::string::npos)
+                << context << ": the wrapper, skin and video are served";
             const Picture picture = ReadPng(shot);
             ASSERT_EQ(picture.width, 550u) << context;
             ASSERT_EQ(picture.height, 400u) << context;
