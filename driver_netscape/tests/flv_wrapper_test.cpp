@@ -4,6 +4,9 @@
 // Both drivers pass the same cases.
 #include "real_engines.h"
 
+#include "mv/swf/avm1_assembler.h"
+#include "mv/swf/tag_writer.h"
+#include "mv_flash_list.h"
 #include "vcl/forms.h"
 #include "win/clock.h"
 
@@ -137,6 +140,22 @@ TEST_P(FlvWrapper, TheSkinIsFoundByNameInAnyCase) {
     Player->SetSkin("NoSuchSkin");
     ASSERT_NO_FATAL_FAILURE(Open(Clip()));
     EXPECT_EQ(Variable("flv.skin_mc.controls._name"), "") << "no skin, and the video plays without";
+    EXPECT_EQ(Variable("flv.state"), "playing");
+}
+
+TEST_P(FlvWrapper, AnEmbeddedMovieOfTheSkinsNameIsServedInItsPlace) {
+    mv::swf::MovieWriter movie(8, {0, 2000, 0, 2000}, 12.0);
+    movie.do_action(mv::swf::assemble_avm1(R"(push "embedded", "yes"; setVariable)"));
+    movie.show_frame();
+    const std::vector<std::uint8_t> bytes = movie.finish();
+    TmvFlashList list(nullptr);
+    auto* item = static_cast<TmvFlashStream*>(list.GetFlashs()->Add());
+    item->SetFlashStore(u"SteelOverAll.swf");
+    item->FData->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    Player->SetSkin("SteelOverAll");
+    ASSERT_NO_FATAL_FAILURE(Open(Clip()));
+    EXPECT_EQ(Variable("flv.skin_mc.embedded"), "yes");
+    EXPECT_EQ(Variable("flv.skin_mc.controls._name"), "") << "not the resource";
     EXPECT_EQ(Variable("flv.state"), "playing");
 }
 
