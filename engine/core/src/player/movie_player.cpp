@@ -3,6 +3,7 @@
 #include "player/mouse_tracker.h"
 #include "player/movie_imports.h"
 #include "player/movie_scripts.h"
+#include "player/movie_sounds.h"
 #include "player/script_input.h"
 #include "player/shared_object_class.h"
 
@@ -125,6 +126,7 @@ void MoviePlayer::advance() {
     if (!m_started) return start_when_imported();
     // Data that arrived since the last frame reaches its objects first; then the timelines take
     // their turns (the order is described with MovieClip), and what they queued runs.
+    if (m_scripts) m_scripts->sounds().play_to_now();
     if (m_scripts) m_scripts->deliver_loads();
     std::vector<std::shared_ptr<MovieClip>> on_stage = levels();
     std::vector<MovieClip*> roots{m_root.get()};
@@ -137,6 +139,7 @@ void MoviePlayer::advance() {
 
 void MoviePlayer::run_timers() {
     if (!m_scripts) return;
+    m_scripts->sounds().play_to_now();
     m_scripts->run_timers();
     publish_changes();
 }
@@ -154,7 +157,10 @@ void MoviePlayer::frame_action(MovieClip& clip, const swf::RawTag& tag) {
 }
 
 void MoviePlayer::frame_entered(MovieClip& clip, std::size_t frame) {
-    if (m_scripts) m_scripts->frame_entered(clip, frame);
+    if (m_scripts) {
+        m_scripts->sounds().frame_entered(clip, m_scripts->movie_of(clip), frame);
+        m_scripts->frame_entered(clip, frame);
+    }
 }
 
 void MoviePlayer::clip_ticking(MovieClip& clip) {
@@ -162,7 +168,10 @@ void MoviePlayer::clip_ticking(MovieClip& clip) {
 }
 
 void MoviePlayer::clip_removed(MovieClip& clip) {
-    if (m_scripts) m_scripts->clip_removed(clip);
+    if (m_scripts) {
+        m_scripts->sounds().clip_removed(clip);
+        m_scripts->clip_removed(clip);
+    }
 }
 
 bool MoviePlayer::waits_for_unload(MovieClip& clip) {
