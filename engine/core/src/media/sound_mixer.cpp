@@ -75,7 +75,13 @@ bool SoundMixer::mix_instance(Instance& instance, std::vector<double>& sum, std:
     const ChannelMatrix m = instance.start.matrix ? instance.start.matrix() : ChannelMatrix{};
     for (std::size_t f = 0; f < frames; ++f) {
         if (instance.cursor >= end) {
-            if (instance.start.stream) return true; // waits for the next block
+            if (instance.start.stream) {
+                // The block is late: the stream's time goes on in silence, and what comes for the
+                // time already past is skipped, so the sound stays in step with its timeline.
+                ++instance.cursor;
+                ++instance.played;
+                continue;
+            }
             if (--instance.loops_left <= 0 || end == begin) return false;
             instance.cursor = begin;
         }

@@ -2,8 +2,8 @@
 // Mixes the playing sound instances into one stereo stream at AudioOutput's rate. An instance plays a
 // decoded sound (interleaved stereo PCM) from an in point to an out point, a number of times over,
 // shaped by an envelope and weighted by a channel matrix it asks for at each mix, so a change of volume
-// or pan is heard at once. A stream instance plays PCM that keeps growing and waits, silent, when it
-// runs out.
+// or pan is heard at once. A stream instance plays PCM that keeps growing; where the PCM has not come
+// yet when its time is mixed, that time stays silent and goes by.
 //
 //   media::SoundMixer mixer;
 //   auto id = mixer.start({.pcm = tone});
@@ -44,7 +44,8 @@ class SoundMixer {
         std::function<ChannelMatrix()> matrix;
         // What the instance plays, for stopping every instance of one sound.
         const void* key = nullptr;
-        // The PCM grows as the stream's blocks come; the instance ends only when stopped.
+        // The PCM grows as the stream's blocks come; the instance ends only when stopped, and its place
+        // moves with the mix's time whether or not the PCM has reached it.
         bool stream = false;
     };
 

@@ -134,7 +134,21 @@ void MoviePlayer::advance() {
         roots.push_back(level.get());
     MovieClip::step_all(roots);
     run_scripts();
+    catch_up_with_stream(roots);
     publish_changes();
+}
+
+void MoviePlayer::catch_up_with_stream(std::span<MovieClip* const> roots) {
+    // A main timeline with a stream sound keeps in step with it: when the host's ticks came late and
+    // the sound has gone past the frame shown, the frames it passed play at once, without being drawn
+    // (their blocks come too late to be heard, but the next frame's is there in time).
+    constexpr int most_frames = 8;
+    for (int extra = 0; extra < most_frames && m_scripts && m_root->playing(); ++extra) {
+        const std::optional<std::size_t> heard = m_scripts->sounds().stream_frame(*m_root);
+        if (!heard || *heard <= m_root->current_frame()) break;
+        MovieClip::step_all(roots);
+        run_scripts();
+    }
 }
 
 void MoviePlayer::run_timers() {

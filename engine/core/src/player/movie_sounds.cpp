@@ -196,10 +196,20 @@ double MovieSounds::played_ms() const {
 
 std::optional<std::size_t> MovieSounds::stream_frame(const MovieClip& clip) const {
     auto it = m_streams.find(&clip);
-    if (it == m_streams.end() || !it->second.instance || it->second.frames_per_tick == 0) return std::nullopt;
+    if (it == m_streams.end() || !it->second.instance || !(it->second.frames_per_tick > 0))
+        return std::nullopt;
     const auto played = m_mixer.played(*it->second.instance);
     if (!played) return std::nullopt;
-    return it->second.first_frame + *played / it->second.frames_per_tick;
+    // A stream whose timeline stopped feeding it long ago (stopped, or past its last block) leads no
+    // timeline.
+    constexpr std::size_t most_ticks_ahead = 8;
+    const std::size_t data = it->second.pcm ? it->second.pcm->size() / 2 : 0;
+    const double ticks = static_cast<double>(*played) / it->second.frames_per_tick;
+    if (static_cast<double>(*played) >
+        static_cast<double>(data) + most_ticks_ahead * it->second.frames_per_tick)
+        return std::nullopt;
+    // A frame's time is whole frames of audio: a tick's share of a frame lost to rounding is no lag.
+    return it->second.first_frame + static_cast<std::size_t>(ticks + 2 / it->second.frames_per_tick);
 }
 
 } // namespace mv::engine

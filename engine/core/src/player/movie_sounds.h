@@ -52,7 +52,8 @@ class MovieSounds {
     void play_to_now();
     // How far the output has played, in milliseconds of the host clock since the movie started.
     double played_ms() const;
-    // The frame of `clip`'s stream that the audio has reached, when the clip has a playing stream.
+    // The frame of `clip`'s stream that the audio has reached, when the clip has a stream it still
+    // feeds.
     std::optional<std::size_t> stream_frame(const MovieClip& clip) const;
 
   private:

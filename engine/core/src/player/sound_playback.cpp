@@ -46,14 +46,14 @@ MovieClip* target_clip(NativeCall& call, const SoundObject& sound) {
     return clip ? clip->clip() : nullptr;
 }
 
-// Starts an instance of the loaded sound: it ends after the rest of the sound, `loops` times over, and
+// Starts an instance of the loaded sound: it plays from the offset to the end, `loops` times over, and
 // the mixer plays it through `clip`'s mix.
 void start_instance(avm1::Vm& vm, MovieSounds& sounds, SoundObject& sound, double offset_s, int loops,
                     MovieClip* clip) {
     if (!sound.loaded) return;
     const double duration = sound.loaded->duration_ms;
     const double offset = std::clamp(std::isfinite(offset_s) ? offset_s * 1000.0 : 0.0, 0.0, duration);
-    const double length = (duration - offset) + duration * std::max(loops - 1, 0);
+    const double length = (duration - offset) * std::max(loops, 1);
     avm1::TimerList::Timer timer;
     timer.function = Value(vm.new_function("", instance_ended));
     timer.interval_ms = length;
