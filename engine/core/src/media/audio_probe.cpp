@@ -1,11 +1,11 @@
 #include "media/audio_probe.h"
 
+#include "media/ffmpeg_quiet.h"
 #include "media/sound_decoder.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
-#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -14,7 +14,6 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace mv::engine::media {
 namespace {
@@ -91,9 +90,7 @@ constexpr int io_buffer_size = 4096;
 } // namespace
 
 std::optional<AudioInfo> probe_audio(std::span<const std::uint8_t> bytes, bool decode) {
-    // What FFmpeg finds wrong with a file is the movie's business, not the console's.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    quiet_ffmpeg();
     if (bytes.empty()) return std::nullopt;
     MemoryInput input{bytes};
     auto* buffer = static_cast<unsigned char*>(av_malloc(io_buffer_size));

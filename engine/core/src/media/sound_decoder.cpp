@@ -1,5 +1,6 @@
 #include "media/sound_decoder.h"
 
+#include "media/ffmpeg_quiet.h"
 #include "mv/engine/host/audio_output.h"
 
 extern "C" {
@@ -189,6 +190,7 @@ struct SoundDecoder::State {
 };
 
 SoundDecoder::SoundDecoder(const SoundFormat& format) : m_state(std::make_unique<State>()) {
+    quiet_ffmpeg();
     m_state->format = coded_format(format);
     m_state->id = codec_id_of(m_state->format);
     if (m_state->id == AV_CODEC_ID_MP3) m_state->parser.reset(av_parser_init(AV_CODEC_ID_MP3));
