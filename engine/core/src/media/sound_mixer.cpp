@@ -28,6 +28,11 @@ void SoundMixer::stop_all() {
     m_instances.clear();
 }
 
+void SoundMixer::set_paused(InstanceId id, bool paused) {
+    for (Instance& i : m_instances)
+        if (i.id == id) i.paused = paused;
+}
+
 bool SoundMixer::playing(InstanceId id) const {
     return std::ranges::any_of(m_instances, [id](const Instance& i) { return i.id == id; });
 }
@@ -67,6 +72,7 @@ std::pair<double, double> SoundMixer::envelope_at(const std::vector<EnvelopePoin
 }
 
 bool SoundMixer::mix_instance(Instance& instance, std::vector<double>& sum, std::size_t frames) {
+    if (instance.paused) return true;
     const Pcm& pcm = *instance.start.pcm;
     const std::size_t length = pcm.size() / 2;
     const std::size_t begin = std::min<std::size_t>(instance.start.in_frame, length);

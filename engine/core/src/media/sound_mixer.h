@@ -54,6 +54,8 @@ class SoundMixer {
     // Stops every instance whose key is `key`.
     void stop_key(const void* key);
     void stop_all();
+    // A paused instance is silent and keeps its place.
+    void set_paused(InstanceId id, bool paused);
     bool playing(InstanceId id) const;
     bool playing_key(const void* key) const;
     // The instance's place in its sound, in frames from the sound's start (a looping one counts from
@@ -74,6 +76,7 @@ class SoundMixer {
         std::size_t cursor = 0; // the next frame to play
         int loops_left = 1;
         std::size_t played = 0;
+        bool paused = false;
     };
     // The level the envelope gives at `frame`: left and right, 0..1.
     static std::pair<double, double> envelope_at(const std::vector<EnvelopePoint>& envelope,

@@ -49,6 +49,7 @@ MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     m_button_prototype = install_button_class(m_vm);
     m_video_prototype = install_video_class(m_vm);
     m_net_streams = install_net_stream_class(m_vm);
+    m_net_streams->hear_through(*m_sounds);
     install_stage_object(m_vm, m_stage_frame);
     install_color_class(m_vm);
     install_sound_class(m_vm, *this);

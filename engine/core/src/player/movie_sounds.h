@@ -45,6 +45,10 @@ class MovieSounds {
     bool playing(InstanceId id) const { return m_mixer.playing(id); }
     media::SoundMixer& mixer() { return m_mixer; }
 
+    // What the mixes of `clip` and its parents and the movie-wide one make of the channels, asked
+    // afresh at each mix (null: the movie-wide one alone).
+    std::function<media::ChannelMatrix()> matrix_for(MovieClip* clip);
+
     // The mix of every Sound without a target.
     MovieClip::SoundMix& global_mix() { return m_global_mix; }
 
@@ -69,7 +73,6 @@ class MovieSounds {
     void run_tag(MovieClip& clip, const swf::Movie& movie, std::size_t frame, const swf::RawTag& tag);
     void start_tag(MovieClip& clip, const swf::Movie& movie, const media::StartSound& start);
     void stream_block(MovieClip& clip, std::size_t frame, std::span<const std::uint8_t> body);
-    std::function<media::ChannelMatrix()> matrix_for(MovieClip* clip);
 
     Host m_host;
     media::SoundMixer m_mixer;
