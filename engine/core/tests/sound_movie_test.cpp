@@ -2,7 +2,9 @@
 // (StartSound with its SOUNDINFO), the Sound class's library sounds with their volume, pan and
 // transform, loops and onSoundComplete on the manual clock, and a stream sound keeping its timeline
 // in step.
+#include "mv/engine/button.h"
 #include "mv/engine/movie_player.h"
+#include "mv/swf/button.h"
 #include "render_test_support.h"
 #include "sound_test_support.h"
 
@@ -203,6 +205,41 @@ TEST(SoundMovie, StreamKeepsTheTimelineInStep) {
     m.frames(1);
     EXPECT_EQ(m.player.current_frame(), 10u);
     EXPECT_EQ(m.left(9 * tick + 10), 1000); // frame 9's block, heard in its time
+}
+
+// DefineButtonSound: the pointer rolling over a button plays its roll-over sound, the press its press
+// sound; transitions without a sound play nothing.
+TEST(SoundMovie, ButtonSoundsFollowTheTransitions) {
+    constexpr swf::CharacterId shape = 1, button_id = 2, over_sound = 3, press_sound = 4;
+    MovieBuilder b(100, 80);
+    b.define(rect_shape(shape, 0, 0, 40, 40, solid(rgb(255, 0, 0))));
+    b.define(button(button_id,
+                    {{swf::button_up | swf::button_over | swf::button_down | swf::button_hit, shape, 1}}));
+    b.define(pcm_sound(over_sound, level(3000, 44100)));
+    b.define(pcm_sound(press_sound, level(500, 44100)));
+    swf::BitWriter sounds;
+    sounds.u16(button_id);
+    sounds.u16(0); // roll out: none
+    sounds.u16(over_sound);
+    write_sound_info(sounds, {});
+    sounds.u16(press_sound);
+    write_sound_info(sounds, {});
+    sounds.u16(0); // release: none
+    b.tag(swf::RawTag{static_cast<std::uint16_t>(swf::TagCode::define_button_sound), sounds.data()});
+    b.tag(place(1, button_id)).tag(actions("stop"));
+    SoundMovie m(b);
+    m.frames(1);
+    m.player.handle_input(MouseMove{20, 20});
+    m.frames(1);
+    m.player.handle_input(MouseDown{20, 20, MouseButton::left});
+    m.frames(1);
+    m.player.handle_input(MouseUp{20, 20, MouseButton::left});
+    m.player.handle_input(MouseMove{90, 70});
+    m.frames(1);
+    EXPECT_EQ(m.left(tick - 1), 0);
+    EXPECT_EQ(m.left(2 * tick - 1), 3000);
+    EXPECT_EQ(m.left(3 * tick - 1), 3500);
+    EXPECT_EQ(m.left(4 * tick - 1), 3500);
 }
 
 // Damaged sound data in every tag plays what it can and crashes nothing.

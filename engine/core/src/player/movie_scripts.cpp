@@ -258,6 +258,9 @@ void MovieScripts::button_event(Button& button, Event event) {
         button.set_state(t.state);
         std::shared_ptr<Button> keep = button.shared_from_this();
         MovieClip* parent = button.parent();
+        if (parent)
+            m_sounds->button_transition(button.source_movie ? *button.source_movie : movie_of(*parent),
+                                        button.character, t.bits, parent);
         if (const swf::ButtonDefinition* definition = button.definition(); definition && parent)
             for (const swf::ButtonAction& action : definition->actions)
                 if ((action.transitions & t.bits) && button.parent())

@@ -1,6 +1,7 @@
 #include "player/movie_sounds.h"
 
 #include "media/sound_decoder.h"
+#include "mv/swf/button.h"
 #include "mv/swf/tag_codes.h"
 
 #include <algorithm>
@@ -162,6 +163,26 @@ void MovieSounds::stream_block(MovieClip& clip, std::size_t frame, std::span<con
     }
     stream.last_frame = frame;
     stream.decoder->decode(media::sound_stream_block_data(stream.head, body), *stream.pcm);
+}
+
+void MovieSounds::button_transition(const swf::Movie& movie, swf::CharacterId button_id,
+                                    std::uint16_t transition, MovieClip* parent) {
+    auto [found, fresh] = m_button_sounds.try_emplace(&movie);
+    if (fresh)
+        for (const swf::Frame& frame : movie.timeline.frames)
+            for (const swf::ControlTag& tag : frame.tags)
+                if (const auto* raw = std::get_if<swf::RawTag>(&tag);
+                    raw && raw->tag() == swf::TagCode::define_button_sound)
+                    if (auto sounds = media::read_define_button_sound(raw->data))
+                        found->second.insert_or_assign(sounds->button_id, std::move(*sounds));
+    auto button = found->second.find(button_id);
+    if (button == found->second.end()) return;
+    // The order of the tag's four sounds.
+    constexpr std::uint16_t transitions[] = {swf::over_up_to_idle, swf::idle_to_over_up,
+                                             swf::over_up_to_over_down, swf::over_down_to_over_up};
+    for (std::size_t i = 0; i < std::size(transitions); ++i)
+        if ((transition & transitions[i]) && button->second.sound_ids[i] != 0)
+            start(library_sound(movie, button->second.sound_ids[i]), button->second.infos[i], parent);
 }
 
 void MovieSounds::clip_removed(MovieClip& clip) {

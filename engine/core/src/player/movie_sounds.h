@@ -33,6 +33,10 @@ class MovieSounds {
 
     // `clip`, from `movie`, has shown `frame`: its sound tags take effect.
     void frame_entered(MovieClip& clip, const swf::Movie& movie, std::size_t frame);
+    // The button `button_id` of `movie` made `transition` (a swf::ButtonTransition): the sound its
+    // DefineButtonSound gives that transition plays, through `parent`'s mix.
+    void button_transition(const swf::Movie& movie, swf::CharacterId button_id, std::uint16_t transition,
+                           MovieClip* parent);
     // `clip` left the stage: its stream stops.
     void clip_removed(MovieClip& clip);
 
@@ -79,6 +83,8 @@ class MovieSounds {
     MovieClip::SoundMix m_global_mix;
     std::map<std::pair<const swf::Movie*, swf::CharacterId>, std::shared_ptr<const media::Pcm>> m_library;
     std::map<const MovieClip*, Stream> m_streams;
+    // Each movie's DefineButtonSound tags, by button, read on first use.
+    std::map<const swf::Movie*, std::map<swf::CharacterId, media::ButtonSounds>> m_button_sounds;
     double m_start_ms = 0;
     std::size_t m_written = 0; // stereo frames handed to the output
     double m_frame_rate = 12;
