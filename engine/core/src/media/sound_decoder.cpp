@@ -90,6 +90,9 @@ struct SoundDecoder::State {
     int resampler_format = -1, resampler_rate = 0, resampler_channels = 0;
     // Uncompressed PCM: the bytes of a sample frame split across two blocks.
     std::vector<std::uint8_t> carry;
+    // A decoder gives at most this much (a tiny hostile file must not fill the memory).
+    static constexpr std::size_t most_frames = static_cast<std::size_t>(AudioOutput::sample_rate) * 60 * 10;
+    std::size_t produced = 0;
 
     void open(std::span<const std::uint8_t> extradata) {
         codec.reset();
@@ -169,14 +172,17 @@ struct SoundDecoder::State {
     }
 
     void run_resampler(const std::uint8_t** input, int count, std::vector<std::int16_t>& out) {
-        if (!resampler) return;
+        if (!resampler || produced >= most_frames) return;
         const int room = swr_get_out_samples(resampler.get(), count);
         if (room <= 0) return;
         const bool mono = resampler_channels == 1;
         std::vector<std::int16_t> converted(static_cast<std::size_t>(room) * (mono ? 1 : 2));
         std::uint8_t* target = reinterpret_cast<std::uint8_t*>(converted.data());
-        const int made = swr_convert(resampler.get(), &target, room, input, count);
+        int made = swr_convert(resampler.get(), &target, room, input, count);
         if (made <= 0) return;
+        made =
+            static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(made), most_frames - produced));
+        produced += static_cast<std::size_t>(made);
         if (mono) {
             for (int i = 0; i < made; ++i) {
                 out.push_back(converted[static_cast<std::size_t>(i)]);

@@ -1,7 +1,8 @@
 #pragma once
 // Turns coded sound into the mixer's PCM (AudioOutput's rate, interleaved stereo, signed 16-bit) with
 // FFmpeg's decoders and its resampler: uncompressed PCM, ADPCM, MP3, Nellymoser, Speex and AAC. A
-// decoder keeps its state between calls, so a stream can be fed a block at a time.
+// decoder keeps its state between calls, so a stream can be fed a block at a time. One decoder gives
+// at most ten minutes of sound; what comes after is dropped.
 //
 //   media::SoundDecoder decoder(format);
 //   std::vector<std::int16_t> pcm;
