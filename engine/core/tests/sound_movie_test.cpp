@@ -182,6 +182,41 @@ TEST(SoundMovie, LoopsAndCompletionOnTheClock) {
     EXPECT_EQ(m.host.log.traces().size(), 2u);
 }
 
+// A sound file loaded with loadSound is decoded and heard: a 22,050 Hz WAV tone at its pitch, from
+// the start() after it arrived.
+TEST(SoundMovie, LoadedSoundIsHeard) {
+    MovieBuilder b(100, 80);
+    b.tag(actions(std::string("push \"s\", 0, \"Sound\"; newObject; setVariable\n") +
+                  call("s", "loadSound", "push false, \"tone.wav\";", 2) + R"as(
+        push "s"; getVariable; push "onLoad"
+        defineFunction (ok) { push 0, "s"; getVariable; push "start"; callMethod; pop }
+        setMember
+    )as"));
+    SoundMovie m(b);
+    ASSERT_EQ(m.host.navigator.loads().size(), 1u);
+    m.host.navigator.loads()[0].reply->complete(wav_file(sine(660, 0.25, 22050, 22050), 22050));
+    m.frames(10);
+    const std::vector<double> heard = channel(m.samples(), 1, tick, 8 * tick);
+    EXPECT_NEAR(frequency(heard), 660, 2);
+    EXPECT_NEAR(peak(heard), 0.25 * 32767, 0.25 * 32767 * 0.03);
+}
+
+// StartSound2 names its sound by class: the export name here.
+TEST(SoundMovie, StartSound2FindsItsSoundByName) {
+    MovieBuilder b(100, 80);
+    b.define(pcm_sound(1, level(1234, 44100)));
+    b.movie.exports["Chime"] = 1;
+    swf::BitWriter body;
+    for (char c : std::string_view("Chime"))
+        body.u8(static_cast<std::uint8_t>(c));
+    body.u8(0);
+    write_sound_info(body, {});
+    b.tag(swf::RawTag{static_cast<std::uint16_t>(swf::TagCode::start_sound2), body.data()});
+    SoundMovie m(b);
+    m.frames(1);
+    EXPECT_EQ(m.left(tick - 1), 1234);
+}
+
 // A stream whose blocks carry the frame's number as their level: each tick's sound is its frame's,
 // and when the host's ticks come late the timeline catches up with the sound instead of lagging.
 TEST(SoundMovie, StreamKeepsTheTimelineInStep) {

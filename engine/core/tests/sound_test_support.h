@@ -18,6 +18,7 @@ extern "C" {
 #include <numbers>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace mv::engine::test {
@@ -43,6 +44,31 @@ inline std::vector<std::uint8_t> bytes_of(std::span<const std::int16_t> samples)
         out.push_back(static_cast<std::uint8_t>((s >> 8) & 0xff));
     }
     return out;
+}
+
+// A WAV file of 16-bit mono `samples` at `rate`.
+inline std::vector<std::uint8_t> wav_file(std::span<const std::int16_t> samples, int rate) {
+    const auto data_size = static_cast<std::uint32_t>(samples.size() * 2);
+    swf::BitWriter out; // little-endian fields, as RIFF has them
+    for (char c : std::string_view("RIFF"))
+        out.u8(static_cast<std::uint8_t>(c));
+    out.u32(36 + data_size);
+    for (char c : std::string_view("WAVEfmt "))
+        out.u8(static_cast<std::uint8_t>(c));
+    out.u32(16);
+    out.u16(1); // PCM
+    out.u16(1); // mono
+    out.u32(static_cast<std::uint32_t>(rate));
+    out.u32(static_cast<std::uint32_t>(rate) * 2);
+    out.u16(2);
+    out.u16(16);
+    for (char c : std::string_view("data"))
+        out.u8(static_cast<std::uint8_t>(c));
+    out.u32(data_size);
+    std::vector<std::uint8_t> file = out.data();
+    const std::vector<std::uint8_t> body = bytes_of(samples);
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
 }
 
 // The flags byte of a sound tag: codec, rate field (0..3), 16-bit, stereo.
