@@ -217,6 +217,25 @@ TEST(SoundMovie, StartSound2FindsItsSoundByName) {
     EXPECT_EQ(m.left(tick - 1), 1234);
 }
 
+// stopAllSounds silences a Sound's instances for good: no onSoundComplete comes for them, and a
+// start after it plays and completes as usual.
+TEST(SoundMovie, StopAllSoundsEndsInstancesWithoutCompletion) {
+    MovieBuilder b(100, 80);
+    b.define(pcm_sound(1, level(700, 2205))); // 50 ms
+    b.movie.exports["blip"] = 1;
+    b.tag(actions(attached("blip", false) + R"as(
+        push "s"; getVariable; push "onSoundComplete"
+        defineFunction () { push "complete "; getTime; add2; trace }
+        setMember
+    )as" + start + "stopSounds\n"));
+    b.next_frame().tag(actions(start)).tag(actions("stop"));
+    SoundMovie m(b);
+    m.frames(4);
+    EXPECT_EQ(m.host.log.traces(), (std::vector<std::string>{"complete 120"}));
+    EXPECT_EQ(m.left(0), 0);
+    EXPECT_EQ(m.left(tick), 700);
+}
+
 // A stream whose blocks carry the frame's number as their level: each tick's sound is its frame's,
 // and when the host's ticks come late the timeline catches up with the sound instead of lagging.
 TEST(SoundMovie, StreamKeepsTheTimelineInStep) {

@@ -92,6 +92,7 @@ std::optional<MovieSounds::InstanceId> MovieSounds::start(std::shared_ptr<const 
 }
 
 void MovieSounds::stop_all() {
+    ++m_times_silenced;
     m_mixer.stop_all();
     for (auto& [clip, stream] : m_streams)
         stream.instance.reset();
@@ -144,7 +145,8 @@ void MovieSounds::stream_block(MovieClip& clip, std::size_t frame, std::span<con
     auto it = m_streams.find(&clip);
     if (it == m_streams.end()) return;
     Stream& stream = it->second;
-    // A block heard again (the timeline looped or jumped back) starts the stream over from there.
+    // A block after a jump (the timeline looped, or went back or ahead) starts the stream over from
+    // there.
     const bool restart = !stream.instance || !m_mixer.playing(*stream.instance) || !stream.last_frame ||
                          frame <= *stream.last_frame;
     if (restart) {

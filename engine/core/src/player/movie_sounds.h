@@ -46,6 +46,8 @@ class MovieSounds {
     void stop(InstanceId id) { m_mixer.stop(id); }
     // Stops every sound (stopAllSounds).
     void stop_all();
+    // How many times stop_all() ran: a sound started before the last time is silent.
+    std::uint64_t times_silenced() const { return m_times_silenced; }
     bool playing(InstanceId id) const { return m_mixer.playing(id); }
     media::SoundMixer& mixer() { return m_mixer; }
 
@@ -88,6 +90,7 @@ class MovieSounds {
     double m_start_ms = 0;
     std::size_t m_written = 0; // stereo frames handed to the output
     double m_frame_rate = 12;
+    std::uint64_t m_times_silenced = 0;
 };
 
 } // namespace mv::engine

@@ -8,6 +8,7 @@
 #include "media/sound_mixer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +35,7 @@ class SoundObject final : public avm1::Object {
         double started_ms = 0;
         double offset_ms = 0;
         std::optional<media::SoundMixer::InstanceId> voice;
+        std::uint64_t silenced_before = 0; // MovieSounds::times_silenced() when it started
     };
 
     SoundObject(avm1::Object* prototype, avm1::Value target)

@@ -29,13 +29,19 @@ double now_ms(avm1::Vm& vm) {
     return vm.host().clock.now_ms();
 }
 
-// Ends an instance: it leaves the list, and the movie hears onSoundComplete.
-Value instance_ended(NativeCall& call) {
+// Ends an instance: it leaves the list, and the movie hears onSoundComplete, unless stopAllSounds
+// silenced it on the way.
+Value instance_ended(NativeCall& call, const MovieSounds& sounds) {
     auto* sound = dynamic_cast<SoundObject*>(call.arg(0).object_or_null());
     if (!sound) return Value();
     const double serial = call.vm.to_number(call.arg(1));
-    std::erase_if(sound->instances, [serial](const SoundObject::Instance& i) { return i.serial == serial; });
-    call.vm.call_method(*sound, "onSoundComplete", {});
+    bool silenced = false;
+    std::erase_if(sound->instances, [&](const SoundObject::Instance& i) {
+        if (i.serial != serial) return false;
+        silenced = i.silenced_before != sounds.times_silenced();
+        return true;
+    });
+    if (!silenced) call.vm.call_method(*sound, "onSoundComplete", {});
     return Value();
 }
 
@@ -55,7 +61,8 @@ void start_instance(avm1::Vm& vm, MovieSounds& sounds, SoundObject& sound, doubl
     const double offset = std::clamp(std::isfinite(offset_s) ? offset_s * 1000.0 : 0.0, 0.0, duration);
     const double length = (duration - offset) * std::max(loops, 1);
     avm1::TimerList::Timer timer;
-    timer.function = Value(vm.new_function("", instance_ended));
+    timer.function =
+        Value(vm.new_function("", [&sounds](NativeCall& call) { return instance_ended(call, sounds); }));
     timer.interval_ms = length;
     timer.repeat = false;
     const double serial = ++sound.last_serial;
@@ -69,7 +76,8 @@ void start_instance(avm1::Vm& vm, MovieSounds& sounds, SoundObject& sound, doubl
         info.loops = static_cast<std::uint16_t>(std::clamp(loops, 1, 0xffff));
         voice = sounds.start(sound.pcm, info, clip);
     }
-    sound.instances.push_back({vm.timers().add(timer, now), serial, now, offset, voice});
+    sound.instances.push_back(
+        {vm.timers().add(timer, now), serial, now, offset, voice, sounds.times_silenced()});
 }
 
 // The friendly name a tag frame is also known by.
@@ -226,11 +234,12 @@ void define_sound_playback(avm1::Vm& vm, avm1::Object& prototype, MovieScripts& 
     // The newest instance's place in the sound; 0 when none plays.
     define_method(
         vm, prototype, "getPosition",
-        [](NativeCall& call) {
+        [&sounds](NativeCall& call) {
             SoundObject* sound = sound_of(call);
             if (!sound || !sound->loaded) return Value();
             if (sound->instances.empty()) return Value(0);
             const SoundObject::Instance& newest = sound->instances.back();
+            if (newest.silenced_before != sounds.times_silenced()) return Value(0);
             const double duration = sound->loaded->duration_ms;
             const double played = newest.offset_ms + (now_ms(call.vm) - newest.started_ms);
             return Value(std::round(duration > 0 ? std::fmod(played, duration) : 0));
