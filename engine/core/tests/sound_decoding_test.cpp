@@ -193,11 +193,12 @@ TEST(SoundMixing, ChannelMatrixAskedAtEachMix) {
     EXPECT_EQ(out, (std::vector<std::int16_t>{2000, 1000}));
 }
 
-// A stream plays what has come; time that passes before a block comes stays silent and is skipped.
+// A stream plays what has come; time that passes before a block comes stays silent, and what comes
+// later than the slack skips that time.
 TEST(SoundMixing, StreamKeepsItsTime) {
     auto pcm = std::make_shared<media::Pcm>(4, 100); // two frames
     media::SoundMixer mixer;
-    const auto id = mixer.start({.pcm = pcm, .stream = true});
+    const auto id = mixer.start({.pcm = pcm, .stream = true, .stream_slack = 1});
     std::vector<std::int16_t> out;
     mixer.mix(4, out);
     EXPECT_EQ(channel(out, 0, 0, 4), (std::vector<double>{100, 100, 0, 0}));
@@ -206,6 +207,19 @@ TEST(SoundMixing, StreamKeepsItsTime) {
     EXPECT_EQ(channel(out, 0, 0, 3), (std::vector<double>{3, 4, 0}));
     EXPECT_EQ(mixer.played(id), 7u);
     EXPECT_TRUE(mixer.playing(id));
+}
+
+// PCM within the slack plays whole, from where the stream waited for it.
+TEST(SoundMixing, StreamPlaysSlightlyLatePcmWhole) {
+    auto pcm = std::make_shared<media::Pcm>(2, 100); // one frame
+    media::SoundMixer mixer;
+    mixer.start({.pcm = pcm, .stream = true, .stream_slack = 3});
+    std::vector<std::int16_t> out;
+    mixer.mix(3, out);
+    EXPECT_EQ(channel(out, 0, 0, 3), (std::vector<double>{100, 0, 0}));
+    pcm->insert(pcm->end(), {1, 1, 2, 2, 3, 3});
+    mixer.mix(4, out);
+    EXPECT_EQ(channel(out, 0, 0, 4), (std::vector<double>{1, 2, 3, 0}));
 }
 
 // The sound tags: fields as written, and nothing for a body cut short anywhere.

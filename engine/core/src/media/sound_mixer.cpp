@@ -80,14 +80,25 @@ bool SoundMixer::mix_instance(Instance& instance, std::vector<double>& sum, std:
         instance.start.out_frame.value_or(static_cast<std::uint32_t>(length)), begin, length);
     const ChannelMatrix m = instance.start.matrix ? instance.start.matrix() : ChannelMatrix{};
     for (std::size_t f = 0; f < frames; ++f) {
-        if (instance.cursor >= end) {
-            if (instance.start.stream) {
-                // The block is late: the stream's time goes on in silence, and what comes for the
-                // time already past is skipped, so the sound stays in step with its timeline.
-                ++instance.cursor;
+        if (instance.start.stream) {
+            if (instance.cursor < end && instance.starved > 0) {
+                // PCM that came a little late plays whole; PCM that came later than the slack skips
+                // the time already gone, so the stream stays in step with its timeline.
+                if (instance.starved > instance.start.stream_slack) {
+                    const std::size_t due = instance.cursor + instance.starved;
+                    instance.cursor = std::min(end, due);
+                    instance.starved = due - instance.cursor;
+                } else {
+                    instance.starved = 0;
+                }
+            }
+            if (instance.cursor >= end) {
+                // Waiting for PCM: the stream's time goes on in silence.
+                ++instance.starved;
                 ++instance.played;
                 continue;
             }
+        } else if (instance.cursor >= end) {
             if (--instance.loops_left <= 0 || end == begin) return false;
             instance.cursor = begin;
         }

@@ -3,7 +3,8 @@
 // decoded sound (interleaved stereo PCM) from an in point to an out point, a number of times over,
 // shaped by an envelope and weighted by a channel matrix it asks for at each mix, so a change of volume
 // or pan is heard at once. A stream instance plays PCM that keeps growing; where the PCM has not come
-// yet when its time is mixed, that time stays silent and goes by.
+// yet when its time is mixed, that time stays silent, and PCM that comes later than a slack skips the
+// time that went by.
 //
 //   media::SoundMixer mixer;
 //   auto id = mixer.start({.pcm = tone});
@@ -47,6 +48,8 @@ class SoundMixer {
         // The PCM grows as the stream's blocks come; the instance ends only when stopped, and its place
         // moves with the mix's time whether or not the PCM has reached it.
         bool stream = false;
+        // How late (in frames) a stream's PCM may come and still play from where it was waited for.
+        std::size_t stream_slack = 4410;
     };
 
     InstanceId start(Start start);
@@ -77,6 +80,7 @@ class SoundMixer {
         int loops_left = 1;
         std::size_t played = 0;
         bool paused = false;
+        std::size_t starved = 0; // frames a stream has waited, silent, for its PCM
     };
     // The level the envelope gives at `frame`: left and right, 0..1.
     static std::pair<double, double> envelope_at(const std::vector<EnvelopePoint>& envelope,
