@@ -198,6 +198,31 @@ TEST(NetStream, PicturesFollowTheSoundWithinOneFrame) {
     EXPECT_EQ(movie.host.audio.frames(), (18u * 55 + 200) * 441 / 10);
 }
 
+// An FLV's AAC sound (its AudioSpecificConfig first, then raw frames) is decoded and heard.
+TEST(NetStream, AacSoundIsHeard) {
+    const std::vector<std::int16_t> tone = sine(440, 0.5, 44100, 44100);
+    std::vector<std::uint8_t> config;
+    const auto packets = encode(AV_CODEC_ID_AAC, tone, 44100, &config);
+    if (!packets) GTEST_SKIP() << "no AAC encoder";
+    FlvBuilder file;
+    std::vector<std::uint8_t> header{0xaf, 0};
+    header.insert(header.end(), config.begin(), config.end());
+    file.tag(8, 0, header);
+    for (std::size_t i = 0; i < packets->size(); ++i) {
+        std::vector<std::uint8_t> body{0xaf, 1};
+        body.insert(body.end(), (*packets)[i].begin(), (*packets)[i].end());
+        file.tag(8, static_cast<std::uint32_t>(i * 1024 * 1000 / 44100), body);
+    }
+    Playing movie(play_clip);
+    movie.answer(file.bytes());
+    for (int i = 0; i < 6; ++i)
+        movie.pass(100);
+    const std::vector<double> heard =
+        test::channel(movie.host.audio.samples(), 0, 44100 / 10, 44100 * 4 / 10);
+    EXPECT_NEAR(frequency(heard), 440, 9);
+    EXPECT_NEAR(rms(heard), 0.5 * 32767 / std::sqrt(2.0), 0.5 * 32767 / std::sqrt(2.0) * 0.15);
+}
+
 TEST(NetStream, PausedWhileLoadingItWaitsOnItsFirstPicture) {
     Playing movie(controls);
     movie.player.call_function(invoke("pause", "<true/>"));

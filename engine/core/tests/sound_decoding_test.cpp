@@ -79,6 +79,28 @@ TEST(SoundDecoding, AdpcmDefineSoundBodyDecodesWhole) {
     EXPECT_NEAR(frequency(channel(pcm, 0, 0, 4096)), 1000, 20);
 }
 
+// AAC, as FLV carries it: the AudioSpecificConfig first, then raw frames.
+TEST(SoundDecoding, AacDecodesAfterItsConfiguration) {
+    const std::vector<std::int16_t> tone = sine(440, 0.5, 22050, 44100);
+    std::vector<std::uint8_t> config;
+    auto packets = encode(AV_CODEC_ID_AAC, tone, 44100, &config);
+    if (!packets) GTEST_SKIP() << "no AAC encoder";
+    ASSERT_FALSE(config.empty());
+    media::SoundDecoder decoder({SoundCodec::aac, 44100, true, true});
+    std::vector<std::int16_t> pcm;
+    decoder.decode(packets->front(), pcm);
+    EXPECT_TRUE(pcm.empty()) << "nothing before the configuration";
+    decoder.configure(config);
+    for (const auto& packet : *packets)
+        decoder.decode(packet, pcm);
+    decoder.flush(pcm);
+    const std::size_t frames = pcm.size() / 2;
+    ASSERT_GT(frames, 20000u);
+    const std::vector<double> middle = channel(pcm, 0, frames / 4, frames / 2);
+    EXPECT_NEAR(frequency(middle), 440, 9);
+    EXPECT_NEAR(rms(middle), 0.5 * 32767 / std::sqrt(2.0), 0.5 * 32767 / std::sqrt(2.0) * 0.15);
+}
+
 // 8-bit PCM is unsigned: 128 is silence.
 TEST(SoundDecoding, EightBitPcmIsUnsigned) {
     const std::vector<std::uint8_t> data(100, 128);

@@ -185,9 +185,11 @@ inline double frequency(const std::vector<double>& samples, int rate = AudioOutp
 }
 
 // `samples` (mono, at `rate`) coded with FFmpeg's encoder for `codec`, packet after packet; nothing
-// when this FFmpeg has no such encoder.
+// when this FFmpeg has no such encoder. With `config`, the codec's configuration goes there instead of
+// into the packets (AAC's AudioSpecificConfig).
 inline std::optional<std::vector<std::vector<std::uint8_t>>>
-encode(AVCodecID codec, std::span<const std::int16_t> samples, int rate) {
+encode(AVCodecID codec, std::span<const std::int16_t> samples, int rate,
+       std::vector<std::uint8_t>* config = nullptr) {
     const AVCodec* encoder = avcodec_find_encoder(codec);
     if (!encoder) return std::nullopt;
     struct ContextFree {
@@ -211,7 +213,9 @@ encode(AVCodecID codec, std::span<const std::int16_t> samples, int rate) {
         }
     if (context->sample_fmt == AV_SAMPLE_FMT_NONE) return std::nullopt;
     context->bit_rate = 64000;
+    if (config) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(context.get(), encoder, nullptr) < 0) return std::nullopt;
+    if (config) config->assign(context->extradata, context->extradata + context->extradata_size);
     const int frame_size = context->frame_size > 0 ? context->frame_size : 1024;
     std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
