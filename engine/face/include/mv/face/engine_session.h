@@ -12,6 +12,7 @@
 #include "mv/engine/movie_player.h"
 #include "mv/face/diagnostics_log.h"
 #include "mv/face/frame_ticker.h"
+#include "mv/face/sdl_audio_output.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -121,7 +122,8 @@ class EngineSession final : private engine::FrameClock,
 
     SessionOwner& m_owner;
     DiagnosticsLog m_log;
-    engine::MoviePlayer m_player{engine::Host{*this, *this, *this, *this, m_log}};
+    SdlAudioOutput m_audio;
+    engine::MoviePlayer m_player{engine::Host{*this, *this, *this, *this, m_log, m_audio}};
     FrameTicker m_ticker;
     std::vector<engine::PixelRect> m_pending;
     std::optional<std::pair<std::string, std::string>> m_requested; // url, target
