@@ -42,4 +42,14 @@ StaticTextDefinition read_static_text(std::span<const std::uint8_t> body, TagCod
     return text;
 }
 
+std::optional<Rect> read_static_text_bounds(std::span<const std::uint8_t> body) {
+    try {
+        BitReader in(body);
+        in.skip(2); // id
+        return read_rect(in);
+    } catch (const SwfError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace mv::swf

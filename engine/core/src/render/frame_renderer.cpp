@@ -3,11 +3,15 @@
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/display_visitor.h"
+#include "mv/engine/edit_text.h"
 #include "mv/engine/graphic.h"
 #include "mv/engine/morph_shape.h"
 #include "mv/engine/movie_clip.h"
+#include "mv/engine/static_text.h"
 #include "mv/engine/video.h"
 #include "render/shape_painter.h"
+#include "render/text_cache.h"
+#include "render/text_painter.h"
 #include "render/video_painter.h"
 
 #include <algorithm>
@@ -32,6 +36,7 @@ struct DrawContext {
     render::BitmapLookup bitmaps;
     double stage_pixels_per_twip;
     PixelRect visible; // device pixels the drawing can reach
+    const DisplayObject* focused;
 };
 
 // Bitmap fills name their bitmap by id in the dictionary of the shape's own movie.
@@ -47,7 +52,7 @@ render::BitmapLookup bitmaps_of(const swf::Movie& movie) {
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
                 const swf::ColorTransform& cx, bool coverage);
 
-// What each kind of object draws. Text will draw here once the engine knows it.
+// What each kind of object draws.
 class ContentPainter final : public DisplayVisitor {
   public:
     ContentPainter(DrawContext& ctx, const swf::Matrix& m, const swf::ColorTransform& cx, bool coverage)
@@ -66,17 +71,29 @@ class ContentPainter final : public DisplayVisitor {
         // Off-screen morphs cost nothing, not even an interpolation.
         if (definition && on_screen(morph)) paint(morph, m_ctx.renderer.morph_at(*definition, morph.ratio));
     }
-    // The shapes of the button's current state; other characters in buttons do not draw yet.
+    // The shapes and static texts of the button's current state; other characters in buttons do not
+    // draw yet.
     void visit(const Button& button) override {
         for (const swf::ButtonRecord* record : button.shown_records()) {
-            const swf::Shape* shape = source(button).find<swf::Shape>(record->character);
-            if (!shape) continue;
             swf::Matrix m = m_m * record->matrix;
             swf::ColorTransform cx = combine(m_cx, record->color_transform);
+            const swf::Shape* shape = source(button).find<swf::Shape>(record->character);
+            if (!shape) {
+                ContentPainter inner(m_ctx, m, cx, m_coverage);
+                inner.paint_static_text(button, record->character);
+                continue;
+            }
             if (!device_bounds(shape->bounds, m, bounds_margin).intersects(m_ctx.visible)) continue;
             ContentPainter inner(m_ctx, m, cx, m_coverage);
             inner.paint_unchecked(button, *shape);
         }
+    }
+
+    void visit(const StaticText& text) override { paint_static_text(text, text.character); }
+    void visit(const EditText& field) override {
+        if (!device_bounds(field.bounds, m_m, bounds_margin).intersects(m_ctx.visible)) return;
+        render::paint_edit_text(text_paint(), m_ctx.renderer.text_cache(), source(field), field,
+                                m_ctx.focused == &field);
     }
 
     // An attached stream's picture, else the frame of its own stream; scaled to its bounds.
@@ -91,6 +108,12 @@ class ContentPainter final : public DisplayVisitor {
     }
 
   private:
+    render::TextPaint text_paint() const { return {m_ctx.cr, m_m, m_cx, m_coverage}; }
+    void paint_static_text(const DisplayObject& obj, swf::CharacterId text) {
+        auto bounds = character_bounds(source(obj), text);
+        if (bounds && device_bounds(*bounds, m_m, bounds_margin).intersects(m_ctx.visible))
+            render::paint_static_text(text_paint(), m_ctx.renderer.text_cache(), source(obj), text);
+    }
     const swf::Movie& source(const DisplayObject& obj) const {
         return obj.source_movie ? *obj.source_movie : m_ctx.movie;
     }
@@ -250,7 +273,8 @@ swf::Matrix stage_to_device(const swf::Header& header, const StagePlacement& pla
                        origin_y + placement.offset_y - header.frame_size.y_min * s};
 }
 
-FrameRenderer::FrameRenderer(const swf::Movie& movie) : m_movie(movie) {}
+FrameRenderer::FrameRenderer(const swf::Movie& movie)
+    : m_movie(movie), m_text(std::make_unique<render::TextCache>()) {}
 FrameRenderer::~FrameRenderer() = default;
 
 std::shared_ptr<const VideoFrame>
@@ -297,7 +321,8 @@ void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_r
                         *this,
                         bitmaps_of(m_movie),
                         placement.scale / swf::twips_per_pixel,
-                        pixel_rect_covering(x0, y0, x1, y1)};
+                        pixel_rect_covering(x0, y0, x1, y1),
+                        options.focused};
         const auto& objects = root.display_list().objects();
         draw_range(ctx, objects.begin(), objects.end(),
                    stage_to_device(header, placement, target.origin_x, target.origin_y),

@@ -7,6 +7,7 @@
 #include "mv/swf/tag_codes.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -36,5 +37,7 @@ struct StaticTextDefinition {
 // `body` is the tag body, character id first; `code` says DefineText (RGB) or DefineText2 (RGBA).
 // Throws SwfError on a body cut short before its end record.
 StaticTextDefinition read_static_text(std::span<const std::uint8_t> body, TagCode code);
+// The bounds alone, or nothing when the body is too short for them.
+std::optional<Rect> read_static_text_bounds(std::span<const std::uint8_t> body);
 
 } // namespace mv::swf
