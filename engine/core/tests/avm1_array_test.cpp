@@ -343,9 +343,9 @@ TEST_F(ArrayTest, ActionsMakeRealArrays) {
               (Lines{"2", "1,b,undefined,undefined,z", "5"}));
 }
 
-// A subclass's constructor calling super(...) makes its object array-like: elements and a length
-// the methods keep.
-TEST_F(ArrayTest, SuperMakesASubclassObjectArrayLike) {
+// A subclass's constructor calling super(...) makes its object an array: elements and a length
+// that follows them, as for any array.
+TEST_F(ArrayTest, SuperMakesASubclassObjectAnArray) {
     EXPECT_EQ(traces_of(R"(
         defineFunction2 Sub() registers=2 preloadSuper { push "b", "a", 2, r:1, undefined; callMethod; pop }
         push "Sub"; getVariable; push "prototype"; getMember; push "__proto__"
@@ -356,8 +356,24 @@ TEST_F(ArrayTest, SuperMakesASubclassObjectArrayLike) {
         push "o"; getVariable; trace
         push "o"; getVariable; push "length"; getMember; trace
         push "o"; getVariable; push "Array"; getVariable; instanceOf; trace
+        push "o"; getVariable; push 4, "e"; setMember
+        push "o"; getVariable; push "length"; getMember; trace
     )"),
-              (Lines{"2", "a", "b", "1", "true"}));
+              (Lines{"2", "a", "b", "1", "true", "5"}));
+    // Called from a method on an object made as a plain one, super() makes that object an array too.
+    EXPECT_EQ(traces_of(R"(
+        push "p", "__constructor__", "Array"; getVariable; push "init"
+        defineFunction2 () registers=2 preloadSuper { push 0, r:1, undefined; callMethod; pop }
+        push 2; initObject; setVariable
+        push "o", 0; initObject; setVariable
+        push "o"; getVariable; push "__proto__", "p"; getVariable; setMember
+        push 0, "o"; getVariable; push "init"; callMethod; pop
+        push "o"; getVariable; push 2, "c"; setMember
+        push "o"; getVariable; push "length"; getMember; trace
+        push "o"; getVariable; push "length", 1; setMember
+        push "o"; getVariable; push 2; getMember; trace
+    )"),
+              (Lines{"3", "undefined"}));
 }
 
 // An array that holds itself prints the nesting up to a depth and never overflows the stack; one that

@@ -182,5 +182,26 @@ TEST_F(BitmapDataTest, ThresholdSetsPassingPixelsAndCopiesTheRest) {
     EXPECT_EQ(number(call(target, "threshold", {source, area, point(0, 0), "<>", 0})), 0);
 }
 
+// An operation threshold does not know counts as "<". An opaque bitmap takes the colour and the copied
+// pixels as stored, premultiplied with their alpha, and getPixel32 hands them back that way.
+TEST_F(BitmapDataTest, ThresholdStoresPixelsAsTheyAreEvenInOpaqueBitmaps) {
+    Value source = make({2, 1, true, 0});
+    call(source, "setPixel32", {0, 0, double(0x12395571u)});
+    call(source, "setPixel32", {1, 0, double(0xFFFFFFFFu)});
+    Value area = rectangle(0, 0, 2, 1);
+    for (Value operation : {Value::null(), Value(">=("), Value("<")}) {
+        Value target = make({2, 1, false, double(0xFFBBCCDDu)});
+        EXPECT_EQ(number(call(target, "threshold",
+                              {source, area, point(0, 0), operation, double(0x33333333u), double(0xAAAAAAAAu),
+                               double(0x00FF0000u), true})),
+                  1);
+        EXPECT_EQ(pixel(target, 0, 0), 0xAA717171u);
+        EXPECT_EQ(pixel(target, 1, 0), 0xFFFFFFFFu);
+    }
+    Value target = make({2, 1, false, double(0xFFBBCCDDu)});
+    call(target, "threshold", {source, area, point(0, 0), "!=", 0, 0, 0, true});
+    EXPECT_EQ(pixel(target, 0, 0), 0x12040608u);
+}
+
 } // namespace
 } // namespace mv::engine::avm1::testing

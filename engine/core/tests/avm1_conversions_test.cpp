@@ -38,6 +38,12 @@ TEST(Avm1Conversions, NumbersPrintWithFifteenSignificantDigits) {
         {0.0999999999999999, "0.0999999999999999"},
         {2.123456789123456, "2.12345678912346"},
         {-0.00123456789123457, "-0.00123456789123457"},
+        // Small numbers with an exponent take their digits from the number over that power of ten,
+        // which rounds these up; shown without one, and with large exponents, they round down.
+        {1.234567891234565e-6, "1.23456789123457e-6"},
+        {1.234567891234565e-308, "1.23456789123457e-308"},
+        {0.001244567891234565, "0.00124456789123456"},
+        {1.234567891234565e+308, "1.23456789123456e+308"},
         {std::numeric_limits<double>::denorm_min(), "4.94065645841247e-324"},
         {std::numeric_limits<double>::max(), "1.79769313486231e+308"},
         {-std::numeric_limits<double>::max(), "-1.79769313486231e+308"},
@@ -95,6 +101,18 @@ TEST(Avm1Conversions, StringsBecomeNumbersByVersion) {
         {"019", 7, 19},
         {"0x1G", 7, nan},
         {"1e1000", 7, infinity},
+        // A hexadecimal number's sign goes after its prefix; an exponent mark without digits
+        // counts for nothing at the end.
+        {"0x-2", 7, -2},
+        {"0x-ffffffff", 7, 1},
+        {"-0x2", 7, nan},
+        {"+0x2", 7, nan},
+        {"0x+", 7, nan},
+        {"2e", 7, 2},
+        {"-56e-", 7, -56},
+        {"-56E+", 7, -56},
+        {"-56eu", 7, nan},
+        {"e", 7, nan},
     };
     for (const TextNumber& c : cases) {
         double result = string_to_number(c.text, c.version);

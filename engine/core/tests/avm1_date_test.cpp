@@ -1,11 +1,13 @@
 // Date: construction from parts and time values, the getters and setters in local time and UTC,
-// toString's format, invalid dates, and "now" following the host clock. Every test fixes the time zone
-// with a POSIX TZ rule, so no zone database and no machine setting matter.
+// toString's format, invalid dates, and "now" following the host clock. The tests fix the time zone
+// with a POSIX TZ rule, so no machine setting matters; the one about a zone's history needs the zone
+// database and is skipped without it.
 #include "avm1_test_support.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 
 namespace mv::engine::avm1::testing {
@@ -67,6 +69,17 @@ TEST_F(DateTest, ToStringFormatsLocalTimeWithTheOffset) {
         Value date = make({c.time});
         EXPECT_EQ(vm.to_string(date), c.text) << c.zone;
     }
+}
+
+// A zone whose offset changed (Nepal went from +05:30 to +05:45 in 1986) gives old dates today's
+// offset too. This needs the zone database, which a POSIX rule cannot stand in for.
+TEST_F(DateTest, OldDatesTakeTheZonesPresentOffset) {
+    if (!std::filesystem::exists("/usr/share/zoneinfo/Asia/Kathmandu")) GTEST_SKIP() << "no zone database";
+    TimeZone zone("Asia/Kathmandu");
+    EXPECT_EQ(vm.to_string(make({123456})), "Thu Jan 1 05:47:03 GMT+0545 1970");
+    EXPECT_EQ(number(call(make({0}), "getTimezoneOffset")), -345);
+    // Local parts in, the same offset back out.
+    EXPECT_EQ(time_of(make({1970, 0, 1, 5, 45})), 0);
 }
 
 TEST_F(DateTest, ConstructorTakesATimeValueOrLocalParts) {

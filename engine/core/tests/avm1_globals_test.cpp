@@ -1,6 +1,10 @@
 // The built-in functions and classes this layer provides: parseInt and its friends, escape, Number
-// and Boolean, Math, Function.call/apply, ASnative, AsBroadcaster, and the timers on a manual clock.
+// and Boolean, Math, Function.call/apply, ASnative, ASSetNative and ASSetNativeAccessor, the classes
+// of absent devices (Camera, Microphone, PrintJob, XMLSocket), TextSnapshot, AsBroadcaster, and the
+// timers on a manual clock.
 #include "avm1_test_support.h"
+
+#include "avm1/globals/native_table.h"
 
 namespace mv::engine::avm1::testing {
 namespace {
@@ -83,6 +87,110 @@ TEST_F(Avm1GlobalsTest, ASnativeHandsOutBuiltIns) {
                   "push 0, 100, 2, \"ASnative\"; callFunction; typeOf; trace\n"
                   "push 0, 999, 2, \"ASnative\"; callFunction; typeOf; trace"),
         (Lines{"%26", "hi", "undefined", "function", "undefined"}));
+}
+
+// ASSetNative(object, group, "names", first): the names take the indices from `first` on, one each,
+// empty ones too; a leading version hides a new member from older scripts, a member that exists
+// keeps its flags.
+TEST_F(Avm1GlobalsTest, ASSetNativeNamesBuiltInsByIndex) {
+    // Math is group 200: abs 0, min 1, max 2, sin 3, cos 4.
+    run("push \"o\", \"cos\", 5, 1; initObject; setVariable\n"
+        "push 1, \"cos\", \"o\"; getVariable; push 3, \"ASSetPropFlags\"; callFunction; pop\n"
+        "push \"abs,,8max,2sin,7cos\", 200, \"o\"; getVariable; push 3, \"ASSetNative\"; callFunction; pop",
+        7);
+    EXPECT_EQ(traces_of("push -3, 1, \"o\"; getVariable; push \"abs\"; callMethod; trace\n"
+                        "push \"o\"; getVariable; push \"max\"; getMember; trace\n"
+                        "push \"o\"; getVariable; push \"2sin\"; getMember; typeOf; trace\n"
+                        "push 0, 1, \"o\"; getVariable; push \"cos\"; callMethod; trace\n"
+                        "push \"o\"; getVariable; enumerate2\n"
+                        "next: storeRegister 0; push null; equals2; if done; push r:0; trace; jump next\n"
+                        "done:",
+                        7),
+              (Lines{"3", "undefined", "function", "1", "2sin", "max", "abs"}));
+    EXPECT_EQ(traces_of("push 4, 9, 2, \"o\"; getVariable; push \"max\"; callMethod; trace", 8), Lines{"9"});
+}
+
+// ASSetNativeAccessor(object, group, "names", first): each name reads through index first + 2k and
+// writes through the one after it; an existing member becomes the accessor.
+TEST_F(Avm1GlobalsTest, ASSetNativeAccessorPairsGettersWithSetters) {
+    vm.natives().add(900, 0, [](NativeCall&) { return Value("read"); });
+    vm.natives().add(900, 1, [](NativeCall& call) {
+        call.vm.host().log.trace("written " + call.vm.to_string(call.arg(0)));
+        return Value();
+    });
+    vm.natives().add(900, 2, [](NativeCall&) { return Value("read only"); });
+    EXPECT_EQ(traces_of("push \"o\", \"p\", 1, 1; initObject; setVariable\n"
+                        "push -2, \",p,q,9r\", 900, \"o\"; getVariable; push 4, \"ASSetNativeAccessor\"; "
+                        "callFunction; pop\n"
+                        "push \"o\"; getVariable; push \"p\"; getMember; trace\n"
+                        "push \"o\"; getVariable; push \"p\", 5; setMember\n"
+                        "push \"o\"; getVariable; push \"q\"; getMember; trace\n"
+                        "push \"o\"; getVariable; push \"q\", 6; setMember\n"
+                        "push \"o\"; getVariable; push \"q\"; getMember; trace\n"
+                        "push \"o\"; getVariable; push \"r\"; getMember; trace",
+                        8),
+              (Lines{"read", "written 5", "read only", "read only", "undefined"}));
+    // Indices beyond the table's range name nothing.
+    EXPECT_EQ(traces_of("push 2147483647, \"x,y\", 900, \"o\"; getVariable; push 4, \"ASSetNativeAccessor\"; "
+                        "callFunction; pop\n"
+                        "push \"o\"; getVariable; push \"x\"; getMember; trace"),
+              Lines{"undefined"});
+}
+
+// Every built-in class's constructor, Object's and Function's too, has Function as its own
+// `constructor`.
+TEST_F(Avm1GlobalsTest, BuiltInConstructorsWereMadeByFunction) {
+    for (const char* name : {"Object", "Function", "Number", "Array", "XML"}) {
+        std::string source = std::string("push \"constructor\", 1, \"") + name +
+                             "\"; getVariable; push \"hasOwnProperty\"; callMethod; trace\n"
+                             "push \"" +
+                             name +
+                             "\"; getVariable; push \"constructor\"; getMember; push \"Function\"; "
+                             "getVariable; strictEquals; trace";
+        EXPECT_EQ(traces_of(source), (Lines{"true", "true"})) << name;
+    }
+}
+
+// What a player without capture devices, printer or sockets answers.
+TEST_F(Avm1GlobalsTest, DevicesPrintingAndSocketsAreAbsent) {
+    struct Case {
+        const char* script;
+        const char* result;
+    };
+    const Case cases[] = {
+        {R"(push 0, "Camera"; getVariable; push "get"; callMethod; trace)", "null"},
+        {R"(push "Camera"; getVariable; push "names"; getMember; push "length"; getMember; trace)", "0"},
+        {R"(push 0, "Microphone"; getVariable; push "get"; callMethod; trace)", "null"},
+        {R"(push 0, 0, "PrintJob"; newObject; push "start"; callMethod; trace)", "false"},
+        {R"(push 1024, "localhost", 2, 0, "XMLSocket"; newObject; push "connect"; callMethod; trace)",
+         "false"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(traces_of(c.script), Lines{c.result}) << c.script;
+}
+
+// A snapshot made by a script holds no text. Its methods are seen from SWF 6 on, and for..in lists
+// them even for SWF 5 scripts.
+TEST_F(Avm1GlobalsTest, TextSnapshotOfNoText) {
+    run(R"(push "s", 0, "TextSnapshot"; newObject; setVariable)");
+    EXPECT_EQ(traces_of(R"(push 0, "s"; getVariable; push "getCount"; callMethod; trace
+                           push "a", 0, 2, "s"; getVariable; push "findText"; callMethod; trace
+                           push 0, "s"; getVariable; push "getText"; callMethod; typeOf; trace)",
+                        6),
+              (Lines{"0", "-1", "string"}));
+    EXPECT_EQ(traces_of(R"(push "s"; getVariable; push "getCount"; getMember; trace
+                           push "s"; getVariable; enumerate2; trace)",
+                        5),
+              (Lines{"undefined", "getTextRunInfo"}));
+}
+
+// Function(x) gives x back (a class extending Function gets it from super(x)); `new Function(x)` still
+// gives the object under construction, and Function() without an argument a plain object.
+TEST_F(Avm1GlobalsTest, FunctionHandsBackItsArgument) {
+    EXPECT_EQ(traces_of(R"(push "x", 1, "Function"; callFunction; trace
+                           push 0, "Function"; callFunction; typeOf; trace
+                           push "y", 1, "Function"; newObject; typeOf; trace)"),
+              (Lines{"x", "object", "object"}));
 }
 
 TEST_F(Avm1GlobalsTest, AsBroadcasterCallsEveryListener) {

@@ -1,5 +1,5 @@
-// LocalConnection: which names connect() takes, and what a send() delivers after the sending script,
-// with the sender's onStatus told whether anyone listened.
+// LocalConnection: which names connect() takes, and what a send() delivers after the sending script
+// (copies of its arguments), with the sender's onStatus told whether anyone listened.
 #include "avm1_test_support.h"
 
 namespace mv::engine::avm1::testing {
@@ -62,6 +62,30 @@ TEST_F(LocalConnectionTest, SendDeliversAfterTheScript) {
     run(R"(push 0, "r"; getVariable; push "close"; callMethod; pop
            push "hello", "_chat", 2, "s"; getVariable; push "send"; callMethod; pop)");
     EXPECT_EQ(deliveries(), Lines{"status error"});
+}
+
+// The arguments travel as AMF0: copies made at send(), display objects as undefined, functions as
+// plain objects, XML documents as documents.
+TEST_F(LocalConnectionTest, SendDeliversCopiesOfTheArguments) {
+    run(R"as(
+        push "r"; getVariable; push "show"
+        defineFunction (o, f, c, x) {
+            push "o"; getVariable; push "x"; getMember; trace
+            push "f"; getVariable; typeOf; trace
+            push "c"; getVariable; typeOf; trace
+            push "x"; getVariable; push "firstChild"; getMember; push "nodeName"; getMember; trace
+        }
+        setMember
+        push "_chat", 1, "r"; getVariable; push "connect"; callMethod; pop
+        push "o", "x", 1, 1; initObject; setVariable
+        push "<doc/>", 1, "XML"; newObject
+        push "this"; getVariable
+        defineFunction () { }
+        push "o"; getVariable
+        push "show", "_chat", 6, "s"; getVariable; push "send"; callMethod; pop
+        push "o"; getVariable; push "x", 2; setMember
+    )as");
+    EXPECT_EQ(deliveries(), (Lines{"1", "object", "undefined", "doc", "status status"}));
 }
 
 TEST_F(LocalConnectionTest, SendRefusesTheConnectionsOwnMethods) {

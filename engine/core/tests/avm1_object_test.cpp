@@ -92,7 +92,8 @@ TEST_F(Avm1ObjectTest, ResolveAnswersForMissingMembers) {
     EXPECT_EQ(traces(), (Lines{"resolved missing", "1"}));
 }
 
-TEST_F(Avm1ObjectTest, ForInListsTheNewestMemberFirstAndSkipsHiddenOnes) {
+// Each object's newest member first, and what the prototype adds before the object's own.
+TEST_F(Avm1ObjectTest, ForInListsInheritedMembersFirstNewestFirstAndSkipsHiddenOnes) {
     auto enumerate = [](std::string object) {
         return "push \"" + object + "\"; getVariable; enumerate2\n" + object +
                "_next: storeRegister 0; push null; equals2; if " + object + "_done; push r:0; trace; jump " +
@@ -107,7 +108,7 @@ TEST_F(Avm1ObjectTest, ForInListsTheNewestMemberFirstAndSkipsHiddenOnes) {
                     "push \"c2\", \"__proto__\", \"o\"; getVariable; push 1; initObject; setVariable\n"
                     "push \"c2\"; getVariable; push \"own\", 0; setMember\n") +
         enumerate("o") + enumerate("c2"));
-    EXPECT_EQ(traces(), (Lines{"c", "a", "own", "c", "a"}));
+    EXPECT_EQ(traces(), (Lines{"c", "a", "c", "a", "own"}));
 }
 
 // The names sit on an undefined end mark, not null (loops compiled with `== null` see no difference).
@@ -165,6 +166,43 @@ TEST_F(Avm1ObjectTest, ClassesWithExtendsSuperAndInstanceOf) {
         "push \"s\"; getVariable; push \"Error\"; getVariable; instanceOf; trace",
         7);
     EXPECT_EQ(traces(), (Lines{"sub/base 7", "true", "object", "true", "false"}));
+}
+
+// A class extending Date, XML or XMLNode makes objects of that kind, which the built-in constructor
+// sets up when super(...) runs it.
+TEST_F(Avm1ObjectTest, ClassesExtendingBuiltInsMakeObjectsOfTheirKind) {
+    struct Case {
+        const char* base;
+        const char* super_arguments; // pushed, last first, with their count
+        const char* check;           // traces from `s`
+        Lines result;
+    };
+    const Case cases[] = {
+        {"Date", "123456, 1", R"(push 0, "s"; getVariable; push "getTime"; callMethod; trace)", {"123456"}},
+        {"XML",
+         "\"<a b='1'/>\", 1",
+         R"(push "s"; getVariable; push "firstChild"; getMember; push "nodeName"; getMember; trace
+            push 0, "s"; getVariable; push "toString"; callMethod; trace)",
+         {"a", "<a b=\"1\" />"}},
+        {"XMLNode",
+         "\"n\", 1, 2",
+         R"(push "s"; getVariable; push "nodeName"; getMember; trace
+            push "s"; getVariable; push "nodeType"; getMember; trace)",
+         {"n", "1"}},
+    };
+    for (const Case& c : cases) {
+        std::string source =
+            std::string("defineFunction2 Sub() registers=2 preloadSuper { push ") + c.super_arguments +
+            ", r:1, undefined; callMethod; pop }\n"
+            "push \"Sub\"; getVariable; push \"" +
+            c.base +
+            "\"; getVariable; extends\n"
+            "push \"s\", 0, \"Sub\"; newObject; setVariable\n" +
+            c.check + "\npush \"s\"; getVariable; push \"" + c.base + "\"; getVariable; instanceOf; trace";
+        Lines expected = c.result;
+        expected.push_back("true");
+        EXPECT_EQ(traces_of(source, 7), expected) << c.base;
+    }
 }
 
 TEST_F(Avm1ObjectTest, SuperCalledByNameRunsTheSuperclassConstructor) {

@@ -97,8 +97,16 @@ TEST_F(Avm1OperatorsTest, AnObjectWithoutPrimitiveMakesComparisonsFalse) {
                          "defineFunction () { push \"converted\"; trace; push 1; return }\n"
                          "push 1; initObject; setVariable; push \"o\"; getVariable; less2; trace";
     EXPECT_EQ(traces_of(source, 6), Lines{"false"});
-    // A clip counts as NaN instead.
+    // A clip counts as NaN instead, even with a valueOf of its own, which is never asked.
     EXPECT_EQ(traces_of("push 1, \"this\"; getVariable; less2; trace", 6), Lines{"undefined"});
+    run("push \"this\"; getVariable; push \"valueOf\"\n"
+        "defineFunction () { push \"asked\"; trace; push 5; return }; setMember",
+        7);
+    EXPECT_EQ(traces_of("push \"this\"; getVariable; push \"18\"; less2; trace\n"
+                        "push \"this\"; getVariable; push 1; add2; trace\n"
+                        "push \"this\"; getVariable; push \"!\"; add2; trace",
+                        7),
+              (Lines{"undefined", "NaN", "_level0!"}));
 }
 
 TEST_F(Avm1OperatorsTest, Addition) {

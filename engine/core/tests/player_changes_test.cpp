@@ -122,6 +122,30 @@ TEST_F(PlayerChanges, ChangesInsideSpritesAndOfColourAndPresenceCount) {
     EXPECT_TRUE(covered(changes, {100, 80, 110, 90})); // newly placed
 }
 
+TEST_F(PlayerChanges, WhatScriptsDrawIsRedrawnWhereItChanges) {
+    auto square = [](std::string colour) {
+        return method_call("d", "beginFill", {colour}) + method_call("d", "lineTo", {"20", "0"}) +
+               method_call("d", "lineTo", {"20", "20"}) + method_call("d", "lineTo", {"0", "20"}) +
+               method_call("d", "endFill");
+    };
+    MovieBuilder b(200, 100);
+    b.tag(actions(empty_clip("d", 1, 20, 20)));
+    b.next_frame().tag(actions(square("16711680")));
+    // The same square in another colour: only what was drawn tells the two apart.
+    b.next_frame().tag(actions(method_call("d", "clear") + square("65280")));
+    b.next_frame().tag(actions(method_call("d", "clear")));
+    b.next_frame().tag(actions("stop"));
+    player.load(b.build());
+    for (const char* step : {"drawn", "redrawn", "cleared"}) {
+        SCOPED_TRACE(step);
+        player.advance();
+        EXPECT_TRUE(covered(player.last_changes(), {20, 20, 40, 40}));
+        EXPECT_FALSE(touches(player.last_changes(), {60, 20, 100, 40}));
+    }
+    player.advance();
+    EXPECT_TRUE(player.last_changes().empty());
+}
+
 TEST_F(PlayerChanges, ViewportAndBackgroundChangesRedrawEverything) {
     MovieBuilder b(100, 100, rgb(0, 0, 255));
     b.next_frame().tag(swf::SetBackgroundColor{rgb(0, 255, 0)});

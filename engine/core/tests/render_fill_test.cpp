@@ -102,6 +102,19 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
                   swf::InterpolationMode::linear_rgb),
          // Halfway in linear light is much brighter than halfway in sRGB (0x80).
          {{50, 50, 0xFFBCBCBC, 6}}},
+        {"translucent linear rgb",
+         gradient(swf::FillKind::linear_gradient, ramp(0, 100),
+                  {{0, rgb(0, 0, 255, 128)}, {255, rgb(0, 0, 255, 128)}}, swf::SpreadMode::pad,
+                  swf::InterpolationMode::linear_rgb),
+         // Blended premultiplied in linear light, the colour comes out darker than the stops' blue.
+         {{50, 50, 0xFF7F7FDD, 4}}},
+        {"stops out of order",
+         // Each position takes the first stop at or past it (white at 200 for 150), blending from the
+         // stop listed before that one (blue at 50), whatever comes between.
+         gradient(
+             swf::FillKind::linear_gradient, ramp(0, 100),
+             {{0, rgb(255, 0, 0)}, {100, rgb(0, 255, 0)}, {50, rgb(0, 0, 255)}, {200, rgb(255, 255, 255)}}),
+         {{58, 50, 0xFFA9A9FF, 6}, {90, 50, white, 2}}},
         {"alpha stops",
          gradient(swf::FillKind::linear_gradient, ramp(0, 100),
                   {{0, rgb(255, 0, 0, 0)}, {255, rgb(255, 0, 0, 0)}}),

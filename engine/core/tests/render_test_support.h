@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +121,28 @@ inline swf::PlaceObject named(uint16_t depth, swf::CharacterId id, std::string n
 // A DoAction tag of assembler source.
 inline swf::RawTag actions(std::string_view source) {
     return {std::uint16_t(swf::TagCode::do_action), swf::assemble_avm1(source)};
+}
+
+// Assembler source calling `clip.method(args...)` and dropping the result; `clip` is a variable and
+// each argument an assembler literal ("10", "\"text\"").
+inline std::string method_call(std::string_view clip, std::string_view method,
+                               std::initializer_list<std::string> args = {}) {
+    std::string source = "push ";
+    for (auto it = std::rbegin(args); it != std::rend(args); ++it)
+        source += *it + ", ";
+    source += std::to_string(args.size()) + ", \"" + std::string(clip) + "\"; getVariable; push \"" +
+              std::string(method) + "\"; callMethod; pop\n";
+    return source;
+}
+
+// Assembler source making an empty clip `name` on the main timeline at script depth `depth`, at
+// (x, y) pixels.
+inline std::string empty_clip(std::string_view name, int depth, int x = 0, int y = 0) {
+    std::string n = "\"" + std::string(name) + "\"";
+    return "push " + std::to_string(depth) + ", " + n + ", 2, \"_root\"; getVariable; push " +
+           "\"createEmptyMovieClip\"; callMethod; pop\n" + "push " + n + "; getVariable; push \"_x\", " +
+           std::to_string(x) + "; setMember\n" + "push " + n + "; getVariable; push \"_y\", " +
+           std::to_string(y) + "; setMember\n";
 }
 
 // A movie of `width` x `height` pixels on a background, with frames added through frame().

@@ -1,6 +1,6 @@
 // The built-in objects that reach into the player: Key and Mouse listeners hearing the host's input,
-// _xmouse, Stage, System and $version, Color, Transform and Sound acting on a placed clip, and
-// MovieClipLoader.
+// _xmouse, Stage, System and $version, Color, Transform and Sound acting on a placed clip,
+// MovieClipLoader, and TextField.StyleSheet.
 #include "mv/engine/movie_player.h"
 #include "mv/swf/avm1_assembler.h"
 #include "render_test_support.h"
@@ -175,6 +175,58 @@ TEST(ScriptObjects, MovieClipLoaderHearsItself) {
         stop
     )as");
     EXPECT_EQ(run.traces(), (Lines{"error 404", "1", "true", "true", "undefined"}));
+}
+
+// TextField.StyleSheet keeps copies of the styles it is given and hands out copies.
+TEST(ScriptObjects, StyleSheetKeepsCopiesOfStyles) {
+    Playing run(R"as(
+        push "css", 0, "TextField"; getVariable; push "StyleSheet"; newMethod; setVariable
+        push "h1", "color", "#FF0000", 1; initObject; setVariable
+        push "h1"; getVariable; push "p", 2, "css"; getVariable; push "setStyle"; callMethod; pop
+        push "h1"; getVariable; push "color", "#00FF00"; setMember
+        push "p", 1, "css"; getVariable; push "getStyle"; callMethod; push "color"; getMember; trace
+        push "p", 1, "css"; getVariable; push "getStyle"; callMethod
+        push "p", 1, "css"; getVariable; push "getStyle"; callMethod; equals2; trace
+        push "h1"; getVariable; push "em", 2, "css"; getVariable; push "setStyle"; callMethod; pop
+        push 0, "css"; getVariable; push "getStyleNames"; callMethod; trace
+        push null, "p", 2, "css"; getVariable; push "setStyle"; callMethod; pop
+        push "p", 1, "css"; getVariable; push "getStyle"; callMethod; trace
+        push 0, "css"; getVariable; push "getStyleNames"; callMethod; trace
+        push 0, "css"; getVariable; push "clear"; callMethod; pop
+        push 0, "css"; getVariable; push "getStyleNames"; callMethod; push "length"; getMember; trace
+    )as");
+    EXPECT_EQ(run.traces(), (Lines{"#FF0000", "false", "p,em", "null", "em", "0"}));
+}
+
+// MovieClip.getTextSnapshot reads the clip's static text through its fonts' code tables; a glyph the
+// font has no code for is left out.
+TEST(ScriptObjects, TextSnapshotReadsStaticText) {
+    // DefineFont2 2: glyphs 'H', 'i', '!' (narrow offsets and codes, empty shapes).
+    std::vector<std::uint8_t> font = {2, 0, 0, 0, 1, 'A', 3, 0, 8, 0, 8, 0, 8, 0, 8, 0, 'H', 'i', '!'};
+    // DefineText 3: no bounds or matrix to speak of, 8-bit glyph indices and advances; one record in
+    // font 2 with glyphs 0, 1, 2, a second on a new line with glyph 1 and glyph 7 (no such glyph).
+    std::vector<std::uint8_t> text = {3, 0,  0, 0,  8, 8,  0x8B, 2,   0, 0, 0, 240, 0, 240, 0, 3,
+                                      0, 10, 1, 10, 2, 10, 0x82, 224, 1, 2, 1, 10,  7, 10,  0};
+    MovieBuilder b(100, 80);
+    b.movie.header.version = 8;
+    b.define(swf::OpaqueDefinition{2, std::uint16_t(swf::TagCode::define_font2), font});
+    b.define(swf::OpaqueDefinition{3, std::uint16_t(swf::TagCode::define_text), text});
+    b.tag(place(1, 3, swf::Matrix{}));
+    b.tag(actions(R"as(
+        push "s", 0, "this"; getVariable; push "getTextSnapshot"; callMethod; setVariable
+        push 0, "s"; getVariable; push "getCount"; callMethod; trace
+        push 3, 0, 2, "s"; getVariable; push "getText"; callMethod; trace
+        push false, "I!", 0, 3, "s"; getVariable; push "findText"; callMethod; trace
+        push true, "I!", 0, 3, "s"; getVariable; push "findText"; callMethod; trace
+        push true, 4, 3, 3, "s"; getVariable; push "setSelected"; callMethod; pop
+        push 0, "s"; getVariable; push "getSelectedText"; callMethod; trace
+        push 3, 0, 2, "s"; getVariable; push "getSelected"; callMethod; trace
+        push true, 4, 1, 3, "s"; getVariable; push "getText"; callMethod; trace
+    )as"));
+    HeadlessHost host;
+    MoviePlayer player{host.host()};
+    player.load(b.build());
+    EXPECT_EQ(host.log.traces(), (Lines{"4", "Hi!", "1", "-1", "i", "false", "i!\ni"}));
 }
 
 } // namespace

@@ -3,19 +3,36 @@
 #include "mv/content/movie_content.h"
 #include "win/clock.h"
 #include "win/log.h"
+#include "win/paths.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>
 
 namespace mv::face {
 
+std::filesystem::path shared_object_folder(const char* user_name) {
+    // The name comes from the environment: only letters, digits, '-', '_' and '.' go into the path, so it
+    // can neither climb out of the profiles nor name another user's.
+    std::u16string user;
+    for (const char* c = user_name ? user_name : ""; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '_' ||
+            (*c == '.' && !user.empty()))
+            user += char16_t(*c);
+    if (user.empty()) user = u"Default";
+    return MvToHostPath(u"C:\\Users\\" + user + u"\\AppData\\Roaming\\Mirvane\\Shared Objects");
+}
+
 EngineSession::EngineSession(SessionOwner& owner)
     : m_owner(owner), m_ticker([this] {
           // The owner may let itself go during the frame; it goes once the frame is done.
           const std::shared_ptr<void> hold = m_owner.session_keep_alive();
           if (m_owner.session_may_advance()) run([this] { m_player.advance(); });
-      }) {}
+      }) {
+    m_player.set_shared_object_folder(shared_object_folder(std::getenv("USER")));
+}
 
 EngineSession::~EngineSession() {
     *m_alive = false;

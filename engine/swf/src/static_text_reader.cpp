@@ -3,7 +3,16 @@
 #include "bit_reader.h"
 #include "records.h"
 
+#include <string>
+
 namespace mv::swf {
+
+namespace {
+
+// More glyphs than this in one text mean a damaged or hostile definition.
+constexpr std::size_t max_glyphs = std::size_t{1} << 20;
+
+} // namespace
 
 StaticTextDefinition read_static_text(std::span<const std::uint8_t> body, TagCode code) {
     constexpr std::uint8_t has_font = 0x08, has_color = 0x04, has_y = 0x02, has_x = 0x01;
@@ -18,6 +27,7 @@ StaticTextDefinition read_static_text(std::span<const std::uint8_t> body, TagCod
     // What a record leaves out it takes from the records before it; x continues after their glyphs.
     TextRecord current;
     Twips x = 0;
+    std::size_t glyphs = 0;
     while (true) {
         std::uint8_t flags = in.u8();
         if (!(flags & 0x80)) break; // the end record (a text record sets its top bit)
@@ -27,7 +37,12 @@ StaticTextDefinition read_static_text(std::span<const std::uint8_t> body, TagCod
         if (flags & has_y) current.y = in.s16();
         if (flags & has_font) current.height = in.u16();
         std::uint8_t count = in.u8();
+        glyphs += count;
+        if (glyphs > max_glyphs)
+            throw SwfError("a text of more than " + std::to_string(max_glyphs) + " glyphs");
         TextRecord record = current;
+        record.new_line = (flags & has_y) && !text.records.empty();
+        record.glyphs.reserve(count);
         for (std::uint8_t i = 0; i < count; ++i) {
             TextGlyph glyph;
             glyph.index = in.ub(glyph_bits);

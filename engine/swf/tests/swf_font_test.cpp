@@ -6,6 +6,8 @@
 #include "mv/swf/static_text.h"
 #include "mv/swf/tag_writer.h"
 
+#include "swf_test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace mv::swf {
@@ -32,23 +34,10 @@ Font two_glyph_font(CharacterId id) {
     return font;
 }
 
-const OpaqueDefinition& definition(const Movie& movie, CharacterId id) {
-    const auto* def = movie.find<OpaqueDefinition>(id);
-    if (!def) throw std::runtime_error("no definition " + std::to_string(id));
-    return *def;
-}
-
-Movie written(const std::function<void(MovieWriter&)>& body) {
-    MovieWriter w(8, {0, 2000, 0, 2000}, 12);
-    body(w);
-    w.show_frame();
-    return read_movie(w.finish());
-}
-
 TEST(SwfFont, DefineFont2And3KeepOutlinesCodesAndLayout) {
     for (TagCode code : {TagCode::define_font2, TagCode::define_font3}) {
-        Movie movie = written([code](MovieWriter& w) { w.define_font(two_glyph_font(1), code); });
-        std::optional<Font> font = read_font(definition(movie, 1).data, code);
+        Movie movie = test::written_movie([code](MovieWriter& w) { w.define_font(two_glyph_font(1), code); });
+        std::optional<Font> font = read_font(test::opaque_definition(movie, 1).data, code);
         ASSERT_TRUE(font);
         EXPECT_EQ(font->name, "Squares");
         EXPECT_TRUE(font->bold);
@@ -80,11 +69,11 @@ TEST(SwfFont, DefineFontTakesItsNameAndCodesFromFontInfo) {
     for (TagCode info : {TagCode::define_font_info, TagCode::define_font_info2}) {
         Font source = two_glyph_font(3);
         source.italic = true;
-        Movie movie = written([&](MovieWriter& w) {
+        Movie movie = test::written_movie([&](MovieWriter& w) {
             w.define_font(source, TagCode::define_font);
             w.define_font_info(source, info);
         });
-        std::optional<Font> font = read_font(definition(movie, 3).data, TagCode::define_font);
+        std::optional<Font> font = read_font(test::opaque_definition(movie, 3).data, TagCode::define_font);
         ASSERT_TRUE(font);
         ASSERT_EQ(font->glyphs.size(), 2u);
         EXPECT_TRUE(font->name.empty());
@@ -103,8 +92,9 @@ TEST(SwfFont, DefineFontTakesItsNameAndCodesFromFontInfo) {
 }
 
 TEST(SwfFont, BodiesCutShortGiveNothingOrFewerParts) {
-    Movie movie = written([](MovieWriter& w) { w.define_font(two_glyph_font(1), TagCode::define_font2); });
-    const std::vector<std::uint8_t>& body = definition(movie, 1).data;
+    Movie movie =
+        test::written_movie([](MovieWriter& w) { w.define_font(two_glyph_font(1), TagCode::define_font2); });
+    const std::vector<std::uint8_t>& body = test::opaque_definition(movie, 1).data;
     for (std::size_t size = 0; size < body.size(); ++size) {
         std::optional<Font> font = read_font(std::span(body).first(size), TagCode::define_font2);
         if (!font) continue;
@@ -113,69 +103,6 @@ TEST(SwfFont, BodiesCutShortGiveNothingOrFewerParts) {
         if (font->has_layout) EXPECT_EQ(font->glyphs.at(1).advance, 1100) << size;
     }
     EXPECT_EQ(read_font(body, TagCode::define_text), std::nullopt);
-}
-
-TEST(SwfStaticText, RecordsCarryFontColourAndPositionOver) {
-    StaticTextDefinition text;
-    text.id = 2;
-    text.bounds = {0, 4000, -300, 100};
-    text.matrix = {1, 0, 0, 1, 100, 200};
-    text.records.push_back({1, {255, 0, 0, 128}, 240, 200, {{0, 40, 300}, {1, 340, 250}}});
-    text.records.push_back({1, {0, 0, 255, 255}, 480, 700, {{1, 0, 500}}});
-    for (TagCode code : {TagCode::define_text, TagCode::define_text2}) {
-        Movie movie = written([&](MovieWriter& w) { w.define_text(text, code); });
-        StaticTextDefinition read = read_static_text(definition(movie, 2).data, code);
-        EXPECT_EQ(read.bounds, text.bounds);
-        EXPECT_EQ(read.matrix.tx, 100);
-        ASSERT_EQ(read.records.size(), 2u);
-        const TextRecord& first = read.records[0];
-        EXPECT_EQ(first.font, 1);
-        EXPECT_EQ(first.height, 240);
-        EXPECT_EQ(first.y, 200);
-        // DefineText keeps no alpha.
-        EXPECT_EQ(first.color, (Rgba{255, 0, 0, std::uint8_t(code == TagCode::define_text ? 255 : 128)}));
-        ASSERT_EQ(first.glyphs.size(), 2u);
-        EXPECT_EQ(first.glyphs[1].index, 1u);
-        EXPECT_EQ(first.glyphs[1].x, 340);
-        EXPECT_EQ(first.glyphs[1].advance, 250);
-        EXPECT_EQ(read.records[1].glyphs.at(0).advance, 500);
-    }
-}
-
-TEST(SwfStaticText, AFollowingRecordWithoutOffsetsContinuesAfterTheGlyphsBefore) {
-    // Hand-written: the second record only changes the colour.
-    BitWriter out;
-    out.u16(5);
-    write_rect(out, {0, 100, 0, 100});
-    out.align();
-    write_matrix(out, {});
-    out.align();
-    out.u8(2); // glyph bits
-    out.u8(8); // advance bits
-    out.u8(0x80 | 0x08 | 0x01);
-    out.u16(1);
-    out.s16(60);
-    out.u16(200);
-    out.u8(1);
-    out.ub(1, 2);
-    out.sb(90, 8);
-    out.align();
-    out.u8(0x80 | 0x04);
-    write_rgb(out, {0, 255, 0});
-    out.u8(1);
-    out.ub(2, 2);
-    out.sb(10, 8);
-    out.align();
-    out.u8(0);
-    std::vector<std::uint8_t> body = out.data();
-    StaticTextDefinition text = read_static_text(body, TagCode::define_text);
-    ASSERT_EQ(text.records.size(), 2u);
-    EXPECT_EQ(text.records[1].font, 1);
-    EXPECT_EQ(text.records[1].height, 200);
-    EXPECT_EQ(text.records[1].color, (Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(text.records[1].glyphs.at(0).x, 150);
-    for (std::size_t size = 0; size + 1 < body.size(); ++size)
-        EXPECT_THROW(read_static_text(std::span(body).first(size), TagCode::define_text), SwfError) << size;
 }
 
 } // namespace

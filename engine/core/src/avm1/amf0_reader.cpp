@@ -19,8 +19,8 @@ constexpr int max_depth = 128;
 void store(Object& object, const std::string& name, Value value) {
     if (name == "__proto__") return; // data names no prototype
     object.define(name, std::move(value), 0);
-    if (auto* array = dynamic_cast<ArrayObject*>(&object)) {
-        if (auto index = array_index(name)) array->grow_to_hold(*index);
+    if (object.is_array()) {
+        if (auto index = array_index(name)) object.grow_array_to_hold(*index);
     }
 }
 
@@ -150,8 +150,7 @@ std::optional<Value> Amf0Reader::read_value() {
             Object* read = *marker == ecma_array ? m_vm.new_array({}) : m_vm.new_object();
             m_objects.push_back(read);
             if (read_members(*read)) result = Value(read);
-            if (auto* array = dynamic_cast<ArrayObject*>(read); result && array && *length > array->length())
-                array->set_length(*length);
+            if (result && read->is_array() && *length > read->array_length()) read->set_array_length(*length);
         }
         --m_depth;
         return result;

@@ -5,6 +5,7 @@
 #include "avm1/clip_interface.h"
 #include "avm1/date_object.h"
 #include "avm1/vm.h"
+#include "avm1/xml_node.h"
 
 #include <algorithm>
 #include <bit>
@@ -83,8 +84,19 @@ void Amf0Writer::write_value(const Value& value) {
 }
 
 void Amf0Writer::write_object(Object& object) {
-    if (object.as_clip() || object.as_function()) {
+    // A function given to write_value itself goes as an object of its members; inside an object
+    // there is no telling it from a method, and it is left out.
+    if (object.as_clip() || object.display_path() || (object.as_function() && m_depth > 0)) {
         write_u8(undefined);
+        return;
+    }
+    if (auto* node = dynamic_cast<XmlNode*>(&object);
+        node && node->type() == XmlNode::element_type && !node->name().is_string()) {
+        // An XML document, as its text (far below 4 GiB, as every script string).
+        std::string text = m_vm.to_string(Value(&object), m_swf_version);
+        write_u8(xml_document);
+        write_u32(static_cast<std::uint32_t>(text.size()));
+        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
         return;
     }
     if (auto* date = dynamic_cast<DateObject*>(&object)) {
@@ -104,9 +116,9 @@ void Amf0Writer::write_object(Object& object) {
         return;
     }
     m_written.push_back(&object);
-    if (auto* array = dynamic_cast<ArrayObject*>(&object)) {
+    if (object.is_array()) {
         write_u8(ecma_array);
-        write_u32(static_cast<std::uint32_t>(array->length()));
+        write_u32(static_cast<std::uint32_t>(object.array_length()));
     } else {
         write_u8(Marker::object);
     }

@@ -1,9 +1,11 @@
 #pragma once
 // Writes script values in AMF0, the Action Message Format SharedObject files keep data in: numbers,
-// booleans, strings, undefined and null as themselves; arrays as ECMA arrays, dates as dates, other
-// objects as anonymous objects with their enumerable members in the order they were added. An object
-// met again is written as a reference to its first copy, so cycles end. Functions are left out, as are
-// movie clips (written as undefined): neither survives a trip through a file.
+// booleans, strings, undefined and null as themselves; arrays as ECMA arrays, dates as dates, XML
+// documents as their text, other objects as anonymous objects with their enumerable members in the
+// order they were added. An object met again is written as a reference to its first copy, so cycles
+// end. Functions inside objects are left out, as are display objects (written as undefined): neither
+// survives a trip through a file. A function given to write_value itself goes as an object of its
+// members (what LocalConnection delivers of one).
 //
 //   Amf0Writer writer(vm, swf_version);
 //   writer.write_member("score", Value(10));

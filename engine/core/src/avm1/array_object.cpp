@@ -33,9 +33,9 @@ void charge_removals(const Object& object, std::size_t count, std::size_t& work)
                          " members one by one, which takes too long; the script was stopped."};
 }
 
-void ArrayObject::set_length(double length) {
+void Object::set_array_length(double length) {
     length = std::clamp(length, 0.0, max_array_length);
-    if (length < m_length) {
+    if (length < array_length()) {
         std::vector<std::string> cut;
         for (const Property& property : properties()) {
             if (auto index = array_index(property.name); index && *index >= length)
@@ -47,26 +47,28 @@ void ArrayObject::set_length(double length) {
         for (auto name = cut.rbegin(); name != cut.rend(); ++name)
             remove_own(*name, 7);
     }
-    m_length = length;
+    m_array_length = length;
 }
 
-void ArrayObject::grow_to_hold(std::uint32_t index) {
-    m_length = std::max(m_length, static_cast<double>(index) + 1);
+void Object::grow_array_to_hold(std::uint32_t index) {
+    m_array_length = std::max(array_length(), static_cast<double>(index) + 1);
 }
 
-std::optional<Value> ArrayObject::get_computed(Vm&, std::string_view name, int swf_version) {
+std::optional<Value> Object::get_computed(Vm&, std::string_view name, int swf_version) {
     // A `length` member of its own (only addProperty can store one) is read before the array's length.
-    if (same_name(name, "length", swf_version) && !find_own(name, swf_version)) return Value(m_length);
+    if (is_array() && same_name(name, "length", swf_version) && !find_own(name, swf_version))
+        return Value(array_length());
     return std::nullopt;
 }
 
-bool ArrayObject::set_computed(Vm& vm, std::string_view name, const Value& value, int swf_version) {
+bool Object::set_computed(Vm& vm, std::string_view name, const Value& value, int swf_version) {
+    if (!is_array()) return false;
     if (same_name(name, "length", swf_version)) {
-        set_length(to_integer(vm.to_number(value, swf_version)));
+        set_array_length(to_integer(vm.to_number(value, swf_version)));
         return true;
     }
     // The element itself is stored by the caller, with every rule of an ordinary member.
-    if (auto index = array_index(name)) grow_to_hold(*index);
+    if (auto index = array_index(name)) grow_array_to_hold(*index);
     return false;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// An Array: an object whose members named by array indices ("0", "1", ...) are its elements and whose
-// `length` follows them. Writing an element at or past the end makes the array longer; writing a
-// smaller `length` removes the elements from there on, a larger one only changes the length.
+// What makes an object an array (Object::is_array): its members named by array indices ("0", "1",
+// ...) are its elements and its `length` follows them. Writing an element at or past the end makes
+// the array longer; writing a smaller `length` removes the elements from there on, a larger one only
+// changes the length. array_object.cpp holds these rules (Object's array members and its computed
+// `length`).
 //
 // Elements are ordinary members, so for..in, delete, hasOwnProperty and ASSetPropFlags treat them as
 // they treat any other member; only `length` is computed. Array's methods (globals/array_class.cpp)
@@ -33,23 +35,5 @@ std::string element_name(std::size_t index);
 constexpr std::size_t max_removal_work = std::size_t{1} << 26;
 // Adds the work of removing `count` members of `object` to `work`; throws RunAborted past the bound.
 void charge_removals(const Object& object, std::size_t count, std::size_t& work);
-
-class ArrayObject final : public Object {
-  public:
-    explicit ArrayObject(Object* prototype) : Object(prototype) {}
-
-    double length() const { return m_length; }
-    // Removes the elements at `length` and above when it shrinks. `length` is an integer in
-    // [0, max_array_length].
-    void set_length(double length);
-    // Makes the array at least `index` + 1 long (after an element was stored there).
-    void grow_to_hold(std::uint32_t index);
-
-    std::optional<Value> get_computed(Vm& vm, std::string_view name, int swf_version) override;
-    bool set_computed(Vm& vm, std::string_view name, const Value& value, int swf_version) override;
-
-  private:
-    double m_length = 0;
-};
 
 } // namespace mv::engine::avm1

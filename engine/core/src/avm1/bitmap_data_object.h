@@ -37,8 +37,12 @@ class BitmapDataObject final : public Object {
     // Pixels as stored (premultiplied); only for contained coordinates.
     std::uint32_t stored(int x, int y) const { return row(y)[x]; }
     void store(int x, int y, std::uint32_t premultiplied) { row(y)[x] = premultiplied; }
-    // Straight ARGB; set_pixel32 makes the alpha 255 on an opaque bitmap.
-    std::uint32_t pixel32(int x, int y) const { return unpremultiply(stored(x, y)); }
+    // Straight ARGB; set_pixel32 makes the alpha 255 on an opaque bitmap. An opaque bitmap's pixels
+    // read as stored: only threshold() stores other alphas there, and the reference player hands
+    // those back unchanged.
+    std::uint32_t pixel32(int x, int y) const {
+        return m_transparent ? unpremultiply(stored(x, y)) : stored(x, y);
+    }
     void set_pixel32(int x, int y, std::uint32_t argb);
     // Fills the part of the rectangle inside the bitmap.
     void fill_rect(int x, int y, int width, int height, std::uint32_t argb);

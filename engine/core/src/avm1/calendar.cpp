@@ -130,8 +130,24 @@ double time_clip(double time) {
     return std::trunc(time) + 0.0;
 }
 
+// A year of the present (this one or one of the 27 before it) as long as `year` and starting on the
+// same week day: its calendar is the same, day for day.
+double present_year_like(double year) {
+    double present = year_from_time(static_cast<double>(std::time(nullptr)) * ms_per_second);
+    for (double candidate = present; candidate > present - 28; --candidate)
+        if (days_in_year(candidate) == days_in_year(year) &&
+            week_day(time_from_year(candidate)) == week_day(time_from_year(year)))
+            return candidate;
+    return present;
+}
+
 double local_offset(double time) {
     if (!std::isfinite(time)) return 0;
+    // Every date takes its offset from the zone's present rules, as ECMA-262 (3rd edition) asks and the
+    // reference player does: today's standard offset, and daylight saving time as this year's rules
+    // would have had it. A date is moved to a present year with the same calendar to ask for it.
+    double year = year_from_time(time);
+    time += (day_from_year(present_year_like(year)) - day_from_year(year)) * ms_per_day;
     std::time_t seconds = static_cast<std::time_t>(std::floor(time / ms_per_second));
     std::tm parts{};
     if (!localtime_r(&seconds, &parts)) return 0;

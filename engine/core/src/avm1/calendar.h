@@ -2,7 +2,7 @@
 // Time values and the calendar as Date computes them: milliseconds since 1970-01-01 00:00:00 UTC in a
 // double, the proleptic Gregorian calendar, months 0-11, week days 0 (Sunday) to 6. NaN is "no valid
 // date" and passes through every function. Local time is the process's time zone, as the C library
-// gives it (TZ), daylight saving time included.
+// gives it (TZ), daylight saving time included, by the zone's present rules for every date.
 
 namespace mv::engine::avm1::calendar {
 

@@ -140,25 +140,41 @@ double string_to_number(std::string_view text, int swf_version) {
     std::string_view rest = text.substr(start);
     if (rest.empty()) return nan;
     if (swf_version >= 6 && start == 0) {
-        // "0x1F" and "017" (signed, but not after white space) read as 32-bit integers, wrapping.
-        bool negative = false;
+        // "0x1F" and "017" (not after white space) read as 32-bit integers, wrapping. An octal
+        // number's sign comes before it ("-017"), a hexadecimal one's after the prefix ("0x-1F").
+        auto is_hex_prefix = [](std::string_view body) {
+            return body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
+        };
+        auto take_sign = [](std::string_view& body) {
+            bool negative = !body.empty() && body[0] == '-';
+            if (!body.empty() && (body[0] == '-' || body[0] == '+')) body.remove_prefix(1);
+            return negative;
+        };
         std::string_view body = rest;
-        if (body[0] == '-' || body[0] == '+') {
-            negative = body[0] == '-';
-            body.remove_prefix(1);
-        }
+        bool negative = false;
         std::optional<std::uint32_t> value;
-        if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X'))
-            value = wrapped_digits(body.substr(2), 16);
-        else if (body.size() > 1 && body[0] == '0' &&
-                 body.find_first_not_of("01234567") == std::string_view::npos)
-            value = wrapped_digits(body.substr(1), 8);
+        if (is_hex_prefix(body)) {
+            body.remove_prefix(2);
+            negative = take_sign(body);
+            value = wrapped_digits(body, 16);
+            if (!value) return nan;
+        } else {
+            negative = take_sign(body);
+            if (is_hex_prefix(body)) return nan;
+            if (body.size() > 1 && body[0] == '0' &&
+                body.find_first_not_of("01234567") == std::string_view::npos)
+                value = wrapped_digits(body.substr(1), 8);
+        }
         if (value) return static_cast<double>(static_cast<std::int32_t>(negative ? 0u - *value : *value));
-        if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) return nan;
     }
     std::size_t length = decimal_prefix(rest);
-    if (length == 0 || length != rest.size()) return nan;
-    return parse_decimal(rest);
+    if (length == 0) return nan;
+    // An exponent mark without digits at the end counts for nothing: "2e" and "2e-" read as 2.
+    std::string_view tail = rest.substr(length);
+    bool bare_exponent = !tail.empty() && (tail[0] == 'e' || tail[0] == 'E') &&
+                         (tail.size() == 1 || (tail.size() == 2 && (tail[1] == '+' || tail[1] == '-')));
+    if (length != rest.size() && !bare_exponent) return nan;
+    return parse_decimal(rest.substr(0, length));
 }
 
 std::string number_to_string(double number) {
@@ -174,6 +190,16 @@ std::string number_to_string(double number) {
     std::string text(buffer);
     std::size_t e = text.find('e');
     int exponent = std::atoi(text.c_str() + e + 1);
+    if (exponent < -5 && exponent >= -308) {
+        // The reference player takes the digits of a small number shown with an exponent from the
+        // number divided by that power of ten, which can round the last digit the other way:
+        // 1.2345678912345649e-6 prints as 1.23456789123457e-6.
+        double scaled = number / std::strtod(("1e" + std::to_string(exponent)).c_str(), nullptr);
+        std::snprintf(buffer, sizeof buffer, "%.14e", scaled);
+        text = buffer;
+        e = text.find('e');
+        exponent += std::atoi(text.c_str() + e + 1);
+    }
     bool negative = text[0] == '-';
     std::string digits;
     for (std::size_t i = negative ? 1 : 0; i < e; ++i) {

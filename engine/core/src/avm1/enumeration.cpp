@@ -13,7 +13,8 @@ constexpr int max_enumerated_chain = 256;
 } // namespace
 
 std::vector<std::string> enumerable_names(Object& object, int swf_version) {
-    std::vector<std::string> names;
+    // One list for each object of the chain, newest member first; the farthest prototype's comes first.
+    std::vector<std::vector<std::string>> levels;
     std::vector<std::string> seen;
     auto already = [&](const std::string& name) {
         return std::any_of(seen.begin(), seen.end(),
@@ -23,6 +24,7 @@ std::vector<std::string> enumerable_names(Object& object, int swf_version) {
     for (int step = 0; holder && step < max_enumerated_chain; ++step, holder = holder->prototype()) {
         std::vector<std::string> computed;
         holder->computed_names(computed);
+        std::vector<std::string>& names = levels.emplace_back();
         for (auto it = holder->properties().rbegin(); it != holder->properties().rend(); ++it) {
             const Property& property = *it;
             if (already(property.name)) continue;
@@ -36,6 +38,10 @@ std::vector<std::string> enumerable_names(Object& object, int swf_version) {
             }
         }
     }
+    std::vector<std::string> names;
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        names.insert(names.end(), std::make_move_iterator(level->begin()),
+                     std::make_move_iterator(level->end()));
     return names;
 }
 

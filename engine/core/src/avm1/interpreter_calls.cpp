@@ -68,7 +68,10 @@ Value Interpreter::call(Object* function, const Value& this_value, std::span<con
 Value Interpreter::construct(Object* constructor, std::span<const Value> args, int caller_version) {
     if (!constructor || !constructor->as_function()) return Value();
     Value prototype = m_vm.get_member(constructor, "prototype", caller_version);
-    Object* object = m_vm.heap().make<Object>(prototype.object_or_null());
+    // A built-in constructor makes its own object; a script class extending one gets one of its kind.
+    Object* object = dynamic_cast<NativeFunction*>(constructor)
+                         ? m_vm.heap().make<Object>(prototype.object_or_null())
+                         : m_vm.new_instance(prototype.object_or_null());
     // SWF 6 and later remember the constructor for `super`; before SWF 7 it is also `constructor`
     // (from SWF 7 on that comes from the prototype).
     if (caller_version >= 6) object->define("__constructor__", constructor, dont_enum);

@@ -69,16 +69,26 @@ class Object : public Cell {
     const Value* primitive_value() const { return m_primitive.get(); }
     void set_primitive_value(Value primitive) { m_primitive = std::make_unique<Value>(std::move(primitive)); }
 
+    // --- Array behaviour (array_object.h has the rules): arrays are made with it, and the Array
+    // constructor run through super() gives it to the object it runs on, keeping what that holds. ---
+    bool is_array() const { return m_array_length.has_value(); }
+    void make_array() {
+        if (!m_array_length) m_array_length = 0.0;
+    }
+    // The array's length; 0 for an object that is no array.
+    double array_length() const { return m_array_length.value_or(0.0); }
+    // Removes the elements at `length` and above when it shrinks. `length` is an integer in
+    // [0, max_array_length]. For arrays only.
+    void set_array_length(double length);
+    // Makes the array at least `index` + 1 long (after an element was stored there).
+    void grow_array_to_hold(std::uint32_t index);
+
     // --- What subclasses change ---
-    // A member the object computes (a clip's _x, a child clip by name): asked before the stored
-    // members of this object; nothing means "not one of mine".
-    virtual std::optional<Value> get_computed(Vm&, std::string_view /*name*/, int /*swf_version*/) {
-        return std::nullopt;
-    }
+    // A member the object computes (a clip's _x, a child clip by name, an array's length): asked
+    // before the stored members of this object; nothing means "not one of mine".
+    virtual std::optional<Value> get_computed(Vm&, std::string_view name, int swf_version);
     // Writes a computed member; false means "not one of mine" and the write goes to storage.
-    virtual bool set_computed(Vm&, std::string_view /*name*/, const Value&, int /*swf_version*/) {
-        return false;
-    }
+    virtual bool set_computed(Vm&, std::string_view name, const Value&, int swf_version);
     // Names of computed members that for..in lists (a clip's named children), after the stored ones.
     virtual void computed_names(std::vector<std::string>& /*names*/) {}
     // The clip behind this object, or null for anything that is not a movie clip.
@@ -110,6 +120,7 @@ class Object : public Cell {
     std::vector<Watch> m_watches;
     std::vector<Object*> m_interfaces;
     std::unique_ptr<Value> m_primitive;
+    std::optional<double> m_array_length; // set for arrays
 };
 
 } // namespace mv::engine::avm1

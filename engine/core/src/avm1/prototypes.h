@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace mv::engine::avm1 {
 
@@ -29,6 +31,12 @@ struct Prototypes {
     // Boxes a primitive string for member access ("abc".length); until a String class installs its
     // own, a plain object with String.prototype and the string as its primitive value.
     std::function<Object*(Vm&, const Value& text)> make_string;
+    // Built-in classes whose instances are objects of their own kind (a Date, an XML node), by class
+    // prototype: what makes an instance with a given prototype. `new` on a script class that extends
+    // one makes its object of that kind from the start, for the built-in constructor super() runs to
+    // set up in place.
+    using MakeInstance = std::function<Object*(Vm&, Object* prototype)>;
+    std::vector<std::pair<Object*, MakeInstance>> instance_kinds;
 };
 
 } // namespace mv::engine::avm1

@@ -209,6 +209,16 @@ Object* Vm::new_object(Object* prototype) {
     return m_heap.make<Object>(prototype ? prototype : m_prototypes.object);
 }
 
+Object* Vm::new_instance(Object* prototype) {
+    Object* holder = prototype;
+    for (int step = 0; holder && step < max_chain_length && !m_prototypes.instance_kinds.empty();
+         ++step, holder = holder->prototype()) {
+        for (const auto& [class_prototype, make] : m_prototypes.instance_kinds)
+            if (class_prototype == holder) return make(*this, prototype);
+    }
+    return m_heap.make<Object>(prototype);
+}
+
 NativeFunction* Vm::new_function(std::string_view name, NativeCallable call) {
     return m_heap.make<NativeFunction>(m_prototypes.function, std::string(name), std::move(call));
 }
@@ -255,6 +265,8 @@ Value Vm::to_primitive(const Value& value, int swf_version, bool prefer_string) 
     Object* object = value.object_or_null();
     if (!object) return value;
     if (prefer_string || object->prefers_string()) return Value(to_string(value, swf_version));
+    // A movie clip is its own primitive: its valueOf is not asked, and it reads as no number.
+    if (object->as_clip()) return value;
     // Without a valueOf to call, an object's primitive is undefined.
     return m_interpreter->guarded([&] {
         Value method = get_member_of(object, object, "valueOf", swf_version);

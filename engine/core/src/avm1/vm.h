@@ -108,6 +108,9 @@ class Vm {
     // --- Making objects ---
     // A plain object (Object.prototype, or `prototype` when given).
     Object* new_object(Object* prototype = nullptr);
+    // The object `new` makes for a script constructor whose prototype is `prototype`: of the kind of
+    // the nearest built-in class up its chain that has one (Prototypes::instance_kinds), else plain.
+    Object* new_instance(Object* prototype);
     NativeFunction* new_function(std::string_view name, NativeCallable call);
     Object* new_array(std::span<const Value> elements);
 

@@ -9,13 +9,20 @@ namespace mv::engine::avm1 {
 
 XmlNode* XmlNode::make(Vm& vm, Object* prototype, int type, Value name_or_value) {
     auto* node = vm.heap().make<XmlNode>(prototype, type);
-    if (type == element_type)
-        node->m_name = std::move(name_or_value);
-    else
-        node->m_value = std::move(name_or_value);
+    node->set_kind(type, std::move(name_or_value));
     node->m_attributes = vm.new_object();
     node->m_child_array = vm.new_array({});
     return node;
+}
+
+void XmlNode::set_kind(int type, Value name_or_value) {
+    m_type = type;
+    m_name = Value::null();
+    m_value = Value::null();
+    if (type == element_type)
+        m_name = std::move(name_or_value);
+    else
+        m_value = std::move(name_or_value);
 }
 
 XmlNode* XmlNode::sibling(int offset) const {
@@ -84,12 +91,12 @@ XmlNode* XmlNode::clone_to_depth(Vm& vm, int levels) const {
 }
 
 void XmlNode::sync_child_array(Vm&) {
-    auto* array = dynamic_cast<ArrayObject*>(m_child_array);
-    if (!array) return;
-    array->set_length(0);
+    Object* array = m_child_array;
+    if (!array || !array->is_array()) return;
+    array->set_array_length(0);
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         array->define(element_name(i), Value(static_cast<Object*>(m_children[i])));
-        array->grow_to_hold(static_cast<std::uint32_t>(i));
+        array->grow_array_to_hold(static_cast<std::uint32_t>(i));
     }
 }
 

@@ -24,6 +24,8 @@ class XmlNode final : public Object {
     XmlNode(Object* prototype, int type) : Object(prototype), m_type(type) {}
 
     int type() const { return m_type; }
+    // Makes the node one of `type` with `name_or_value` (see make()).
+    void set_kind(int type, Value name_or_value);
     // A string or null.
     const Value& name() const { return m_name; }
     const Value& value() const { return m_value; }

@@ -39,16 +39,43 @@ struct Collector {
         }
     }
 
+    // What the clip drew, then its children.
+    void clip_content(const MovieClip& clip, const swf::Matrix& m, const swf::ColorTransform& cx,
+                      std::uint64_t context_key) {
+        if (auto bounds = clip.drawing().bounds()) {
+            DisplayItem item;
+            item.path = path;
+            item.path.push_back(drawing_depth);
+            item.matrix = m;
+            item.color_transform = cx;
+            item.revision = clip.drawing().revision();
+            item.context_key = context_key;
+            item.bounds = device_bounds(*bounds, to_device * m, bounds_margin);
+            out.push_back(std::move(item));
+        }
+        list(clip.display_list(), m, cx, context_key);
+    }
+
     void object(const DisplayObject& obj, const swf::Matrix& parent, const swf::ColorTransform& parent_cx,
                 std::uint64_t context_key) {
         if (!obj.visible) return;
+        if (const MovieClip* clip = obj.as_movie_clip()) {
+            // A setMask mask is seen only through what it masks; where it lies counts as a change there.
+            if (clip->script_masked()) return;
+            if (const MovieClip* mask = clip->script_mask()) {
+                swf::Matrix w = world_matrix(*mask);
+                for (double term : {w.a, w.b, w.c, w.d, w.tx, w.ty})
+                    context_key = mix(context_key, std::uint64_t(std::int64_t(term * 1024)));
+                context_key = mix(mix(context_key, mask->serial()), mask->drawing().revision());
+            }
+        }
         if (obj.blend_mode != swf::BlendMode::normal)
             context_key = mix(mix(context_key, 0xB1), int(obj.blend_mode));
         swf::Matrix m = parent * obj.matrix;
         swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
         path.push_back(obj.depth);
         if (const MovieClip* clip = obj.as_movie_clip()) {
-            list(clip->display_list(), m, cx, context_key);
+            clip_content(*clip, m, cx, context_key);
         } else if (obj.kind() == DisplayKind::button) {
             // The records of the current state, as if they were the button's children.
             const swf::Movie& source = obj.source_movie ? *obj.source_movie : movie;
@@ -89,7 +116,7 @@ std::vector<DisplayItem> snapshot_display(const swf::Movie& movie, const MovieCl
                                           const swf::Matrix& to_device) {
     std::vector<DisplayItem> items;
     Collector collector{movie, to_device, items, {}};
-    collector.list(root.display_list(), swf::Matrix{}, swf::ColorTransform{}, 0);
+    collector.clip_content(root, swf::Matrix{}, swf::ColorTransform{}, 0);
     return items;
 }
 

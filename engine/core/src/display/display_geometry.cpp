@@ -29,11 +29,12 @@ swf::ColorTransform combine(const swf::ColorTransform& outer, const swf::ColorTr
     return c;
 }
 
-std::optional<swf::Rect> character_bounds(const swf::Movie& movie, swf::CharacterId id) {
-    if (const auto* shape = movie.find<swf::Shape>(id)) return shape->bounds;
+std::optional<swf::Rect> character_bounds(const swf::Movie& movie, swf::CharacterId id, bool with_strokes) {
+    if (const auto* shape = movie.find<swf::Shape>(id))
+        return with_strokes ? shape->bounds : shape->edge_bounds;
     if (const auto* morph = movie.find<swf::MorphShape>(id)) {
-        const swf::Rect& a = morph->start_bounds;
-        const swf::Rect& b = morph->end_bounds;
+        const swf::Rect& a = with_strokes ? morph->start_bounds : morph->start_edge_bounds;
+        const swf::Rect& b = with_strokes ? morph->end_bounds : morph->end_edge_bounds;
         return swf::Rect{std::min(a.x_min, b.x_min), std::max(a.x_max, b.x_max), std::min(a.y_min, b.y_min),
                          std::max(a.y_max, b.y_max)};
     }
@@ -94,18 +95,19 @@ void grow(std::optional<swf::Rect>& all, const swf::Rect& r) {
 
 } // namespace
 
-std::optional<swf::Rect> content_bounds(const DisplayObject& object) {
+std::optional<swf::Rect> content_bounds(const DisplayObject& object, bool with_strokes) {
     if (const MovieClip* clip = object.as_movie_clip()) {
-        std::optional<swf::Rect> all;
+        std::optional<swf::Rect> all = clip->drawing().bounds(with_strokes);
         for (const auto& [depth, child] : clip->display_list().objects())
-            if (auto inner = content_bounds(*child)) grow(all, transformed_bounds(*inner, child->matrix));
+            if (auto inner = content_bounds(*child, with_strokes))
+                grow(all, transformed_bounds(*inner, child->matrix));
         return all;
     }
     if (object.kind() == DisplayKind::button) {
         std::optional<swf::Rect> all;
         if (!object.source_movie) return all;
         for (const swf::ButtonRecord* record : static_cast<const Button&>(object).shown_records())
-            if (auto inner = character_bounds(*object.source_movie, record->character))
+            if (auto inner = character_bounds(*object.source_movie, record->character, with_strokes))
                 grow(all, transformed_bounds(*inner, record->matrix));
         return all;
     }
@@ -115,8 +117,8 @@ std::optional<swf::Rect> content_bounds(const DisplayObject& object) {
     // player reports it (getBounds, _width, hitTest against another clip).
     if (object.kind() == DisplayKind::morph_shape)
         if (const auto* morph = object.source_movie->find<swf::MorphShape>(object.character))
-            return morph->start_bounds;
-    return character_bounds(*object.source_movie, object.character);
+            return with_strokes ? morph->start_bounds : morph->start_edge_bounds;
+    return character_bounds(*object.source_movie, object.character, with_strokes);
 }
 
 swf::Matrix world_matrix(const DisplayObject& object) {

@@ -14,22 +14,36 @@ bool inside(const swf::Rect& box, swf::Point p) {
     return p.x >= box.x_min && p.x <= box.x_max && p.y >= box.y_min && p.y <= box.y_max;
 }
 
-bool hit_in_parent(const DisplayObject& object, swf::Point outer);
+// Whether setMask masks count. They do not inside a mask's own test, so clips masking one another
+// (or a mask holding what it masks) cannot send the test round in circles.
+enum class ScriptMasks { apply, ignore };
+
+bool hit_in_parent(const DisplayObject& object, swf::Point outer, ScriptMasks masks);
+bool hit_from_stage(const DisplayObject& object, swf::Point stage, ScriptMasks masks);
 
 // `local` is in the object's own twips.
-bool hit_local(const DisplayObject& object, swf::Point local) {
+bool hit_local(const DisplayObject& object, swf::Point local, ScriptMasks masks) {
     switch (object.kind()) {
     case DisplayKind::movie_clip: {
-        const DisplayList::Objects& children = object.as_movie_clip()->display_list().objects();
+        const MovieClip& clip = *object.as_movie_clip();
+        // Through setMask, only where the mask is hit too.
+        if (const MovieClip* mask = clip.script_mask();
+            mask && masks == ScriptMasks::apply &&
+            !hit_from_stage(*mask, world_matrix(clip).apply(local), ScriptMasks::ignore))
+            return false;
+        if (!clip.drawing().empty() && render::shape_contains(clip.drawing().shape(), local)) return true;
+        const DisplayList::Objects& children = clip.display_list().objects();
         for (const auto& [depth, child] : children) {
             if (!child->visible || child->is_mask()) continue;
+            if (const MovieClip* c = child->as_movie_clip(); c && c->script_masked()) continue;
             // The mask over this depth, if any, must be hit too.
             const DisplayObject* mask = nullptr;
             for (const auto& [mask_depth, candidate] : children) {
                 if (mask_depth >= depth) break;
                 if (candidate->is_mask() && depth <= candidate->clip_depth) mask = candidate.get();
             }
-            if (hit_in_parent(*child, local) && (!mask || hit_in_parent(*mask, local))) return true;
+            if (hit_in_parent(*child, local, masks) && (!mask || hit_in_parent(*mask, local, masks)))
+                return true;
         }
         return false;
     }
@@ -65,16 +79,20 @@ bool hit_local(const DisplayObject& object, swf::Point local) {
     }
 }
 
-bool hit_in_parent(const DisplayObject& object, swf::Point outer) {
+bool hit_in_parent(const DisplayObject& object, swf::Point outer, ScriptMasks masks) {
     auto undo = inverse(object.matrix);
-    return undo && hit_local(object, undo->apply(outer));
+    return undo && hit_local(object, undo->apply(outer), masks);
+}
+
+bool hit_from_stage(const DisplayObject& object, swf::Point stage, ScriptMasks masks) {
+    auto undo = inverse(world_matrix(object));
+    return undo && hit_local(object, undo->apply(stage), masks);
 }
 
 } // namespace
 
 bool hit_test(const DisplayObject& object, swf::Point stage) {
-    auto undo = inverse(world_matrix(object));
-    return undo && hit_local(object, undo->apply(stage));
+    return hit_from_stage(object, stage, ScriptMasks::apply);
 }
 
 } // namespace mv::engine

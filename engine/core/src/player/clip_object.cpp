@@ -286,7 +286,11 @@ ClipObject* ClipObject::duplicate_clip(std::string_view name, int depth) {
     std::shared_ptr<DisplayObject> copy =
         c->character ? parent.create_child(c->character, c->source_movie) : parent.create_empty_clip();
     copy->take_placement(*c);
-    if (MovieClip* clip = copy->as_movie_clip()) m_scripts.exempt_from_queued_construction(*clip);
+    if (MovieClip* copied = copy->as_movie_clip()) {
+        m_scripts.exempt_from_queued_construction(*copied);
+        // The copy shows what the script drew into the original, too.
+        copied->drawing() = c->drawing();
+    }
     return m_scripts.object_of(parent).add_clip(std::move(copy), name, depth);
 }
 

@@ -1,5 +1,6 @@
 #include "player/movie_scripts.h"
 
+#include "avm1/globals/globals.h"
 #include "avm1/globals/movie_clip_class.h"
 #include "avm1/globals/player_capabilities.h"
 #include "avm1/globals/text_field_class.h"
@@ -43,6 +44,7 @@ MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     m_vm.set_swf_version(movie.header.version);
     m_clip_prototype = avm1::install_movie_clip_class(m_vm);
     m_text_field_prototype = avm1::install_text_field_class(m_vm);
+    avm1::install_style_sheet_class(m_vm);
     avm1::install_text_format_class(m_vm, m_fonts);
     m_button_prototype = install_button_class(m_vm);
     m_video_prototype = install_video_class(m_vm);

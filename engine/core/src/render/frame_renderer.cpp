@@ -35,7 +35,8 @@ struct DrawContext {
     FrameRenderer& renderer;
     render::BitmapLookup bitmaps;
     double stage_pixels_per_twip;
-    PixelRect visible; // device pixels the drawing can reach
+    PixelRect visible;     // device pixels the drawing can reach
+    swf::Matrix to_device; // stage twips -> device pixels
     const DisplayObject* focused;
 };
 
@@ -59,6 +60,7 @@ class ContentPainter final : public DisplayVisitor {
         : m_ctx(ctx), m_m(m), m_cx(cx), m_coverage(coverage) {}
 
     void visit(const MovieClip& clip) override {
+        paint_drawing(clip.drawing());
         const auto& objects = clip.display_list().objects();
         draw_range(m_ctx, objects.begin(), objects.end(), m_m, m_cx, m_coverage);
     }
@@ -114,6 +116,17 @@ class ContentPainter final : public DisplayVisitor {
         if (bounds && device_bounds(*bounds, m_m, bounds_margin).intersects(m_ctx.visible))
             render::paint_static_text(text_paint(), m_ctx.renderer.text_cache(), source(obj), text);
     }
+    // What scripts drew, below the clip's children; its bitmap fills name the drawing's own pixels.
+    void paint_drawing(const Drawing& drawing) {
+        auto bounds = drawing.bounds();
+        if (!bounds || !device_bounds(*bounds, m_m, bounds_margin).intersects(m_ctx.visible)) return;
+        render::BitmapLookup bitmaps = [&drawing](swf::CharacterId id) {
+            if (id >= drawing.bitmaps().size()) return render::BitmapView{};
+            const DrawingBitmap& bitmap = *drawing.bitmaps()[id];
+            return render::BitmapView{bitmap.pixels.data(), bitmap.width, bitmap.height};
+        };
+        paint_with(drawing.shape(), bitmaps);
+    }
     const swf::Movie& source(const DisplayObject& obj) const {
         return obj.source_movie ? *obj.source_movie : m_ctx.movie;
     }
@@ -125,14 +138,18 @@ class ContentPainter final : public DisplayVisitor {
         if (on_screen(obj)) paint_unchecked(obj, shape);
     }
     void paint_unchecked(const DisplayObject& obj, const swf::Shape& shape) {
+        if (&source(obj) != &m_ctx.movie)
+            paint_with(shape, bitmaps_of(source(obj)));
+        else
+            paint_with(shape, m_ctx.bitmaps);
+    }
+    void paint_with(const swf::Shape& shape, const render::BitmapLookup& bitmaps) {
         render::ShapePaint paint;
         paint.cr = m_ctx.cr;
         paint.to_device = m_m;
         paint.stage_pixels_per_twip = m_ctx.stage_pixels_per_twip;
         paint.cx = m_cx;
-        render::BitmapLookup imported;
-        if (&source(obj) != &m_ctx.movie) imported = bitmaps_of(source(obj));
-        paint.bitmaps = imported ? &imported : &m_ctx.bitmaps;
+        paint.bitmaps = &bitmaps;
         paint.coverage_only = m_coverage;
         render::paint_shape(paint, shape);
     }
@@ -185,11 +202,38 @@ bool blend_operator(swf::BlendMode mode, cairo_operator_t& op) {
     }
 }
 
+void draw_blended(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
+                  const swf::ColorTransform& cx, bool coverage);
+
 void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
                  const swf::ColorTransform& parent_cx, bool coverage) {
     if (!obj.visible) return;
+    const MovieClip* clip = obj.as_movie_clip();
+    // A clip that masks another through setMask is only seen through what it masks.
+    if (clip && clip->script_masked()) return;
     swf::Matrix m = parent * obj.matrix;
     swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
+    // Inside a mask's coverage setMask masks do not apply, so clips masking one another (or a mask
+    // holding what it masks) cannot send the drawing round in circles.
+    const MovieClip* mask = clip && !coverage ? clip->script_mask() : nullptr;
+    if (!mask) {
+        draw_blended(ctx, obj, m, cx, coverage);
+        return;
+    }
+    cairo_push_group(ctx.cr);
+    draw_blended(ctx, obj, m, cx, coverage);
+    cairo_pattern_t* content = cairo_pop_group(ctx.cr);
+    cairo_push_group(ctx.cr);
+    draw_content(ctx, *mask, ctx.to_device * world_matrix(*mask), swf::ColorTransform{}, true);
+    cairo_pattern_t* coverage_pattern = cairo_pop_group(ctx.cr);
+    cairo_set_source(ctx.cr, content);
+    cairo_mask(ctx.cr, coverage_pattern);
+    cairo_pattern_destroy(coverage_pattern);
+    cairo_pattern_destroy(content);
+}
+
+void draw_blended(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
+                  const swf::ColorTransform& cx, bool coverage) {
     cairo_operator_t op;
     if (coverage || !blend_operator(obj.blend_mode, op)) {
         draw_content(ctx, obj, m, cx, coverage);
@@ -316,17 +360,16 @@ void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_r
     if (placement.scale > 0) {
         double x0, y0, x1, y1;
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        swf::Matrix to_device = stage_to_device(header, placement, target.origin_x, target.origin_y);
         DrawContext ctx{cr,
                         m_movie,
                         *this,
                         bitmaps_of(m_movie),
                         placement.scale / swf::twips_per_pixel,
                         pixel_rect_covering(x0, y0, x1, y1),
+                        to_device,
                         options.focused};
-        const auto& objects = root.display_list().objects();
-        draw_range(ctx, objects.begin(), objects.end(),
-                   stage_to_device(header, placement, target.origin_x, target.origin_y),
-                   swf::ColorTransform{}, false);
+        draw_content(ctx, root, to_device, swf::ColorTransform{}, false);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -24,19 +24,66 @@ double linear_to_srgb(double v) {
     return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
 }
 
+// A linear-RGB ramp's colour `t` of the way from `c0` to `c1`, as the player shows it: colours
+// premultiplied by their alpha are blended in linear light, and the blend, back in sRGB, is the
+// colour shown at the blended alpha. A translucent stop so comes out darker than its own colour.
+void add_linear_rgb_stop(cairo_pattern_t* p, double offset, swf::Rgba c0, swf::Rgba c1, double t) {
+    double a0 = c0.a / 255.0, a1 = c1.a / 255.0;
+    auto mix = [&](uint8_t x, uint8_t y) {
+        return linear_to_srgb(srgb_to_linear(x / 255.0) * a0 * (1 - t) + srgb_to_linear(y / 255.0) * a1 * t);
+    };
+    cairo_pattern_add_color_stop_rgba(p, offset, mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b),
+                                      a0 * (1 - t) + a1 * t);
+}
+
 // cairo interpolates in sRGB only; linear-RGB gradients get extra stops so the curve is followed closely.
 void add_linear_rgb_segment(cairo_pattern_t* p, double o0, swf::Rgba c0, double o1, swf::Rgba c1) {
-    constexpr int steps = 8;
+    constexpr int steps = 64;
     for (int i = 1; i < steps; ++i) {
         double t = double(i) / steps;
-        auto mix = [&](uint8_t a, uint8_t b) {
-            double l = srgb_to_linear(a / 255.0) * (1 - t) + srgb_to_linear(b / 255.0) * t;
-            return linear_to_srgb(l);
-        };
-        double alpha = (c0.a * (1 - t) + c1.a * t) / 255.0;
-        cairo_pattern_add_color_stop_rgba(p, o0 + (o1 - o0) * t, mix(c0.r, c1.r), mix(c0.g, c1.g),
-                                          mix(c0.b, c1.b), alpha);
+        add_linear_rgb_stop(p, o0 + (o1 - o0) * t, c0, c1, t);
     }
+}
+
+// The colour a `t` of the way from `a` to `b`, mixed in the gradient's colour space.
+swf::Rgba mix(swf::Rgba a, swf::Rgba b, double t, bool linear_rgb) {
+    auto channel = [&](std::uint8_t x, std::uint8_t y) {
+        double v = linear_rgb
+                       ? linear_to_srgb(srgb_to_linear(x / 255.0) * (1 - t) + srgb_to_linear(y / 255.0) * t)
+                       : (x / 255.0) * (1 - t) + (y / 255.0) * t;
+        return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
+    return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b),
+            std::uint8_t(std::lround(a.a * (1 - t) + b.a * t))};
+}
+
+struct RampStop {
+    double ratio;
+    swf::Rgba color;
+};
+
+// The stops as a ramp whose ratios never decrease, showing what the player shows for any order: each
+// position takes the first stop at or past it and blends from the stop before that one; past every
+// stop, the last one holds.
+std::vector<RampStop> increasing_ramp(const swf::Gradient& g, const swf::ColorTransform& cx) {
+    bool linear_rgb = g.interpolation == swf::InterpolationMode::linear_rgb;
+    std::vector<RampStop> ramp;
+    const auto& stops = g.stops;
+    ramp.push_back({double(stops[0].ratio), cx.apply(stops[0].color)});
+    int highest = stops[0].ratio;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        int from = stops[i - 1].ratio, to = stops[i].ratio;
+        if (to <= highest) continue; // every position up to here already has an earlier stop
+        swf::Rgba a = cx.apply(stops[i - 1].color), b = cx.apply(stops[i].color);
+        // Positions just past `highest` blend from stop i - 1 as far as they lie along the way.
+        double t = to > from ? std::clamp(double(highest - from) / (to - from), 0.0, 1.0) : 1.0;
+        ramp.push_back({double(highest), mix(a, b, t, linear_rgb)});
+        ramp.push_back({double(to), b});
+        highest = to;
+    }
+    swf::Rgba last = cx.apply(stops.back().color);
+    if (!(ramp.back().color == last)) ramp.push_back({double(highest), last});
+    return ramp;
 }
 
 cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTransform& cx) {
@@ -53,17 +100,26 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
         focal = std::clamp(focal, -0.98, 0.98);
         p = cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1);
     }
-    int last_ratio = -1;
-    swf::Rgba prev{};
-    for (const swf::GradientStop& s : g.stops) {
-        // Ratios must not decrease; a malformed file's stray stop is pulled up to keep the ramp sane.
-        int ratio = std::max<int>(s.ratio, std::max(last_ratio, 0));
-        swf::Rgba c = cx.apply(s.color);
-        if (last_ratio >= 0 && g.interpolation == swf::InterpolationMode::linear_rgb)
-            add_linear_rgb_segment(p, last_ratio / 255.0, prev, ratio / 255.0, c);
-        add_stop(p, ratio / 255.0, c);
-        last_ratio = ratio;
-        prev = c;
+    bool linear_rgb = g.interpolation == swf::InterpolationMode::linear_rgb;
+    std::vector<RampStop> ramp = increasing_ramp(g, cx);
+    // The player keeps a colour per ratio: at a sudden change the colour of the ratio itself is the
+    // one before the change, so the change shows half a ratio later.
+    for (std::size_t i = 1; i < ramp.size(); ++i)
+        if (ramp[i].ratio == ramp[i - 1].ratio && !(ramp[i].color == ramp[i - 1].color) &&
+            ramp[i].ratio < 255) {
+            double edge = ramp[i].ratio + 0.5;
+            ramp[i - 1].ratio = edge;
+            for (std::size_t j = i; j < ramp.size() && ramp[j].ratio < edge; ++j)
+                ramp[j].ratio = edge;
+        }
+    for (std::size_t i = 0; i < ramp.size(); ++i) {
+        if (i > 0 && linear_rgb && ramp[i].ratio > ramp[i - 1].ratio)
+            add_linear_rgb_segment(p, ramp[i - 1].ratio / 255.0, ramp[i - 1].color, ramp[i].ratio / 255.0,
+                                   ramp[i].color);
+        if (linear_rgb)
+            add_linear_rgb_stop(p, ramp[i].ratio / 255.0, ramp[i].color, ramp[i].color, 0);
+        else
+            add_stop(p, ramp[i].ratio / 255.0, ramp[i].color);
     }
     switch (g.spread) {
     case swf::SpreadMode::reflect:

@@ -110,6 +110,8 @@ void stroke_with_two_caps(const ShapePaint& paint, const swf::Path& path, const 
 }
 
 void paint_strokes(const ShapePaint& paint, const swf::ShapeLayer& layer) {
+    // A mask covers with its fills only; its lines do not count.
+    if (paint.coverage_only) return;
     cairo_t* cr = paint.cr;
     for (const swf::StrokePath& stroke : layer.strokes) {
         if (stroke.style >= layer.styles.lines.size()) continue;

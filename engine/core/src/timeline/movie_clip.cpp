@@ -46,6 +46,15 @@ MovieClip::~MovieClip() {
     if (!m_inert) --m_context.live_clips;
 }
 
+void MovieClip::set_script_mask(const std::shared_ptr<MovieClip>& mask) {
+    if (MovieClip* old = script_mask()) old->m_script_masked.reset();
+    m_script_mask.reset();
+    if (!mask || mask.get() == this) return;
+    if (MovieClip* other = mask->script_masked()) other->m_script_mask.reset();
+    mask->m_script_masked = weak_from_this();
+    m_script_mask = mask;
+}
+
 std::size_t MovieClip::frame_count() const {
     return std::max<std::size_t>(1, m_timeline.frames.size());
 }

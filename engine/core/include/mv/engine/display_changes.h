@@ -6,6 +6,7 @@
 #include "mv/swf/geometry.h"
 #include "mv/swf/movie.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct DisplayItem {
     swf::ColorTransform color_transform;
     std::uint16_t ratio = 0;
     std::uint64_t picture = 0; // which picture of an attached stream a video shows
+    // A clip's drawing: its revision (the drawing's leaf has the depth drawing_depth under the clip).
+    std::uint64_t revision = 0;
     // The compositing around the leaf: which masks cover it, whether it is one, and the blend modes
     // of it and its parents.
     std::uint64_t context_key = 0;
@@ -27,9 +30,13 @@ struct DisplayItem {
 
     bool same_look(const DisplayItem& o) const {
         return character == o.character && matrix == o.matrix && color_transform == o.color_transform &&
-               ratio == o.ratio && picture == o.picture && context_key == o.context_key;
+               ratio == o.ratio && picture == o.picture && revision == o.revision &&
+               context_key == o.context_key;
     }
 };
+
+// The depth a clip's drawing takes in a leaf's path: below every child.
+constexpr std::int32_t drawing_depth = INT32_MIN;
 
 // Leaves in drawing order (which is also the order of their paths). `to_device` maps stage twips to
 // device pixels.

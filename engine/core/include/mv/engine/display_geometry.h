@@ -17,17 +17,19 @@ class DisplayObject;
 // the player's own arithmetic does.
 swf::ColorTransform combine(const swf::ColorTransform& outer, const swf::ColorTransform& inner);
 
-// The extent of a drawable character in its own twips (shapes with their strokes; morph shapes over
-// their whole range), or nothing for characters that draw nothing by themselves (sprites draw their
-// children; unknown kinds draw nothing yet).
-std::optional<swf::Rect> character_bounds(const swf::Movie& movie, swf::CharacterId id);
+// The extent of a drawable character in its own twips (shapes with their strokes, or without them when
+// `with_strokes` is false; morph shapes over their whole range), or nothing for characters that draw
+// nothing by themselves (sprites draw their children; unknown kinds draw nothing yet).
+std::optional<swf::Rect> character_bounds(const swf::Movie& movie, swf::CharacterId id,
+                                          bool with_strokes = true);
 
 // The box, in the outer space, around `rect` under `m`.
 swf::Rect transformed_bounds(const swf::Rect& rect, const swf::Matrix& m);
 
 // The extent of what `object` shows, in its own twips: its character's, or for a movie clip the union
-// of its children's under their matrices. Nothing when it shows nothing that has an extent.
-std::optional<swf::Rect> content_bounds(const DisplayObject& object);
+// of what it drew and its children's under their matrices. Nothing when it shows nothing that has an
+// extent. Without `with_strokes`, lines do not count (getRect).
+std::optional<swf::Rect> content_bounds(const DisplayObject& object, bool with_strokes = true);
 
 // The matrix from `object`'s own space to the stage's: its matrix under every parent's.
 swf::Matrix world_matrix(const DisplayObject& object);

@@ -1,6 +1,6 @@
 // Array: the constructor, the sort options, and Array.prototype's methods. Arrays themselves are
-// ArrayObjects (array_object.h); the methods reach elements through ArrayView, so they also work on
-// objects that are no arrays. sort and sortOn live in array_sort.cpp.
+// objects with array behaviour (array_object.h); the methods reach elements through ArrayView, so they also
+// work on objects that are no arrays. sort and sortOn live in array_sort.cpp.
 #include "avm1/array_object.h"
 #include "avm1/conversions.h"
 #include "avm1/globals/array_sort.h"
@@ -80,8 +80,10 @@ std::size_t position(Vm& vm, const Value& value, std::size_t length, int swf_ver
     return static_cast<std::size_t>(from);
 }
 
-ArrayObject* new_array_object(Vm& vm) {
-    return vm.heap().make<ArrayObject>(vm.prototypes().array);
+Object* new_array_object(Vm& vm) {
+    Object* array = vm.heap().make<Object>(vm.prototypes().array);
+    array->make_array();
+    return array;
 }
 
 // The elements a constructor call gives: one number is the length, anything else lists them.
@@ -98,16 +100,17 @@ void fill(ArrayView& view, std::span<const Value> args) {
 
 Value array_constructor(NativeCall& call) {
     Vm& vm = call.vm;
-    // super(...) in a subclass: the object under construction, which is no ArrayObject, becomes
-    // array-like (elements and a `length` member). `new Array(...)` and Array(...) make an array.
+    // super(...) in a subclass (or wherever a method calls it): the object it runs on becomes an
+    // array, keeping its members. `new Array(...)` and Array(...) make an array.
     Object* self = call.this_object();
     if (call.constructing && self &&
         self->prototype() != vm.get_member(call.callee, "prototype").object_or_null()) {
+        self->make_array();
         ArrayView view(vm, *self, call.swf_version);
         fill(view, call.args);
         return call.this_value;
     }
-    ArrayObject* array = new_array_object(vm);
+    Object* array = new_array_object(vm);
     if (call.constructing && self) array->set_prototype(self->prototype());
     ArrayView view(vm, *array, call.swf_version);
     fill(view, call.args);
@@ -171,7 +174,7 @@ Value array_unshift(NativeCall& call) {
 
 Value array_concat(NativeCall& call) {
     Vm& vm = call.vm;
-    ArrayObject* result = new_array_object(vm);
+    Object* result = new_array_object(vm);
     ArrayView out(vm, *result, call.swf_version);
     std::size_t at = 0;
     auto append_all = [&](Object& source) {
@@ -181,7 +184,7 @@ Value array_concat(NativeCall& call) {
     if (Object* self = call.this_object()) append_all(*self);
     // Arrays among the arguments give their elements (one level deep), anything else itself.
     for (const Value& argument : call.args) {
-        if (auto* array = dynamic_cast<ArrayObject*>(argument.object_or_null()))
+        if (Object* array = argument.object_or_null(); array && array->is_array())
             append_all(*array);
         else
             out.set(at++, argument);
@@ -281,10 +284,10 @@ void install_array_class(Vm& vm) {
     Object* prototype = vm.new_object();
     vm.prototypes().array = prototype;
     vm.prototypes().make_array = [](Vm& vm, std::span<const Value> elements) -> Object* {
-        ArrayObject* array = new_array_object(vm);
+        Object* array = new_array_object(vm);
         for (std::size_t i = 0; i < elements.size(); ++i)
             array->define(element_name(i), elements[i]);
-        array->set_length(static_cast<double>(elements.size()));
+        array->set_array_length(static_cast<double>(elements.size()));
         return array;
     };
     define_method(vm, *prototype, "push", array_push);

@@ -205,7 +205,7 @@ Value array_sort_on(NativeCall& call) {
     const int version = call.swf_version;
 
     std::vector<std::string> fields;
-    if (Object* list = call.args[0].object_or_null(); list && dynamic_cast<ArrayObject*>(list)) {
+    if (Object* list = call.args[0].object_or_null(); list && list->is_array()) {
         for (const Value& name : ArrayView(vm, *list, version).values())
             fields.push_back(vm.to_string(name, version));
         if (fields.empty()) return Value(self);
@@ -219,7 +219,7 @@ Value array_sort_on(NativeCall& call) {
     std::vector<std::uint32_t> field_options(fields.size(), 0);
     if (call.args.size() > 1) {
         Object* list = call.args[1].object_or_null();
-        if (list && dynamic_cast<ArrayObject*>(list)) {
+        if (list && list->is_array()) {
             std::vector<Value> entries = ArrayView(vm, *list, version).values();
             if (entries.size() == fields.size()) {
                 for (std::size_t f = 0; f < fields.size(); ++f)

@@ -21,9 +21,9 @@ std::size_t length_of(double length) {
 } // namespace
 
 ArrayView::ArrayView(Vm& vm, Object& object, int swf_version)
-    : m_vm(vm), m_object(object), m_array(dynamic_cast<ArrayObject*>(&object)), m_swf_version(swf_version) {
+    : m_vm(vm), m_object(object), m_array(object.is_array()), m_swf_version(swf_version) {
     if (m_array)
-        m_length = length_of(m_array->length());
+        m_length = length_of(object.array_length());
     else
         m_length =
             length_of(to_integer(vm.to_number(vm.get_member(&object, "length", swf_version), swf_version)));
@@ -31,8 +31,8 @@ ArrayView::ArrayView(Vm& vm, Object& object, int swf_version)
 
 void ArrayView::set_length(std::size_t length) {
     if (m_array) {
-        m_array->set_length(static_cast<double>(length));
-        m_length = length_of(m_array->length());
+        m_object.set_array_length(static_cast<double>(length));
+        m_length = length_of(m_object.array_length());
     } else {
         m_length = length;
         m_vm.set_member(&m_object, "length", Value(static_cast<double>(length)), m_swf_version);
@@ -58,7 +58,7 @@ void ArrayView::set(std::size_t index, Value value) {
         m_object.define(name, std::move(value), 0, m_swf_version);
     }
     if (m_array && index < static_cast<std::size_t>(max_array_length)) {
-        m_array->grow_to_hold(static_cast<std::uint32_t>(index));
+        m_object.grow_array_to_hold(static_cast<std::uint32_t>(index));
         m_length = std::max(m_length, index + 1);
     }
 }

@@ -15,7 +15,6 @@
 
 namespace mv::engine::avm1 {
 
-class ArrayObject;
 class Object;
 class Vm;
 
@@ -50,7 +49,7 @@ class ArrayView {
   private:
     Vm& m_vm;
     Object& m_object;
-    ArrayObject* m_array;
+    bool m_array; // whether m_object is an array, which keeps its length itself
     int m_swf_version;
     std::size_t m_length = 0;
     std::size_t m_removal_work = 0;

@@ -275,18 +275,19 @@ Value threshold(NativeCall& call) {
     std::string operation = call.vm.to_string(call.arg(3), call.swf_version);
     std::uint32_t mask = call.args.size() > 6 ? color_arg(call, 6) : 0xFFFFFFFFu;
     std::uint32_t limit = color_arg(call, 4) & mask;
-    std::uint32_t opaque = bitmap->transparent() ? 0 : 0xFF000000u; // an opaque bitmap stays opaque
-    std::uint32_t color = premultiply((call.args.size() > 5 ? color_arg(call, 5) : 0) | opaque);
+    // Both the colour and copied pixels are stored as they are, alpha and all, even in an opaque
+    // bitmap (which then reads them back unchanged).
+    std::uint32_t color = premultiply(call.args.size() > 5 ? color_arg(call, 5) : 0);
     bool copy_source = call.vm.to_boolean(call.arg(7), call.swf_version);
+    // An operation that is none of these counts as "<".
     auto passes = [&](std::uint32_t value) {
         value &= mask;
-        if (operation == "<") return value < limit;
         if (operation == "<=") return value <= limit;
         if (operation == ">") return value > limit;
         if (operation == ">=") return value >= limit;
         if (operation == "==") return value == limit;
         if (operation == "!=") return value != limit;
-        return false;
+        return value < limit;
     };
     cairo_surface_flush(source->surface());
     cairo_surface_flush(bitmap->surface());
@@ -306,7 +307,7 @@ Value threshold(NativeCall& call) {
                 bitmap->store(tx, ty, color);
                 ++count;
             } else if (copy_source) {
-                bitmap->store(tx, ty, opaque ? premultiply(unpremultiply(value) | opaque) : value);
+                bitmap->store(tx, ty, value);
             }
         }
     }

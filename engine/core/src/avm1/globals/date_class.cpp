@@ -168,8 +168,16 @@ void install_date_class(Vm& vm) {
         double time = call.args.empty()       ? now(call.vm)
                       : call.args.size() == 1 ? cal::time_clip(number_arg(call, 0))
                                               : time_of_arguments(call, false);
+        // super(...) in a class extending Date: its object is a date already.
+        if (DateObject* self = date_of(call)) {
+            self->set_time(time);
+            return call.this_value;
+        }
         Object* date_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
         return Value(call.vm.heap().make<DateObject>(date_prototype, time));
+    });
+    vm.prototypes().instance_kinds.emplace_back(prototype, [](Vm& vm, Object* instance_prototype) -> Object* {
+        return vm.heap().make<DateObject>(instance_prototype, nan);
     });
     define_method(vm, *constructor, "UTC", date_utc);
 

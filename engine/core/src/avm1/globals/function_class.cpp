@@ -40,8 +40,10 @@ Value function_apply(NativeCall& call) {
     return call.vm.call(self, this_for(call.vm, call.arg(0)), args);
 }
 
-// Function() makes nothing useful in the reference player: a new plain object.
+// Function() makes nothing useful in the reference player: it hands back its first argument, and
+// without one a new plain object (`new Function()` the object under construction).
 Value function_constructor(NativeCall& call) {
+    if (!call.args.empty()) return call.arg(0);
     return call.constructing ? call.this_value : Value(call.vm.new_object());
 }
 
@@ -51,7 +53,10 @@ void install_function_class(Vm& vm) {
     Object& prototype = *vm.prototypes().function;
     define_method(vm, prototype, "call", function_call, builtin_flags | version6);
     define_method(vm, prototype, "apply", function_apply, builtin_flags | version6);
-    define_class(vm, "Function", &prototype, function_constructor);
+    NativeFunction* function = define_class(vm, "Function", &prototype, function_constructor);
+    // Object came before Function (define_class gives the classes after it theirs).
+    if (Object* object = vm.get_member(Value(&vm.global()), "Object").object_or_null())
+        object->define("constructor", Value(function), dont_enum);
 }
 
 } // namespace mv::engine::avm1

@@ -40,6 +40,10 @@ void install_globals(Vm& vm) {
     install_context_menu_class(vm);
     install_context_menu_item_class(vm);
     install_local_connection_class(vm);
+    install_capture_device_classes(vm);
+    install_print_job_class(vm);
+    install_xml_socket_class(vm);
+    install_text_snapshot_class(vm);
 }
 
 } // namespace mv::engine::avm1

@@ -40,5 +40,11 @@ void install_file_reference_classes(Vm& vm);
 void install_context_menu_class(Vm& vm);
 void install_context_menu_item_class(Vm& vm);
 void install_local_connection_class(Vm& vm);
+void install_capture_device_classes(Vm& vm);
+void install_print_job_class(Vm& vm);
+void install_xml_socket_class(Vm& vm);
+void install_text_snapshot_class(Vm& vm);
+// TextField.StyleSheet, on the TextField class (which must be installed before).
+void install_style_sheet_class(Vm& vm);
 
 } // namespace mv::engine::avm1

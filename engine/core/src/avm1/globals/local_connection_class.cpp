@@ -5,7 +5,10 @@
 //
 // A name without a domain ("chat") stands for "<domain>:chat"; one that starts with "_" ("_chat") is
 // the same in every domain. Names compare without regard to case. The listeners live in the player,
-// so connections reach the movies of the same player only.
+// so connections reach the movies of the same player only. The arguments travel as AMF0 does them:
+// the listener gets copies, display objects arrive as undefined, functions as plain objects.
+#include "avm1/amf0_reader.h"
+#include "avm1/amf0_writer.h"
 #include "avm1/globals/globals.h"
 #include "avm1/globals/native_table.h"
 #include "avm1/letter_case.h"
@@ -17,7 +20,9 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mv::engine::avm1 {
 namespace {
@@ -68,15 +73,33 @@ Value connect(NativeCall& call, Listeners& listeners) {
     return Value(true);
 }
 
-// Runs from the timers: args are the sender, the full name, the method and the method's arguments.
-Value deliver(NativeCall& call, Listeners& listeners) {
+// The method's arguments as they travel between movies: AMF0 values, one after the other.
+struct Message {
+    std::vector<std::uint8_t> arguments;
+};
+
+// What reaches the listener of `arguments`: copies, read back from AMF0.
+std::vector<Value> delivered(Vm& vm, const Message& message) {
+    std::vector<Value> arguments;
+    Amf0Reader reader(vm, message.arguments);
+    while (!reader.at_end()) {
+        std::optional<Value> value = reader.read_value();
+        if (!value) break;
+        arguments.push_back(std::move(*value));
+    }
+    return arguments;
+}
+
+// Runs from the timers: args are the sender, the full name and the method.
+Value deliver(NativeCall& call, Listeners& listeners, const Message& message) {
     if (call.args.size() < 3) return Value();
     Object* sender = call.args[0].object_or_null();
     auto listener = listeners.find(call.vm.to_string(call.args[1]));
     bool heard = listener != listeners.end() && listener->second.object();
     if (heard) {
         Object& receiver = *listener->second.object();
-        call.vm.call_method(receiver, call.vm.to_string(call.args[2]), call.args.subspan(3));
+        std::vector<Value> arguments = delivered(call.vm, message);
+        call.vm.call_method(receiver, call.vm.to_string(call.args[2]), arguments);
     }
     if (sender) {
         Object* info = call.vm.new_object();
@@ -96,11 +119,15 @@ Value send(NativeCall& call, const std::shared_ptr<Listeners>& listeners) {
     if (std::any_of(reserved_methods.begin(), reserved_methods.end(),
                     [&](const char* reserved) { return to_lower_case(method) == to_lower_case(reserved); }))
         return Value(false);
+    // The arguments are copied now: what the sender changes after send() does not travel.
+    Amf0Writer writer(call.vm, call.swf_version);
+    for (const Value& argument : call.args.subspan(2))
+        writer.write_value(argument);
+    Message message{writer.take()};
     TimerList::Timer timer;
     timer.function = Value(call.vm.new_function(
-        "", [listeners](NativeCall& delivery) { return deliver(delivery, *listeners); }));
+        "", [listeners, message](NativeCall& delivery) { return deliver(delivery, *listeners, message); }));
     timer.args = {call.this_value, Value(full_name(name)), Value(method)};
-    timer.args.insert(timer.args.end(), call.args.begin() + 2, call.args.end());
     timer.repeat = false;
     call.vm.timers().add(std::move(timer), call.vm.host().clock.now_ms());
     return Value(true);

@@ -1,7 +1,9 @@
 #include "avm1/globals/movie_clip_class.h"
+#include "avm1/globals/text_snapshot_class.h"
 
 #include "avm1/clip_interface.h"
 #include "avm1/function.h"
+#include "avm1/globals/movie_clip_drawing.h"
 #include "avm1/variable_loads.h"
 #include "avm1/vm.h"
 #include "mv/engine/button.h"
@@ -11,6 +13,7 @@
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
 #include "player/movie_scripts.h"
+#include "player/static_text_characters.h"
 #include "player/text_field_object.h"
 
 #include <algorithm>
@@ -72,10 +75,9 @@ void initialize(NativeCall& call, ClipObject* object, const Value& init) {
 }
 
 // getBounds and getRect: the extent of the clip's content in the coordinates of a target clip (the
-// clip itself when none is given), as an object of xMin, xMax, yMin and yMax in pixels. A clip with no
-// content reports the largest twip count on every side. Strokes are not told apart from fills yet, so
-// both methods answer the same.
-Value bounds_in_target(NativeCall& call) {
+// clip itself when none is given), as an object of xMin, xMax, yMin and yMax in pixels; getRect leaves
+// lines out. A clip with no content reports the largest twip count on every side.
+Value bounds_in_target(NativeCall& call, bool with_strokes) {
     ClipObject* self = this_clip_object(call);
     if (!self) return Value();
     MovieClip* target = self->clip();
@@ -91,7 +93,7 @@ Value bounds_in_target(NativeCall& call) {
     const double no_content =
         (single_precision ? double(std::int64_t{1} << 27) : 0x7FFFFFF) / swf::twips_per_pixel;
     double x_min = no_content, x_max = no_content, y_min = no_content, y_max = no_content;
-    auto content = content_bounds(*self->clip());
+    auto content = content_bounds(*self->clip(), with_strokes);
     auto from_target = inverse(world_matrix(*target));
     if (content && from_target) {
         swf::Rect r = transformed_bounds(*content, *from_target * world_matrix(*self->clip()));
@@ -362,8 +364,45 @@ Object* install_movie_clip_class(Vm& vm) {
         MovieClip* clip = found ? found->as_movie_clip() : nullptr;
         return clip ? Value(static_cast<Object*>(&self->scripts().object_of(*clip))) : Value();
     });
-    method(vm, *prototype, "getBounds", bounds_in_target);
-    method(vm, *prototype, "getRect", bounds_in_target);
+    // setMask(mask): a clip, or a path to one; null or undefined removes the mask. A value that names
+    // no clip leaves the mask as it was.
+    method(vm, *prototype, "setMask", [](NativeCall& call) {
+        ClipObject* self = this_clip_object(call);
+        if (!self || call.args.empty()) return Value();
+        const Value& target = call.arg(0);
+        if (target.is_nullish()) {
+            self->clip()->set_script_mask(nullptr);
+            return Value(true);
+        }
+        ClipObject* mask = nullptr;
+        if (target.object_or_null()) {
+            mask = clip_of_target(call, target);
+        } else {
+            // A path to the clip, or a clip's path and then one from there ("_level0:_root.m").
+            std::string path = call.vm.to_string(target, call.swf_version);
+            mask = clip_of_target(call, Value(path));
+            Object* current = call.vm.current_target();
+            if (auto colon = path.rfind(':'); !mask && current && colon != std::string::npos)
+                if (Object* owner = call.vm.resolve_target(*current, path.substr(0, colon)))
+                    if (Object* named = call.vm.resolve_target(*owner, path.substr(colon + 1)))
+                        mask = clip_of_target(call, Value(named));
+        }
+        if (!mask) return Value(false);
+        self->clip()->set_script_mask(mask->clip()->shared_from_this());
+        return Value(true);
+    });
+    method(vm, *prototype, "getBounds", [](NativeCall& call) { return bounds_in_target(call, true); });
+    method(vm, *prototype, "getRect", [](NativeCall& call) { return bounds_in_target(call, false); });
+    method(
+        vm, *prototype, "getTextSnapshot",
+        [](NativeCall& call) {
+            ClipObject* self = this_clip_object(call);
+            MovieClip* clip = self ? self->clip() : nullptr;
+            if (!clip) return Value();
+            StaticTextCharacters text = static_text_characters(*clip, self->scripts().movie_of(*clip));
+            return Value(new_text_snapshot(call.vm, std::move(text.text), std::move(text.line_starts)));
+        },
+        dont_enum | dont_delete | version6);
     method(vm, *prototype, "hitTest", hit_test);
     method(vm, *prototype, "localToGlobal", [](NativeCall& call) {
         convert_point(call, true);
@@ -373,6 +412,7 @@ Object* install_movie_clip_class(Vm& vm) {
         convert_point(call, false);
         return Value();
     });
+    install_drawing_methods(vm, *prototype);
     return prototype;
 }
 

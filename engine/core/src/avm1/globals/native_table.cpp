@@ -16,6 +16,9 @@ NativeFunction* define_class(Vm& vm, std::string_view name, Object* prototype, N
     NativeFunction* constructor = vm.new_function(name, std::move(call));
     constructor->define("prototype", prototype, dont_enum | dont_delete);
     prototype->define("constructor", constructor, dont_enum);
+    // A built-in class's constructor was made by Function (which itself is one).
+    if (Property* function = vm.prototypes().function->find_own("constructor", 7))
+        constructor->define("constructor", function->value, dont_enum);
     vm.global().define(name, constructor, flags);
     return constructor;
 }

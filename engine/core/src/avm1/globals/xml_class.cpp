@@ -67,8 +67,14 @@ void install_xml_class(Vm& vm) {
     Object* prototype = vm.new_object(xml_node_prototype(vm));
     define_class(vm, "XML", prototype, [](NativeCall& call) {
         if (!call.constructing) return Value();
-        Object* document_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
-        XmlNode* document = XmlNode::make(call.vm, document_prototype, XmlNode::element_type, Value::null());
+        // super(...) in a class extending XML: its object is a node already, and becomes a document.
+        XmlNode* document = xml_node_of(call);
+        if (document) {
+            document->set_kind(XmlNode::element_type, Value::null());
+        } else {
+            Object* document_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
+            document = XmlNode::make(call.vm, document_prototype, XmlNode::element_type, Value::null());
+        }
         document->define("idMap", Value(call.vm.new_object()), dont_enum, call.swf_version);
         if (!call.arg(0).is_nullish())
             parse_into(call, *document, call.vm.to_string(call.arg(0), call.swf_version));

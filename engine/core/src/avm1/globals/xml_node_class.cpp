@@ -230,8 +230,17 @@ void install_xml_node_class(Vm& vm) {
     define_class(vm, "XMLNode", prototype, [](NativeCall& call) {
         if (!call.constructing) return Value();
         int type = static_cast<int>(call.vm.to_number(call.arg(0), call.swf_version));
+        // super(...) in a class extending XMLNode: its object is a node already.
+        if (XmlNode* self = xml_node_of(call)) {
+            self->set_kind(type, string_or_null(call, call.arg(1)));
+            return call.this_value;
+        }
         Object* node_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
         return node_value(XmlNode::make(call.vm, node_prototype, type, string_or_null(call, call.arg(1))));
+    });
+    // Instances of script classes extending XMLNode or XML are nodes (documents) from the start.
+    vm.prototypes().instance_kinds.emplace_back(prototype, [](Vm& vm, Object* instance_prototype) -> Object* {
+        return XmlNode::make(vm, instance_prototype, XmlNode::element_type, Value::null());
     });
     define_members(vm, *prototype);
     define_methods(vm, *prototype);

@@ -14,6 +14,7 @@
 #include "mv/face/frame_ticker.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@
 #include <vector>
 
 namespace mv::face {
+
+// The folder the movies of the user named `user_name` keep their SharedObject data in: their profile's
+// application data on drive C:, "C:\Users\<user>\AppData\Roaming\Mirvane\Shared Objects".
+std::filesystem::path shared_object_folder(const char* user_name);
 
 // What a face does with the engine's reports, called after the engine call that made them.
 class SessionOwner {
