@@ -173,7 +173,11 @@ TEST(RenderText, StaticTextFollowsItsMatrixColourTransformAndCountsByItsBounds) 
         w.place_object(p);
     });
     auto d = draw(std::move(movie));
-    expect_probes(d->canvas, {{12, 12, 0xFF00FF00}, {28, 28, 0xFF00FF00}, {52, 52, 0xFF00FFFF}, {68, 68, 0xFF00FFFF}, {40, 40, white}});
+    expect_probes(d->canvas, {{12, 12, 0xFF00FF00},
+                              {28, 28, 0xFF00FF00},
+                              {52, 52, 0xFF00FFFF},
+                              {68, 68, 0xFF00FFFF},
+                              {40, 40, white}});
     // The pointer hits the text anywhere in its bounds, glyph or not.
     const DisplayObject& text = *d->player->root()->display_list().objects().begin()->second;
     EXPECT_TRUE(hit_test(text, {(10 + 45) * 20, (30 + 15) * 20}));
