@@ -211,6 +211,30 @@ TEST(RenderText, FieldsInAnEmbeddedFontAlignTheirLinesInTheBox) {
     }
 }
 
+TEST(RenderText, HtmlRunsKeepTheirFormatsUnderlinesAndIndents) {
+    swf::Movie movie = written([](swf::MovieWriter& w) {
+        w.define_font(square_font(1, U"ab"), swf::TagCode::define_font2);
+        FieldSpec spec;
+        spec.box = {0, 100, 0, 60};
+        spec.font = 1;
+        spec.html = true;
+        spec.multiline = true;
+        // An underlined red square, then a black one; a paragraph indented 10 pixels below.
+        spec.text =
+            "<p><u><font color='#FF0000'>a</font></u>b</p><textformat indent='10'><p>a</p></textformat>";
+        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
+        place_at(w, 1, 2, 0, 0);
+    });
+    auto d = draw(std::move(movie));
+    expect_probes(d->canvas, {{10, 12, red},
+                              {30, 12, black},
+                              {10, 23, red}, // the underline, a pixel under the baseline at 22
+                              {36, 23, white},
+                              {10, 25, white},
+                              {13, 30, black}, // the second paragraph's square, from x 12
+                              {10, 30, white}});
+}
+
 TEST(RenderText, BorderAndBackgroundOutlineTheBoxAndTextIsClippedToIt) {
     swf::Movie movie = written([](swf::MovieWriter& w) {
         w.define_font(square_font(1, U"a"), swf::TagCode::define_font2);

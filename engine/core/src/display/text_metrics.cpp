@@ -137,6 +137,7 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (!lines.back().align) lines.back().align = format.align;
+        if (!lines.back().indent) lines.back().indent = format.indent;
         if (placed)
             placed->push_back({lines.size() - 1, lines.back().width, lines.back().width, ascent, descent,
                                c == u'\r' || c == u'\n', c == u' '});
@@ -217,10 +218,11 @@ void wrap(FieldLayout& layout) {
         // [i, end) is the line as set; cut it into lines that fit.
         for (std::size_t first = i; first < end;) {
             double origin = placed[first].left;
+            double room = layout.room - (first == i ? layout.lines[source].indent.value_or(0) : 0);
             std::size_t next = end;
             for (std::size_t k = first + 1; k < end; ++k) {
                 const Placed& p = placed[k];
-                if (p.line_break || p.space || p.pair_tail || p.right - origin <= layout.room) continue;
+                if (p.line_break || p.space || p.pair_tail || p.right - origin <= room) continue;
                 std::size_t cut = k;
                 for (std::size_t j = k; j > first; --j)
                     if (placed[j - 1].space) {
@@ -232,6 +234,8 @@ void wrap(FieldLayout& layout) {
             }
             Line line;
             line.align = layout.lines[source].align;
+            line.indent = layout.lines[source].indent;
+            line.paragraph_start = first == i;
             for (std::size_t k = first; k < next; ++k) {
                 Placed& p = placed[k];
                 p.line = wrapped.size();
@@ -268,9 +272,11 @@ FieldLayout layout_of(const EditText& field, const MovieFonts& fonts) {
     if (!field.runs().empty()) {
         const TextFormat& first = field.runs().front().format;
         layout.leading = first.leading.value_or(0);
-        layout.left += first.left_margin.value_or(0);
+        double block = first.block_indent.value_or(0);
+        layout.left += first.left_margin.value_or(0) + block;
         double box = (field.bounds.x_max - field.bounds.x_min) / swf::twips_per_pixel;
-        layout.room = box - 2 * gutter - first.left_margin.value_or(0) - first.right_margin.value_or(0);
+        layout.room =
+            box - 2 * gutter - first.left_margin.value_or(0) - first.right_margin.value_or(0) - block;
     }
     if (field.word_wrap && layout.room > 0) wrap(layout);
     return layout;
@@ -295,9 +301,10 @@ std::size_t index_on_line(const FieldLayout& layout, std::size_t line, double x)
 
 double FieldLayout::start(std::size_t line) const {
     if (line >= lines.size()) return left;
-    double spare = std::max(0.0, room - lines[line].width);
+    double in = lines[line].paragraph_start ? lines[line].indent.value_or(0) : 0;
+    double spare = std::max(0.0, room - in - lines[line].width);
     TextAlign align = lines[line].align.value_or(TextAlign::left);
-    return left + (align == TextAlign::right ? spare : align == TextAlign::center ? spare / 2 : 0);
+    return left + in + (align == TextAlign::right ? spare : align == TextAlign::center ? spare / 2 : 0);
 }
 
 double FieldLayout::top(std::size_t line) const {

@@ -49,6 +49,8 @@ struct FieldLayout {
     struct Line {
         double width = 0, ascent = 0, descent = 0;
         std::optional<TextAlign> align; // of the paragraph, from the first text on the line
+        std::optional<double> indent;   // of the paragraph: how far its first line starts further in
+        bool paragraph_start = true;    // the first line of its paragraph
     };
     struct Placed {
         std::size_t line = 0;

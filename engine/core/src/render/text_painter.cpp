@@ -264,6 +264,37 @@ void paint_edit_text(const TextPaint& paint, TextCache& cache, const swf::Movie&
         }
     }
 
+    // Underlines: a one-pixel line a pixel under the baseline, across the characters and the spaces
+    // between them, one stretch for each line and colour.
+    struct Stretch {
+        std::size_t line = 0;
+        std::uint32_t color = 0;
+        double left = 0, right = 0;
+    };
+    std::optional<Stretch> stretch;
+    auto underline = [&] {
+        if (!stretch) return;
+        const FieldLayout::Line& line = layout.lines[stretch->line];
+        fill_rect(paint, shown, stretch->left, tops[stretch->line] + line.ascent + 1,
+                  stretch->right - stretch->left, 1, rgb(stretch->color));
+        stretch.reset();
+    };
+    for (std::size_t i = 0; i < layout.placed.size(); ++i) {
+        const FieldLayout::Placed& p = layout.placed[i];
+        const TextFormat& format = field.runs()[p.run].format;
+        if (p.pair_tail) continue;
+        if (p.line_break || !format.underline.value_or(false)) {
+            underline();
+            continue;
+        }
+        double left = layout.start(p.line) + p.left, right = layout.start(p.line) + p.right;
+        std::uint32_t color = format.color.value_or(0);
+        if (stretch && (stretch->line != p.line || stretch->color != color)) underline();
+        if (!stretch) stretch = Stretch{p.line, color, left, right};
+        stretch->right = right;
+    }
+    underline();
+
     if (editing && selection.empty() && !paint.coverage_only) {
         CaretPlace caret = caret_place(field, cache.layouts(movie), selection.caret);
         double caret_height = caret.height > 0 ? caret.height : field.new_text_format().size.value_or(12);
