@@ -47,6 +47,7 @@ struct FieldSpec {
     std::uint16_t height = 20; // pixels
     std::uint8_t align = 0;
     bool embedded = true, border = false, multiline = false, password = false, read_only = true;
+    bool word_wrap = false;
     bool html = false;
 };
 
@@ -57,8 +58,9 @@ std::vector<std::uint8_t> field_body(swf::CharacterId id, const FieldSpec& spec)
     const swf::Rect& b = spec.box;
     swf::write_rect(out, {b.x_min * 20, b.x_max * 20, b.y_min * 20, b.y_max * 20});
     out.align();
-    out.u8(std::uint8_t(0x80 | (spec.multiline ? 0x20 : 0) | (spec.password ? 0x10 : 0) |
-                        (spec.read_only ? 0x08 : 0) | 0x04 | (spec.font ? 0x01 : 0)));
+    out.u8(std::uint8_t(0x80 | (spec.word_wrap ? 0x40 : 0) | (spec.multiline ? 0x20 : 0) |
+                        (spec.password ? 0x10 : 0) | (spec.read_only ? 0x08 : 0) | 0x04 |
+                        (spec.font ? 0x01 : 0)));
     out.u8(
         std::uint8_t(0x20 | (spec.border ? 0x08 : 0) | (spec.html ? 0x02 : 0) | (spec.embedded ? 0x01 : 0)));
     if (spec.font) {
@@ -209,6 +211,31 @@ TEST(RenderText, FieldsInAnEmbeddedFontAlignTheirLinesInTheBox) {
                                   {c.left + 41, 20, white},
                                   {c.left + 10, 33, white}});
     }
+}
+
+TEST(RenderText, JustifiedLinesSpreadTheirWordsOverTheBoxButTheLastLine) {
+    swf::Movie movie = written([](swf::MovieWriter& w) {
+        w.define_font(square_font(1, U"ab"), swf::TagCode::define_font2);
+        FieldSpec spec;
+        spec.font = 1;
+        spec.align = 3;
+        spec.multiline = spec.word_wrap = true;
+        spec.box = {0, 100, 0, 60};
+        spec.text = "ab ab ab"; // two words fit on the first line, the third wraps
+        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
+        place_at(w, 1, 2, 0, 0);
+    });
+    auto d = draw(std::move(movie));
+    // The first line's second word ends at the room's right edge (98); the last line stays left.
+    expect_probes(d->canvas, {{3, 12, black},
+                              {41, 12, black},
+                              {57, 12, white},
+                              {59, 12, black},
+                              {97, 12, black},
+                              {3, 30, black},
+                              {41, 30, black},
+                              {50, 30, white},
+                              {97, 30, white}});
 }
 
 TEST(RenderText, HtmlRunsKeepTheirFormatsUnderlinesAndIndents) {

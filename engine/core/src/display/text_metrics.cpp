@@ -253,6 +253,37 @@ void wrap(FieldLayout& layout) {
     layout.lines = std::move(wrapped);
 }
 
+// Spreads the words of justified lines over the room they are set in: every line of a paragraph but
+// its last, the gaps between its words (not the spaces hanging past its end) widened alike.
+void justify(FieldLayout& layout) {
+    std::vector<Placed>& placed = layout.placed;
+    std::size_t i = 0;
+    for (std::size_t line = 0; line < layout.lines.size(); ++line) {
+        std::size_t first = i;
+        while (i < placed.size() && placed[i].line == line)
+            ++i;
+        Line& shown = layout.lines[line];
+        bool last = line + 1 == layout.lines.size() || layout.lines[line + 1].paragraph_start;
+        if (last || shown.align != TextAlign::justify) continue;
+        std::size_t end = i;
+        while (end > first && (placed[end - 1].space || placed[end - 1].line_break))
+            --end;
+        if (end == first) continue;
+        std::size_t gaps = 0;
+        for (std::size_t k = first; k < end; ++k)
+            gaps += placed[k].space;
+        double room = layout.room - (shown.paragraph_start ? shown.indent.value_or(0) : 0);
+        double spare = room - placed[end - 1].right;
+        if (gaps == 0 || spare <= 0) continue;
+        double shift = 0, gap = spare / double(gaps);
+        for (std::size_t k = first; k < i; ++k) {
+            placed[k].left += shift;
+            if (placed[k].space && k < end) shift += gap;
+            placed[k].right += shift;
+        }
+    }
+}
+
 FieldLayout layout_of(const EditText& field, const MovieFonts& fonts) {
     FieldLayout layout;
     for (std::size_t i = 0; i < field.runs().size(); ++i) {
@@ -278,7 +309,10 @@ FieldLayout layout_of(const EditText& field, const MovieFonts& fonts) {
         layout.room =
             box - 2 * gutter - first.left_margin.value_or(0) - first.right_margin.value_or(0) - block;
     }
-    if (field.word_wrap && layout.room > 0) wrap(layout);
+    if (field.word_wrap && layout.room > 0) {
+        wrap(layout);
+        justify(layout);
+    }
     return layout;
 }
 
