@@ -1,8 +1,10 @@
 // How fast the engine draws a busy vector movie at 499x350 (gradients, alpha, nested sprites that
 // move), and how that compares with drawing the very same paths straight with cairo: the ratio is the
-// engine's overhead (display-list walk, colour transforms, pattern set-up). Then a frame full of text
-// fields, half in a device font and half in an embedded one, beside the same lines drawn with cairo
-// alone: the ratio is the cost of the field layout and of drawing glyph by glyph.
+// engine's overhead (display-list walk, colour transforms, pattern set-up). A second scene has ten
+// objects with drop shadows, beside the same shadows made with cairo and pixman's own convolution. A
+// third is a frame full of text fields, half in a device font and half in an embedded one, beside the
+// same lines drawn with cairo alone: the ratio is the cost of the field layout and of drawing glyph by
+// glyph.
 
 #include "mv/engine/host.h"
 #include "mv/engine/movie_player.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -127,11 +130,10 @@ struct EngineRun {
     engine::MoviePlayer player{host.host()};
     engine::RenderTarget target;
 
-    EngineRun() : EngineRun(scene().file, scene().pixels) {}
-    EngineRun(const std::vector<uint8_t>& file, std::vector<uint32_t>& pixels) {
+    explicit EngineRun(const std::vector<uint8_t>& file = scene().file) {
         player.load_bytes(file);
         player.set_viewport({0, 0, width, height});
-        target = {pixels.data(), width * 4, width, height, {}, 0, 0};
+        target = {scene().pixels.data(), width * 4, width, height, {}, 0, 0};
     }
     void frame() {
         player.advance();
@@ -286,6 +288,174 @@ void BM_EngineOverCairo(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineOverCairo)->Unit(benchmark::kMillisecond);
 
+// Ten gradient boxes, each with a two-pass drop shadow, drifting a little every frame.
+constexpr int filtered_objects = 10, filtered_frames = 24;
+constexpr double shadow_blur = 8, shadow_distance = 4, shadow_alpha = 0.6;
+constexpr int shadow_passes = 2;
+
+swf::Matrix filtered_matrix(int object, int frame) {
+    double x = 30 + (object % 5) * 90 + frame % 8, y = 70 + (object / 5) * 150 + frame % 5;
+    return {1, 0, 0, 1, x * 20, y * 20};
+}
+
+swf::DropShadowFilter bench_shadow() {
+    swf::DropShadowFilter f;
+    f.color = {0, 0, 0, std::uint8_t(std::lround(shadow_alpha * 255))};
+    f.style.blur_x = f.style.blur_y = shadow_blur;
+    f.style.distance = shadow_distance;
+    f.style.passes = shadow_passes;
+    return f;
+}
+
+std::vector<uint8_t> make_filtered_movie(const std::vector<swf::Shape>& shapes) {
+    swf::MovieWriter movie(8, {0, width * 20, 0, height * 20}, 24.0);
+    movie.set_background_color({240, 240, 230, 255});
+    movie.define_shape(shapes.at(1));
+    for (int f = 0; f < filtered_frames; ++f) {
+        for (int i = 0; i < filtered_objects; ++i) {
+            swf::PlaceObject place;
+            place.version = 3;
+            place.depth = uint16_t(i + 1);
+            place.move = f > 0;
+            if (f == 0) {
+                place.character = 2;
+                place.filters = {bench_shadow()};
+            }
+            place.matrix = filtered_matrix(i, f);
+            movie.place_object(place);
+        }
+        movie.show_frame();
+    }
+    return movie.finish();
+}
+
+struct FilteredScene {
+    std::vector<uint8_t> file = make_filtered_movie(scene().shapes);
+};
+
+FilteredScene& filtered_scene() {
+    static FilteredScene s;
+    return s;
+}
+
+// The same boxes and shadows by hand: each box drawn by cairo into its own picture, its shadow blurred
+// by pixman's convolution filter (the box passes folded into one kernel, across then down), tinted,
+// moved, and composited under the box.
+struct FilteredDirectRun {
+    static constexpr int box_w = 60, box_h = 40; // shape 2's extent, stroke included
+    static constexpr int radius = int(shadow_blur / 2) * shadow_passes, margin = radius + 4;
+    static constexpr int layer_w = box_w + 2 * margin + 2, layer_h = box_h + 2 * margin + 2;
+    cairo_surface_t* surface;
+    cairo_path_t* path;
+    cairo_pattern_t* fill;
+    std::vector<pixman_fixed_t> across, down;
+    int frame_number = 0;
+
+    FilteredDirectRun() {
+        surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(scene().pixels.data()),
+                                                      CAIRO_FORMAT_ARGB32, width, height, width * 4);
+        cairo_t* cr = cairo_create(surface);
+        const swf::ShapeLayer& layer = scene().shapes.at(1).layers.at(0);
+        cairo_new_path(cr);
+        for (const swf::PathCommand& c : layer.fills.at(0).path)
+            DirectRun::append(cr, c);
+        path = cairo_copy_path(cr);
+        fill = DirectRun::pattern(layer.styles.fills.at(0));
+        cairo_destroy(cr);
+        // Two boxes 2r+1 wide convolved: a triangle of 4r+1 taps.
+        int r = int(shadow_blur / 2);
+        std::vector<double> w(1, 1.0);
+        for (int p = 0; p < shadow_passes; ++p) {
+            std::vector<double> next(w.size() + 2 * r, 0.0);
+            for (size_t i = 0; i < w.size(); ++i)
+                for (int k = 0; k <= 2 * r; ++k)
+                    next[i + k] += w[i] / (2 * r + 1);
+            w = next;
+        }
+        across = {pixman_int_to_fixed(int(w.size())), pixman_int_to_fixed(1)};
+        down = {pixman_int_to_fixed(1), pixman_int_to_fixed(int(w.size()))};
+        for (double v : w) {
+            across.push_back(pixman_double_to_fixed(v));
+            down.push_back(pixman_double_to_fixed(v));
+        }
+    }
+    ~FilteredDirectRun() {
+        cairo_path_destroy(path);
+        cairo_pattern_destroy(fill);
+        cairo_surface_destroy(surface);
+    }
+    void frame() {
+        ++frame_number;
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 240 / 255.0, 240 / 255.0, 230 / 255.0);
+        cairo_paint(cr);
+        int f = frame_number % filtered_frames;
+        pixman_color_t black{0, 0, 0, std::uint16_t(shadow_alpha * 0xFFFF)};
+        pixman_image_t* tint = pixman_image_create_solid_fill(&black);
+        int offset = int(std::lround(shadow_distance * std::cos(M_PI / 4)));
+        for (int i = 0; i < filtered_objects; ++i) {
+            cairo_surface_t* box = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer_w, layer_h);
+            cairo_t* bc = cairo_create(box);
+            cairo_matrix_t cm;
+            cairo_matrix_init(&cm, 0.05, 0, 0, 0.05, margin + box_w / 2.0 + 1, margin + box_h / 2.0 + 1);
+            cairo_set_matrix(bc, &cm);
+            cairo_append_path(bc, path);
+            cairo_set_source(bc, fill);
+            cairo_fill_preserve(bc);
+            cairo_set_source_rgb(bc, 0, 0, 0);
+            cairo_identity_matrix(bc);
+            cairo_set_line_width(bc, 2);
+            cairo_stroke(bc);
+            cairo_destroy(bc);
+            cairo_surface_flush(box);
+            auto bits = [](cairo_surface_t* s) {
+                return pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(s),
+                                                cairo_image_surface_get_height(s),
+                                                reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)),
+                                                cairo_image_surface_get_stride(s));
+            };
+            pixman_image_t* source = bits(box);
+            pixman_image_t* half = pixman_image_create_bits(PIXMAN_a8, layer_w, layer_h, nullptr, 0);
+            pixman_image_t* blurred = pixman_image_create_bits(PIXMAN_a8, layer_w, layer_h, nullptr, 0);
+            pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8r8g8b8, layer_w, layer_h, nullptr, 0);
+            pixman_image_set_filter(source, PIXMAN_FILTER_CONVOLUTION, across.data(), int(across.size()));
+            pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, half, 0, 0, 0, 0, 0, 0, layer_w,
+                                     layer_h);
+            pixman_image_set_filter(half, PIXMAN_FILTER_CONVOLUTION, down.data(), int(down.size()));
+            pixman_image_composite32(PIXMAN_OP_SRC, half, nullptr, blurred, 0, 0, 0, 0, 0, 0, layer_w,
+                                     layer_h);
+            pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            pixman_image_composite32(PIXMAN_OP_SRC, tint, blurred, out, 0, 0, 0, 0, offset, offset,
+                                     layer_w - offset, layer_h - offset);
+            pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, out, 0, 0, 0, 0, 0, 0, layer_w,
+                                     layer_h);
+            pixman_image_t* frame_image = bits(surface);
+            swf::Matrix m = filtered_matrix(i, f);
+            int x = int(m.tx / 20) - box_w / 2 - margin - 1, y = int(m.ty / 20) - box_h / 2 - margin - 1;
+            pixman_image_composite32(PIXMAN_OP_OVER, out, nullptr, frame_image, 0, 0, 0, 0, x, y, layer_w,
+                                     layer_h);
+            for (pixman_image_t* image : {source, half, blurred, out, frame_image})
+                pixman_image_unref(image);
+            cairo_surface_destroy(box);
+        }
+        pixman_image_unref(tint);
+        cairo_destroy(cr);
+        cairo_surface_mark_dirty(surface);
+    }
+};
+
+void BM_FilteredEngineFrame(benchmark::State& state) {
+    EngineRun run(filtered_scene().file);
+    frames(state, run);
+}
+BENCHMARK(BM_FilteredEngineFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FilteredDirectFrame(benchmark::State& state) {
+    FilteredDirectRun run;
+    frames(state, run);
+}
+BENCHMARK(BM_FilteredDirectFrame)->Unit(benchmark::kMillisecond);
+
 // --- A frame full of text: lines in a device font and lines in an embedded font ---
 
 constexpr int text_lines = 24, line_pixels = 14, text_size = 12;
@@ -424,7 +594,7 @@ struct DirectTextRun {
 };
 
 void BM_EngineTextFrame(benchmark::State& state) {
-    EngineRun run(text_scene().file, text_scene().pixels);
+    EngineRun run(text_scene().file);
     frames(state, run);
 }
 BENCHMARK(BM_EngineTextFrame)->Unit(benchmark::kMillisecond);
@@ -436,7 +606,7 @@ void BM_CairoDirectTextFrame(benchmark::State& state) {
 BENCHMARK(BM_CairoDirectTextFrame)->Unit(benchmark::kMillisecond);
 
 void BM_EngineTextOverCairo(benchmark::State& state) {
-    EngineRun run(text_scene().file, text_scene().pixels);
+    EngineRun run(text_scene().file);
     engine_over_cairo<DirectTextRun>(state, run);
 }
 BENCHMARK(BM_EngineTextOverCairo)->Unit(benchmark::kMillisecond);

@@ -146,6 +146,29 @@ TEST_F(PlayerChanges, WhatScriptsDrawIsRedrawnWhereItChanges) {
     EXPECT_TRUE(player.last_changes().empty());
 }
 
+TEST_F(PlayerChanges, FiltersCountWithWhatTheyAddAroundTheObject) {
+    MovieBuilder b(200, 100);
+    b.define(rect_shape(1, 0, 0, 10, 10, solid(rgb(255, 0, 0))));
+    b.tag(place(1, 1, translate(50, 50)));
+    swf::GlowFilter glow;
+    glow.style.blur_x = glow.style.blur_y = 20; // ten pixels on each side
+    swf::PlaceObject glowing = move(1, translate(50, 50));
+    glowing.version = 3;
+    glowing.filters = {glow};
+    b.next_frame().tag(glowing);
+    swf::PlaceObject recoloured = glowing;
+    std::get<swf::GlowFilter>(recoloured.filters[0]).color = rgb(0, 0, 255);
+    b.next_frame().tag(recoloured);
+    b.next_frame().tag(move(1, translate(60, 50)));
+    player.load(b.build());
+    player.advance(); // the glow appears
+    EXPECT_TRUE(covered(player.last_changes(), {40, 40, 70, 70}));
+    player.advance(); // its colour changes
+    EXPECT_TRUE(covered(player.last_changes(), {40, 40, 70, 70}));
+    player.advance(); // the glowing object moves: where the glow was and is
+    EXPECT_TRUE(covered(player.last_changes(), {40, 40, 80, 70}));
+}
+
 TEST_F(PlayerChanges, ViewportAndBackgroundChangesRedrawEverything) {
     MovieBuilder b(100, 100, rgb(0, 0, 255));
     b.next_frame().tag(swf::SetBackgroundColor{rgb(0, 255, 0)});

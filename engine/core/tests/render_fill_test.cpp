@@ -14,30 +14,6 @@ using namespace test;
 constexpr uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF,
                    black = 0xFF000000;
 
-// Renders the first frame of `movie` at its stage size (or into `viewport`) on a canvas.
-Canvas draw(swf::Movie movie, int width = 100, int height = 100) {
-    HeadlessHost host;
-    MoviePlayer player(host.host());
-    player.load(std::move(movie));
-    player.set_viewport({0, 0, width, height});
-    Canvas canvas(width, height);
-    player.render(canvas.target());
-    return canvas;
-}
-
-struct Probe {
-    int x, y;
-    uint32_t expected;
-    int tolerance = 2;
-};
-
-void expect_probes(const Canvas& c, std::initializer_list<Probe> probes) {
-    for (const Probe& p : probes)
-        EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
-            << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
-            << hex(p.expected);
-}
-
 swf::FillStyle gradient(swf::FillKind kind, swf::Matrix m, std::vector<swf::GradientStop> stops,
                         swf::SpreadMode spread = swf::SpreadMode::pad,
                         swf::InterpolationMode mode = swf::InterpolationMode::normal_rgb) {

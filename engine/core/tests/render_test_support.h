@@ -2,6 +2,8 @@
 // Small in-memory movies and pixel canvases for the display, timeline and rendering tests.
 // Movies are assembled straight from the model, so each test shows exactly the tags it is about.
 
+#include "mv/engine/host.h"
+#include "mv/engine/movie_player.h"
 #include "mv/engine/render_target.h"
 #include "mv/swf/avm1_assembler.h"
 #include "mv/swf/bit_writer.h"
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -180,6 +183,7 @@ struct ButtonRecordSpec {
     swf::CharacterId character;
     std::uint16_t depth;
     swf::Matrix matrix{};
+    swf::BlendMode blend_mode = swf::BlendMode::normal; // written when not normal
 };
 inline swf::OpaqueDefinition
 button(swf::CharacterId id, const std::vector<ButtonRecordSpec>& records,
@@ -189,13 +193,15 @@ button(swf::CharacterId id, const std::vector<ButtonRecordSpec>& records,
     out.u8(0);
     out.u16(0); // where the actions start, from this field; patched below
     for (const ButtonRecordSpec& r : records) {
-        out.u8(r.states);
+        bool blended = r.blend_mode != swf::BlendMode::normal;
+        out.u8(std::uint8_t(r.states | (blended ? 0x20 : 0)));
         out.u16(r.character);
         out.u16(r.depth);
         swf::write_matrix(out, r.matrix);
         out.align();
         swf::write_color_transform(out, swf::ColorTransform{}, true);
         out.align();
+        if (blended) out.u8(std::uint8_t(r.blend_mode));
     }
     out.u8(0);
     std::vector<std::uint8_t> body = out.data();
@@ -250,6 +256,30 @@ inline bool near(uint32_t actual, uint32_t expected, int tolerance = 2) {
     for (int shift : {0, 8, 16, 24})
         if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance) return false;
     return true;
+}
+
+// Renders the first frame of `movie` at its stage size (or into `viewport`) on a canvas.
+inline Canvas draw(swf::Movie movie, int width = 100, int height = 100) {
+    HeadlessHost host;
+    MoviePlayer player(host.host());
+    player.load(std::move(movie));
+    player.set_viewport({0, 0, width, height});
+    Canvas canvas(width, height);
+    player.render(canvas.target());
+    return canvas;
+}
+
+struct Probe {
+    int x, y;
+    uint32_t expected;
+    int tolerance = 2;
+};
+
+inline void expect_probes(const Canvas& c, std::initializer_list<Probe> probes) {
+    for (const Probe& p : probes)
+        EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
+            << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
+            << hex(p.expected);
 }
 
 // A DefineFont3 body naming "Mono": the space and every small letter advance half an em.

@@ -111,18 +111,6 @@ void place_at(swf::MovieWriter& w, std::uint16_t depth, swf::CharacterId id, dou
     w.place_object(p);
 }
 
-struct Probe {
-    int x, y;
-    uint32_t expected;
-};
-
-void expect_probes(const Canvas& c, std::initializer_list<Probe> probes, int tolerance = 8) {
-    for (const Probe& p : probes)
-        EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, tolerance))
-            << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
-            << hex(p.expected);
-}
-
 // Two squares, red 'a' then blue 'b' a record below, in a static text at (10, 30).
 swf::StaticTextDefinition two_records(swf::CharacterId font, std::uint16_t height_twips) {
     swf::StaticTextDefinition text;

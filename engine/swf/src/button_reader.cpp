@@ -2,6 +2,7 @@
 
 #include "bit_reader.h"
 #include "control_tag_reader.h"
+#include "filter_reader.h"
 #include "mv/swf/reader.h"
 #include "records.h"
 
@@ -25,7 +26,7 @@ void read_records(BitReader& in, int version, std::vector<ButtonRecord>& records
         if (version == 2) {
             record.color_transform = read_color_transform(in, true);
             in.align();
-            if (flags & 0x10) read_filter_list(in);
+            if (flags & 0x10) record.filters = read_filter_list(in);
             if (flags & 0x20) {
                 std::uint8_t mode = in.u8();
                 record.blend_mode = static_cast<BlendMode>(mode == 0 ? 1 : std::min<std::uint8_t>(mode, 14));

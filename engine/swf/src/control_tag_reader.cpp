@@ -1,60 +1,9 @@
 #include "control_tag_reader.h"
 
+#include "filter_reader.h"
 #include "records.h"
 
 namespace mv::swf {
-
-namespace {
-
-// Only the length of a filter list matters until filters are drawn; walk it to find where the clip
-// actions start, and keep the bytes.
-void skip_filter(BitReader& in) {
-    std::uint8_t id = in.u8();
-    switch (id) {
-    case 0:
-        in.skip(23);
-        break; // drop shadow
-    case 1:
-        in.skip(9);
-        break; // blur
-    case 2:
-        in.skip(15);
-        break; // glow
-    case 3:
-        in.skip(27);
-        break; // bevel
-    case 4:    // gradient glow
-    case 7: {  // gradient bevel
-        std::size_t colors = in.u8();
-        in.skip(colors * 5 + 19);
-        break;
-    }
-    case 5: { // convolution
-        std::size_t columns = in.u8();
-        std::size_t rows = in.u8();
-        in.skip(8 + columns * rows * 4 + 5);
-        break;
-    }
-    case 6:
-        in.skip(80);
-        break; // colour matrix
-    default:
-        throw SwfError("unknown filter type " + std::to_string(id));
-    }
-}
-
-} // namespace
-
-std::vector<std::uint8_t> read_filter_list(BitReader& in) {
-    std::size_t start = in.position();
-    std::size_t count = in.u8();
-    for (std::size_t i = 0; i < count; ++i)
-        skip_filter(in);
-    std::size_t end = in.position();
-    in.seek(start);
-    auto bytes = in.bytes(end - start);
-    return {bytes.begin(), bytes.end()};
-}
 
 PlaceObject read_place_object(BitReader& in, TagCode tag) {
     PlaceObject place;

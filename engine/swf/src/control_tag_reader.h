@@ -10,7 +10,5 @@ PlaceObject read_place_object(BitReader& in, TagCode tag);
 RemoveObject read_remove_object(BitReader& in, TagCode tag);
 FrameLabel read_frame_label(BitReader& in);
 SetBackgroundColor read_set_background_color(BitReader& in);
-// A FILTERLIST, kept as its bytes (count included).
-std::vector<std::uint8_t> read_filter_list(BitReader& in);
 
 } // namespace mv::swf

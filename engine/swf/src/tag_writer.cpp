@@ -1,5 +1,6 @@
 #include "mv/swf/tag_writer.h"
 
+#include "filter_reader.h"
 #include "shape_writer.h"
 
 #include <algorithm>
@@ -180,7 +181,7 @@ void TimelineWriter::place_object(const PlaceObject& place) {
     if (place.ratio) out.u16(*place.ratio);
     if (place.name) out.string(*place.name);
     if (place.clip_depth) out.u16(*place.clip_depth);
-    if (!place.filters.empty()) out.bytes(place.filters);
+    if (!place.filters.empty()) write_filter_list(out, place.filters);
     if (place.blend_mode) out.u8(static_cast<std::uint8_t>(*place.blend_mode));
     if (place.cache_as_bitmap) out.u8(*place.cache_as_bitmap ? 1 : 0);
     if (place.visible) out.u8(*place.visible ? 1 : 0);

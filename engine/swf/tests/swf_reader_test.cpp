@@ -79,7 +79,7 @@ TEST(SwfReader, ControlTagsRoundTrip) {
     v3.cache_as_bitmap = true;
     v3.visible = false;
     v3.background_color = Rgba{1, 2, 3, 4};
-    v3.filters = {1, 1, 0, 0, 4, 0, 0, 0, 4, 0, 1}; // one blur filter
+    v3.filters = {BlurFilter{2.5, 4, 3}};
     v3.clip_actions = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
     writer.place_object(v3);
 

@@ -24,6 +24,46 @@ std::uint32_t unpremultiply(std::uint32_t premultiplied) {
            channel(premultiplied & 0xFF);
 }
 
+// The surface as attached bitmaps see it: its own reference to the pixels, let go when the BitmapData
+// is disposed.
+class SharedSurface final : public BitmapPixels {
+  public:
+    explicit SharedSurface(cairo_surface_t* surface) : m_surface(cairo_surface_reference(surface)) {}
+    const std::uint32_t* pixels() const override {
+        return m_surface
+                   ? reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(m_surface.get()))
+                   : nullptr;
+    }
+    int width() const override { return m_surface ? cairo_image_surface_get_width(m_surface.get()) : 0; }
+    int height() const override { return m_surface ? cairo_image_surface_get_height(m_surface.get()) : 0; }
+    int stride() const override { return m_surface ? cairo_image_surface_get_stride(m_surface.get()) : 0; }
+    std::uint64_t version() const override { return m_version; }
+    void changed() { ++m_version; }
+    void release() {
+        m_surface.reset();
+        ++m_version;
+    }
+
+  private:
+    SurfacePtr m_surface;
+    std::uint64_t m_version = 0;
+};
+
+void BitmapDataObject::dispose() {
+    m_surface.reset();
+    if (m_shared) m_shared->release();
+}
+
+void BitmapDataObject::mark_dirty() {
+    if (m_surface) cairo_surface_mark_dirty(m_surface.get());
+    if (m_shared) m_shared->changed();
+}
+
+std::shared_ptr<const BitmapPixels> BitmapDataObject::shared_pixels() {
+    if (!m_shared && m_surface) m_shared = std::make_shared<SharedSurface>(m_surface.get());
+    return m_shared;
+}
+
 BitmapDataObject::BitmapDataObject(Object* prototype, int width, int height, bool transparent,
                                    std::uint32_t fill)
     : Object(prototype), m_width(width), m_height(height), m_transparent(transparent),

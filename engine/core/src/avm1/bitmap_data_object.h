@@ -4,6 +4,7 @@
 // bitmap keeps every alpha at 255. dispose() frees the pixels; a disposed bitmap has no size.
 
 #include "avm1/object.h"
+#include "mv/engine/bitmap.h"
 
 #include <cairo.h>
 #include <cstdint>
@@ -26,7 +27,7 @@ class BitmapDataObject final : public Object {
     BitmapDataObject(Object* prototype, int width, int height, bool transparent, std::uint32_t fill);
 
     bool disposed() const { return !m_surface; }
-    void dispose() { m_surface.reset(); }
+    void dispose();
     int width() const { return m_width; }
     int height() const { return m_height; }
     bool transparent() const { return m_transparent; }
@@ -48,9 +49,9 @@ class BitmapDataObject final : public Object {
     void fill_rect(int x, int y, int width, int height, std::uint32_t argb);
     // For drawing with cairo (copyPixels); null once disposed. Call mark_dirty() after drawing.
     cairo_surface_t* surface() { return m_surface.get(); }
-    void mark_dirty() {
-        if (m_surface) cairo_surface_mark_dirty(m_surface.get());
-    }
+    void mark_dirty();
+    // The pixels as bitmaps attached to this one show them (made on first use).
+    std::shared_ptr<const BitmapPixels> shared_pixels();
 
   private:
     std::uint32_t* row(int y) const;
@@ -58,6 +59,7 @@ class BitmapDataObject final : public Object {
     int m_width, m_height;
     bool m_transparent;
     SurfacePtr m_surface;
+    std::shared_ptr<class SharedSurface> m_shared;
 };
 
 } // namespace mv::engine::avm1

@@ -34,6 +34,8 @@ DisplayObject* DisplayList::place(const swf::PlaceObject& tag, std::size_t frame
     if (tag.clip_depth) obj.clip_depth = *tag.clip_depth;
     if (tag.visible) obj.visible = *tag.visible;
     if (tag.blend_mode) obj.blend_mode = *tag.blend_mode;
+    if (!tag.filters.empty()) obj.filters = tag.filters;
+    if (tag.cache_as_bitmap) obj.cache_as_bitmap = *tag.cache_as_bitmap;
     return &obj;
 }
 

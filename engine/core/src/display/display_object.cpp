@@ -20,6 +20,8 @@ void DisplayObject::take_placement(const DisplayObject& other) {
     clip_depth = other.clip_depth;
     visible = other.visible;
     blend_mode = other.blend_mode;
+    filters = other.filters;
+    cache_as_bitmap = other.cache_as_bitmap;
     place_frame = other.place_frame;
     clip_actions = other.clip_actions;
 }

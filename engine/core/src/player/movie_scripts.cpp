@@ -12,6 +12,7 @@
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
 #include "player/color_class.h"
+#include "player/display_object_members.h"
 #include "player/key_codes.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_clip_loader_class.h"
@@ -55,6 +56,8 @@ MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     install_movie_clip_loader_class(m_vm);
     install_transform_class(m_vm, *m_clip_prototype);
     install_clip_display_members(m_vm, *m_clip_prototype);
+    install_display_object_members(m_vm, *m_clip_prototype, true);
+    install_display_object_members(m_vm, *m_button_prototype, false);
     install_selection_focus(m_vm, m_focus);
     for (const auto& [name, id] : movie.exports)
         m_export_names.emplace(id, name);

@@ -46,7 +46,7 @@ class TextFieldObject final : public avm1::Object {
     std::optional<std::string> display_path() const override;
     void trace(avm1::Tracer& tracer) override;
 
-    // Members the field keeps for scripts without acting on them yet (tabIndex, styleSheet, filters).
+    // Members the field keeps for scripts without acting on them yet (tabIndex, styleSheet).
     avm1::Value& slot(const std::string& name) { return m_slots[name]; }
     // Who hears onChanged besides the field (TextField.addListener), in the order they were added.
     std::vector<avm1::Value>& listeners() { return m_listeners; }

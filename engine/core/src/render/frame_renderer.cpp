@@ -1,5 +1,7 @@
 #include "mv/engine/frame_renderer.h"
+#include "filters/filter.h"
 #include "media/embedded_video.h"
+#include "mv/engine/bitmap.h"
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/display_visitor.h"
@@ -9,6 +11,8 @@
 #include "mv/engine/movie_clip.h"
 #include "mv/engine/static_text.h"
 #include "mv/engine/video.h"
+#include "render/layer.h"
+#include "render/paint.h"
 #include "render/shape_painter.h"
 #include "render/text_cache.h"
 #include "render/text_painter.h"
@@ -16,7 +20,11 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <iterator>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace mv::engine {
 
@@ -35,9 +43,10 @@ struct DrawContext {
     FrameRenderer& renderer;
     render::BitmapLookup bitmaps;
     double stage_pixels_per_twip;
+    swf::Matrix stage;     // stage twips to device pixels
     PixelRect visible;     // device pixels the drawing can reach
-    swf::Matrix to_device; // stage twips -> device pixels
-    const DisplayObject* focused;
+    bool in_layer = false; // drawing into an object's own layer rather than onto the stage
+    const DisplayObject* focused = nullptr; // the object holding keyboard focus
 };
 
 // Bitmap fills name their bitmap by id in the dictionary of the shape's own movie.
@@ -52,6 +61,38 @@ render::BitmapLookup bitmaps_of(const swf::Movie& movie) {
 
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
                 const swf::ColorTransform& cx, bool coverage);
+
+PixelRect grown(const PixelRect& r, const filters::FilterMargin& m) {
+    return {r.left - m.x, r.top - m.y, r.right + m.x, r.bottom + m.y};
+}
+
+// Draws something as one picture: on its own layer (covering `drawn` grown by what the filters add,
+// within reach of the visible area), filtered, then composited with its mode. A plain alpha factor then
+// applies to that picture as a whole, so its overlapping parts do not show through one another; other
+// colour terms still apply to each part. `draw(layer_context, colour)` draws the content.
+template <class Draw>
+void draw_as_picture(DrawContext& ctx, swf::BlendMode mode, std::span<const swf::Filter> filters,
+                     std::optional<PixelRect> drawn, const swf::ColorTransform& cx, Draw draw) {
+    // Alpha and erase change the enclosing layer; straight onto the stage they draw nothing.
+    if ((mode == swf::BlendMode::alpha || mode == swf::BlendMode::erase) && !ctx.in_layer) return;
+    double alpha = 1.0;
+    swf::ColorTransform inner = cx;
+    if (cx.a_add == 0) {
+        alpha = std::clamp(cx.a_mult / 256.0, 0.0, 1.0);
+        inner.a_mult = 256;
+    }
+    double scale = ctx.stage_pixels_per_twip * swf::twips_per_pixel;
+    filters::FilterMargin margin = filters::filter_margin(filters, scale);
+    PixelRect area = grown(ctx.visible, margin);
+    if (drawn) area = grown(*drawn, margin).intersected(area);
+    render::Layer layer(area);
+    if (!layer.valid()) return;
+    DrawContext layer_ctx{layer.context(),           ctx.movie, ctx.renderer, ctx.bitmaps,
+                          ctx.stage_pixels_per_twip, ctx.stage, layer.area(), true, ctx.focused};
+    draw(layer_ctx, inner);
+    layer.apply_filters(filters, scale);
+    layer.composite(ctx.cr, mode, alpha, ctx.in_layer);
+}
 
 // What each kind of object draws.
 class ContentPainter final : public DisplayVisitor {
@@ -85,9 +126,18 @@ class ContentPainter final : public DisplayVisitor {
                 inner.paint_static_text(button, record->character);
                 continue;
             }
-            if (!device_bounds(shape->bounds, m, bounds_margin).intersects(m_ctx.visible)) continue;
-            ContentPainter inner(m_ctx, m, cx, m_coverage);
-            inner.paint_unchecked(button, *shape);
+            PixelRect drawn = device_bounds(shape->bounds, m, bounds_margin);
+            if (m_coverage || (record->blend_mode == swf::BlendMode::normal && record->filters.empty())) {
+                if (!drawn.intersects(m_ctx.visible)) continue;
+                ContentPainter inner(m_ctx, m, cx, m_coverage);
+                inner.paint_unchecked(button, *shape);
+                continue;
+            }
+            draw_as_picture(m_ctx, record->blend_mode, record->filters, drawn, cx,
+                            [&](DrawContext& layer_ctx, const swf::ColorTransform& inner_cx) {
+                                ContentPainter inner(layer_ctx, m, inner_cx, false);
+                                inner.paint_unchecked(button, *shape);
+                            });
         }
     }
 
@@ -96,6 +146,47 @@ class ContentPainter final : public DisplayVisitor {
         if (!device_bounds(field.bounds, m_m, bounds_margin).intersects(m_ctx.visible)) return;
         render::paint_edit_text(text_paint(), m_ctx.renderer.text_cache(), source(field), field,
                                 m_ctx.focused == &field);
+    }
+
+    // Attached BitmapData, a pixel to 20 twips from the origin.
+    void visit(const Bitmap& bitmap) override {
+        if (!bitmap.attached) return;
+        const BitmapPixels& from = *bitmap.attached;
+        const std::uint32_t* pixels = from.pixels();
+        int w = from.width(), h = from.height();
+        swf::Matrix to_device = m_m * swf::Matrix{20, 0, 0, 20, 0, 0};
+        if (!pixels || w <= 0 || h <= 0 || !render::invertible(to_device)) return;
+        if (!device_bounds(swf::Rect{0, w * 20, 0, h * 20}, m_m, bounds_margin).intersects(m_ctx.visible))
+            return;
+        cairo_t* cr = m_ctx.cr;
+        cairo_save(cr);
+        cairo_matrix_t cm = render::to_cairo(to_device);
+        cairo_transform(cr, &cm);
+        cairo_rectangle(cr, 0, 0, w, h);
+        if (m_coverage) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_fill(cr);
+        } else {
+            // Colour transforms apply to a copy; otherwise the bitmap's own pixels are the source.
+            std::vector<std::uint32_t> transformed;
+            int stride = from.stride();
+            if (!m_cx.is_identity()) {
+                transformed.resize(std::size_t(w) * h);
+                for (int y = 0; y < h; ++y)
+                    render::transform_pixels(pixels + std::ptrdiff_t(y) * (stride / 4),
+                                             &transformed[std::size_t(y) * w], std::size_t(w), m_cx);
+                pixels = transformed.data();
+                stride = w * 4;
+            }
+            render::SurfacePtr image(cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), CAIRO_FORMAT_ARGB32, w,
+                h, stride));
+            cairo_set_source_surface(cr, image.get(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr),
+                                     bitmap.smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+            cairo_fill(cr); // while `transformed` still holds the pixels
+        }
+        cairo_restore(cr);
     }
 
     // An attached stream's picture, else the frame of its own stream; scaled to its bounds.
@@ -166,44 +257,92 @@ void draw_content(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix&
     obj.accept(painter);
 }
 
-// The cairo operator for a blend mode that composites the object as a whole, if any. Modes that need
-// the parent's own layer (alpha, erase) or have no cairo counterpart (subtract, invert) draw normally.
-bool blend_operator(swf::BlendMode mode, cairo_operator_t& op) {
-    switch (mode) {
-    case swf::BlendMode::layer:
-        op = CAIRO_OPERATOR_OVER;
-        return true;
-    case swf::BlendMode::multiply:
-        op = CAIRO_OPERATOR_MULTIPLY;
-        return true;
-    case swf::BlendMode::screen:
-        op = CAIRO_OPERATOR_SCREEN;
-        return true;
-    case swf::BlendMode::lighten:
-        op = CAIRO_OPERATOR_LIGHTEN;
-        return true;
-    case swf::BlendMode::darken:
-        op = CAIRO_OPERATOR_DARKEN;
-        return true;
-    case swf::BlendMode::difference:
-        op = CAIRO_OPERATOR_DIFFERENCE;
-        return true;
-    case swf::BlendMode::add:
-        op = CAIRO_OPERATOR_ADD;
-        return true;
-    case swf::BlendMode::overlay:
-        op = CAIRO_OPERATOR_OVERLAY;
-        return true;
-    case swf::BlendMode::hardlight:
-        op = CAIRO_OPERATOR_HARD_LIGHT;
-        return true;
-    default:
-        return false;
-    }
+// Objects drawn as a picture of their own before they meet what lies below: blended, filtered or cached.
+bool needs_layer(const DisplayObject& obj) {
+    return obj.blend_mode != swf::BlendMode::normal || !obj.filters.empty() || obj.cache_as_bitmap;
 }
 
-void draw_blended(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
-                  const swf::ColorTransform& cx, bool coverage);
+swf::Matrix translated(const swf::Matrix& m, double dx, double dy) {
+    return m * swf::Matrix{1, 0, 0, 1, dx, dy};
+}
+
+// The object's content, shifted and clipped by its scroll rectangle when it has one.
+void draw_scrolled_content(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
+                           const swf::ColorTransform& cx, bool coverage) {
+    if (!obj.scroll_rect) {
+        draw_content(ctx, obj, m, cx, coverage);
+        return;
+    }
+    const swf::Rect& r = *obj.scroll_rect;
+    // Drawn as a mask, the content is moved but not cut, as the reference player draws masks.
+    if (coverage) {
+        draw_content(ctx, obj, translated(m, -r.x_min, -r.y_min), cx, coverage);
+        return;
+    }
+    cairo_save(ctx.cr);
+    cairo_new_path(ctx.cr);
+    swf::Point corners[] = {m.apply({0, 0}), m.apply({double(r.width()), 0}),
+                            m.apply({double(r.width()), double(r.height())}),
+                            m.apply({0, double(r.height())})};
+    cairo_move_to(ctx.cr, corners[0].x, corners[0].y);
+    for (int i = 1; i < 4; ++i)
+        cairo_line_to(ctx.cr, corners[i].x, corners[i].y);
+    cairo_close_path(ctx.cr);
+    cairo_clip(ctx.cr);
+    draw_content(ctx, obj, translated(m, -r.x_min, -r.y_min), cx, coverage);
+    cairo_restore(ctx.cr);
+}
+
+// Device pixels what the object draws can reach before its own filters (its children's included),
+// or nothing when some part of it has no extent known here.
+std::optional<PixelRect> drawn_area(const DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m) {
+    if (obj.scroll_rect)
+        return device_bounds(swf::Rect{0, obj.scroll_rect->width(), 0, obj.scroll_rect->height()}, m,
+                             bounds_margin);
+    if (const MovieClip* clip = obj.as_movie_clip()) {
+        PixelRect all;
+        if (auto drawn = clip->drawing().bounds()) all = device_bounds(*drawn, m, bounds_margin);
+        double scale = ctx.stage_pixels_per_twip * swf::twips_per_pixel;
+        for (const auto& [depth, child] : clip->display_list().objects()) {
+            const MovieClip* child_clip = child->as_movie_clip();
+            if (!child->visible || (child_clip && child_clip->script_masked())) continue;
+            auto area = drawn_area(ctx, *child, m * child->matrix);
+            if (!area) return std::nullopt;
+            all = all.united(grown(*area, filters::filter_margin(child->filters, scale)));
+        }
+        return all;
+    }
+    std::optional<swf::Rect> own;
+    if (obj.kind() == DisplayKind::bitmap && static_cast<const Bitmap&>(obj).attached) {
+        const BitmapPixels& pixels = *static_cast<const Bitmap&>(obj).attached;
+        own = swf::Rect{0, pixels.width() * 20, 0, pixels.height() * 20};
+    } else if (obj.kind() == DisplayKind::button) {
+        own = content_bounds(obj);
+    } else {
+        own = character_bounds(obj.source_movie ? *obj.source_movie : ctx.movie, obj.character);
+    }
+    if (!own) return std::nullopt;
+    return device_bounds(*own, m, bounds_margin);
+}
+
+void draw_unmasked(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
+                   const swf::ColorTransform& parent_cx, bool coverage) {
+    swf::Matrix m = parent * obj.matrix;
+    swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
+    if (coverage || !needs_layer(obj)) {
+        draw_scrolled_content(ctx, obj, m, cx, coverage);
+        return;
+    }
+    // A cached picture lies on whole device pixels.
+    if (obj.cache_as_bitmap) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
+    draw_as_picture(ctx, obj.blend_mode, obj.filters, drawn_area(ctx, obj, m), cx,
+                    [&](DrawContext& layer_ctx, const swf::ColorTransform& inner) {
+                        draw_scrolled_content(layer_ctx, obj, m, inner, coverage);
+                    });
+}
 
 void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& parent,
                  const swf::ColorTransform& parent_cx, bool coverage) {
@@ -211,49 +350,24 @@ void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& 
     const MovieClip* clip = obj.as_movie_clip();
     // A clip that masks another through setMask is only seen through what it masks.
     if (clip && clip->script_masked()) return;
-    swf::Matrix m = parent * obj.matrix;
-    swf::ColorTransform cx = combine(parent_cx, obj.color_transform);
     // Inside a mask's coverage setMask masks do not apply, so clips masking one another (or a mask
     // holding what it masks) cannot send the drawing round in circles.
     const MovieClip* mask = clip && !coverage ? clip->script_mask() : nullptr;
     if (!mask) {
-        draw_blended(ctx, obj, m, cx, coverage);
+        draw_unmasked(ctx, obj, parent, parent_cx, coverage);
         return;
     }
+    // A script's mask covers where it stands on the stage, wherever it sits in the display list.
+    swf::Matrix mask_parent = ctx.stage;
+    if (const MovieClip* p = mask->parent()) mask_parent = ctx.stage * world_matrix(*p);
     cairo_push_group(ctx.cr);
-    draw_blended(ctx, obj, m, cx, coverage);
-    cairo_pattern_t* content = cairo_pop_group(ctx.cr);
+    draw_unmasked(ctx, obj, parent, parent_cx, false);
+    render::PatternPtr content(cairo_pop_group(ctx.cr));
     cairo_push_group(ctx.cr);
-    draw_content(ctx, *mask, ctx.to_device * world_matrix(*mask), swf::ColorTransform{}, true);
-    cairo_pattern_t* coverage_pattern = cairo_pop_group(ctx.cr);
-    cairo_set_source(ctx.cr, content);
-    cairo_mask(ctx.cr, coverage_pattern);
-    cairo_pattern_destroy(coverage_pattern);
-    cairo_pattern_destroy(content);
-}
-
-void draw_blended(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
-                  const swf::ColorTransform& cx, bool coverage) {
-    cairo_operator_t op;
-    if (coverage || !blend_operator(obj.blend_mode, op)) {
-        draw_content(ctx, obj, m, cx, coverage);
-        return;
-    }
-    // Blending takes the object as one picture: drawn on its own, then composited with the mode. A
-    // plain alpha factor then applies to that picture as a whole, so its overlapping parts do not show
-    // through one another; other colour terms still apply to each part.
-    double alpha = 1.0;
-    swf::ColorTransform inner = cx;
-    if (cx.a_add == 0) {
-        alpha = std::clamp(cx.a_mult / 256.0, 0.0, 1.0);
-        inner.a_mult = 256;
-    }
-    cairo_push_group(ctx.cr);
-    draw_content(ctx, obj, m, inner, coverage);
-    cairo_pop_group_to_source(ctx.cr);
-    cairo_set_operator(ctx.cr, op);
-    cairo_paint_with_alpha(ctx.cr, alpha);
-    cairo_set_operator(ctx.cr, CAIRO_OPERATOR_OVER);
+    draw_unmasked(ctx, *mask, mask_parent, swf::ColorTransform{}, true);
+    render::PatternPtr coverage_pattern(cairo_pop_group(ctx.cr));
+    cairo_set_source(ctx.cr, content.get());
+    cairo_mask(ctx.cr, coverage_pattern.get());
 }
 
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
@@ -360,16 +474,17 @@ void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_r
     if (placement.scale > 0) {
         double x0, y0, x1, y1;
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-        swf::Matrix to_device = stage_to_device(header, placement, target.origin_x, target.origin_y);
+        swf::Matrix stage = stage_to_device(header, placement, target.origin_x, target.origin_y);
         DrawContext ctx{cr,
                         m_movie,
                         *this,
                         bitmaps_of(m_movie),
                         placement.scale / swf::twips_per_pixel,
+                        stage,
                         pixel_rect_covering(x0, y0, x1, y1),
-                        to_device,
+                        false,
                         options.focused};
-        draw_content(ctx, root, to_device, swf::ColorTransform{}, false);
+        draw_content(ctx, root, stage, swf::ColorTransform{}, false);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -1,5 +1,6 @@
 #include "render/shape_hit_test.h"
 
+#include "render/cairo_handles.h"
 #include "render/shape_painter.h"
 
 #include <cairo.h>
@@ -11,13 +12,6 @@ namespace mv::engine::render {
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-
 // A hairline is a pixel wide whatever the scale.
 constexpr double hairline_twips = 20;
 
@@ -25,9 +19,8 @@ constexpr double hairline_twips = 20;
 
 bool shape_contains(const swf::Shape& shape, swf::Point local) {
     // Cairo answers the geometric questions; nothing is ever drawn on this surface.
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
-    std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    ContextPtr context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
     cairo_set_fill_rule(cr, shape.fill_rule() == swf::FillRule::non_zero ? CAIRO_FILL_RULE_WINDING

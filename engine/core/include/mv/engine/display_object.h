@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,13 @@ class DisplayObject {
     bool visible = true;
     // How the object is composited over what lies below it (PlaceObject3).
     swf::BlendMode blend_mode = swf::BlendMode::normal;
+    // Applied in order to the object's picture (PlaceObject3, or scripts through `filters`).
+    std::vector<swf::Filter> filters;
+    // Drawn as one picture on whole device pixels (PlaceObject3, or scripts).
+    bool cache_as_bitmap = false;
+    // Scripts' scrollRect, in the object's own twips: only this part of the object shows, with the
+    // rectangle's corner at the object's origin.
+    std::optional<swf::Rect> scroll_rect;
     // The onClipEvent handlers of the PlaceObject that made it (CLIPACTIONS as stored, in the movie's
     // own tag), or null.
     const std::vector<std::uint8_t>* clip_actions = nullptr;

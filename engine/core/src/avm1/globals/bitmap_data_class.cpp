@@ -3,11 +3,13 @@
 // disposed bitmap, and calls with too few arguments, answer -1 as the reference player does.
 #include "avm1/bitmap_data_object.h"
 #include "avm1/conversions.h"
+#include "avm1/globals/filter_members.h"
 #include "avm1/globals/flash_package.h"
 #include "avm1/globals/geom_members.h"
 #include "avm1/globals/globals.h"
 #include "avm1/globals/native_table.h"
 #include "avm1/vm.h"
+#include "filters/filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +116,42 @@ Value fill_rect(NativeCall& call) {
 
 // copyPixels(source, sourceRect, destPoint, [alphaBitmap, alphaPoint,] mergeAlpha): copies (or, with
 // mergeAlpha on a transparent bitmap, composites) the source rectangle to destPoint.
+// applyFilter(source, sourceRect, destPoint, filter): the filter runs over the part of the source
+// inside the rectangle, as if nothing lay around it, and the result lands at the point, cut to this
+// bitmap. Answers 0 when it ran, -1 (as the other methods) when an argument is missing.
+Value apply_filter(NativeCall& call) {
+    BitmapDataObject* bitmap = this_bitmap(call);
+    BitmapDataObject* source = bitmap_of(call.arg(0));
+    auto filter = filter_of(call.arg(3));
+    if (!bitmap || !source || !call.arg(1).is_object() || !call.arg(2).is_object() || !filter)
+        return Value(-1);
+    Area area = area_of(call, call.arg(1));
+    int dx = coordinate_member(call, call.arg(2), "x"), dy = coordinate_member(call, call.arg(2), "y");
+    area.width = std::min(area.width, source->width());
+    area.height = std::min(area.height, source->height());
+    filters::ImagePtr image = filters::make_image(area.width, area.height);
+    if (!image) return Value(0);
+    cairo_surface_flush(source->surface());
+    for (int y = 0; y < area.height; ++y) {
+        std::uint32_t* row = filters::image_row(image.get(), y);
+        for (int x = 0; x < area.width; ++x)
+            row[x] = source->contains(area.x + x, area.y + y) ? source->stored(area.x + x, area.y + y) : 0;
+    }
+    filters::apply_filter(*filter, image.get(), 1.0);
+    cairo_surface_flush(bitmap->surface());
+    for (int y = 0; y < area.height; ++y) {
+        const std::uint32_t* row = filters::image_row(image.get(), y);
+        for (int x = 0; x < area.width; ++x) {
+            if (!bitmap->contains(dx + x, dy + y)) continue;
+            std::uint32_t pixel = row[x];
+            if (!bitmap->transparent()) pixel = premultiply(unpremultiply(pixel) | 0xFF000000u);
+            bitmap->store(dx + x, dy + y, pixel);
+        }
+    }
+    bitmap->mark_dirty();
+    return Value(0);
+}
+
 Value copy_pixels(NativeCall& call) {
     BitmapDataObject* bitmap = this_bitmap(call);
     BitmapDataObject* source = bitmap_of(call.arg(0));
@@ -351,6 +389,7 @@ void install_bitmap_data_class(Vm& vm) {
     define_method(vm, *prototype, "setPixel32", set_pixel<true>);
     define_method(vm, *prototype, "fillRect", fill_rect);
     define_method(vm, *prototype, "copyPixels", copy_pixels);
+    define_method(vm, *prototype, "applyFilter", apply_filter);
     define_method(vm, *prototype, "clone", clone);
     define_method(vm, *prototype, "compare", compare);
     define_method(vm, *prototype, "hitTest", hit_test);

@@ -29,6 +29,14 @@ void install_globals(Vm& vm) {
     install_rectangle_class(vm);
     install_matrix_class(vm);
     install_color_transform_class(vm);
+    install_blur_filter_class(vm);
+    install_drop_shadow_filter_class(vm);
+    install_glow_filter_class(vm);
+    install_bevel_filter_class(vm);
+    install_gradient_glow_filter_class(vm);
+    install_gradient_bevel_filter_class(vm);
+    install_color_matrix_filter_class(vm);
+    install_convolution_filter_class(vm);
     install_bitmap_data_class(vm);
     install_system_object(vm);
     install_key_object(vm);

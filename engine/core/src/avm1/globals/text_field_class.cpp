@@ -2,6 +2,7 @@
 
 #include "avm1/conversions.h"
 #include "avm1/function.h"
+#include "avm1/globals/filter_members.h"
 #include "avm1/globals/text_format_class.h"
 #include "avm1/letter_case.h"
 #include "avm1/utf16.h"
@@ -201,7 +202,13 @@ std::vector<Member> members() {
                         double n = call.vm.to_number(v, call.swf_version);
                         if (std::isfinite(n)) f.scroll = 1; // one page until layout exists
                     }});
-    list.push_back({"filters", slot_getter("filters"), slot_setter("filters"), version8});
+    list.push_back(
+        {"filters",
+         [](NativeCall& call, TextFieldObject&, EditText& f) { return filters_array(call, f.filters); },
+         [](NativeCall& call, TextFieldObject&, EditText& f, const Value& v) {
+             f.filters = filters_from(call, v);
+         },
+         version8});
     list.push_back({"sharpness", slot_getter("sharpness"), slot_setter("sharpness"), version8});
     list.push_back({"thickness", slot_getter("thickness"), slot_setter("thickness"), version8});
     list.push_back({"antiAliasType", slot_getter("antiAliasType"), slot_setter("antiAliasType"), version8});

@@ -26,6 +26,7 @@ struct ButtonRecord {
     Matrix matrix;
     ColorTransform color_transform;
     BlendMode blend_mode = BlendMode::normal;
+    std::vector<Filter> filters;
 };
 
 // The transitions BUTTONCONDACTION names (the low bits of its condition word).

@@ -6,6 +6,7 @@
 // `RawTag`s at their place, so later parts of the engine can act on them without re-reading the file.
 #pragma once
 
+#include "mv/swf/filter.h"
 #include "mv/swf/geometry.h"
 #include "mv/swf/tag_codes.h"
 
@@ -54,7 +55,7 @@ struct PlaceObject {
     std::optional<bool> cache_as_bitmap;
     std::optional<bool> visible;
     std::optional<Rgba> background_color;
-    std::vector<std::uint8_t> filters;      // FILTERLIST as stored (count byte first), empty if none
+    std::vector<Filter> filters;            // empty if none
     std::vector<std::uint8_t> clip_actions; // CLIPACTIONS as stored, empty if none
 };
 

@@ -1,0 +1,10 @@
+#include "filters/filter.h"
+#include "filters/shadow.h"
+
+namespace mv::engine::filters {
+
+void apply(const swf::GradientGlowFilter& filter, pixman_image_t* image, double scale) {
+    apply_shadow(image, filter.style, scale, gradient_ramp(filter.stops));
+}
+
+} // namespace mv::engine::filters
