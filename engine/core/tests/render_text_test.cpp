@@ -111,6 +111,16 @@ void place_at(swf::MovieWriter& w, std::uint16_t depth, swf::CharacterId id, dou
     w.place_object(p);
 }
 
+// A movie of one field (character 2, at depth 1) in `font`, written as `font_tag`, at (x, y) pixels.
+swf::Movie one_field(const swf::Font& font, swf::TagCode font_tag, const FieldSpec& spec, double x = 0,
+                     double y = 0) {
+    return written([&](swf::MovieWriter& w) {
+        w.define_font(font, font_tag);
+        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
+        place_at(w, 1, 2, x, y);
+    });
+}
+
 // Two squares, red 'a' then blue 'b' a record below, in a static text at (10, 30).
 swf::StaticTextDefinition two_records(swf::CharacterId font, std::uint16_t height_twips) {
     swf::StaticTextDefinition text;
@@ -182,15 +192,11 @@ TEST(RenderText, FieldsInAnEmbeddedFontAlignTheirLinesInTheBox) {
     };
     for (const Case& c : {Case{0, 2}, Case{1, 58}, Case{2, 30}}) {
         SCOPED_TRACE(int(c.align));
-        swf::Movie movie = written([&](swf::MovieWriter& w) {
-            w.define_font(square_font(1, U"ab", 20480), swf::TagCode::define_font3);
-            FieldSpec spec;
-            spec.text = "ab";
-            spec.font = 1;
-            spec.align = c.align;
-            w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
-            place_at(w, 1, 2, 0, 10);
-        });
+        FieldSpec spec;
+        spec.text = "ab";
+        spec.font = 1;
+        spec.align = c.align;
+        swf::Movie movie = one_field(square_font(1, U"ab", 20480), swf::TagCode::define_font3, spec, 0, 10);
         auto d = draw(std::move(movie));
         // The line's top lies two pixels below the box, the squares fill its ascent.
         expect_probes(d->canvas, {{c.left + 1, 13, black},
@@ -202,17 +208,13 @@ TEST(RenderText, FieldsInAnEmbeddedFontAlignTheirLinesInTheBox) {
 }
 
 TEST(RenderText, JustifiedLinesSpreadTheirWordsOverTheBoxButTheLastLine) {
-    swf::Movie movie = written([](swf::MovieWriter& w) {
-        w.define_font(square_font(1, U"ab"), swf::TagCode::define_font2);
-        FieldSpec spec;
-        spec.font = 1;
-        spec.align = 3;
-        spec.multiline = spec.word_wrap = true;
-        spec.box = {0, 100, 0, 60};
-        spec.text = "ab ab ab"; // two words fit on the first line, the third wraps
-        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
-        place_at(w, 1, 2, 0, 0);
-    });
+    FieldSpec spec;
+    spec.font = 1;
+    spec.align = 3;
+    spec.multiline = spec.word_wrap = true;
+    spec.box = {0, 100, 0, 60};
+    spec.text = "ab ab ab"; // two words fit on the first line, the third wraps
+    swf::Movie movie = one_field(square_font(1, U"ab"), swf::TagCode::define_font2, spec, 0, 0);
     auto d = draw(std::move(movie));
     // The first line's second word ends at the room's right edge (98); the last line stays left.
     expect_probes(d->canvas, {{3, 12, black},
@@ -227,19 +229,14 @@ TEST(RenderText, JustifiedLinesSpreadTheirWordsOverTheBoxButTheLastLine) {
 }
 
 TEST(RenderText, HtmlRunsKeepTheirFormatsUnderlinesAndIndents) {
-    swf::Movie movie = written([](swf::MovieWriter& w) {
-        w.define_font(square_font(1, U"ab"), swf::TagCode::define_font2);
-        FieldSpec spec;
-        spec.box = {0, 100, 0, 60};
-        spec.font = 1;
-        spec.html = true;
-        spec.multiline = true;
-        // An underlined red square, then a black one; a paragraph indented 10 pixels below.
-        spec.text =
-            "<p><u><font color='#FF0000'>a</font></u>b</p><textformat indent='10'><p>a</p></textformat>";
-        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
-        place_at(w, 1, 2, 0, 0);
-    });
+    FieldSpec spec;
+    spec.box = {0, 100, 0, 60};
+    spec.font = 1;
+    spec.html = true;
+    spec.multiline = true;
+    // An underlined red square, then a black one; a paragraph indented 10 pixels below.
+    spec.text = "<p><u><font color='#FF0000'>a</font></u>b</p><textformat indent='10'><p>a</p></textformat>";
+    swf::Movie movie = one_field(square_font(1, U"ab"), swf::TagCode::define_font2, spec, 0, 0);
     auto d = draw(std::move(movie));
     expect_probes(d->canvas, {{10, 12, red},
                               {30, 12, black},
@@ -251,16 +248,12 @@ TEST(RenderText, HtmlRunsKeepTheirFormatsUnderlinesAndIndents) {
 }
 
 TEST(RenderText, BorderAndBackgroundOutlineTheBoxAndTextIsClippedToIt) {
-    swf::Movie movie = written([](swf::MovieWriter& w) {
-        w.define_font(square_font(1, U"a"), swf::TagCode::define_font2);
-        FieldSpec spec;
-        spec.box = {0, 30, 0, 30};
-        spec.text = "aaaa"; // 80 pixels of squares in a 30-pixel box
-        spec.font = 1;
-        spec.border = true;
-        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
-        place_at(w, 1, 2, 10, 10);
-    });
+    FieldSpec spec;
+    spec.box = {0, 30, 0, 30};
+    spec.text = "aaaa"; // 80 pixels of squares in a 30-pixel box
+    spec.font = 1;
+    spec.border = true;
+    swf::Movie movie = one_field(square_font(1, U"a"), swf::TagCode::define_font2, spec, 10, 10);
     auto d = draw(std::move(movie));
     // The border's lines run along the top and left edges and one pixel outside the right and bottom.
     expect_probes(d->canvas, {{10, 10, black},
@@ -301,11 +294,11 @@ TEST(RenderText, BackgroundFillsTheBoxUnderTheText) {
 }
 
 TEST(RenderText, ADeviceFontFieldDrawsInsideItsBoxOnly) {
-    swf::Movie movie = written([](swf::MovieWriter& w) {
-        FieldSpec spec;
-        spec.box = {0, 50, 0, 30};
-        spec.text = "HHHHHHHHHH"; // wider than the box
-        spec.embedded = false;
+    FieldSpec spec;
+    spec.box = {0, 50, 0, 30};
+    spec.text = "HHHHHHHHHH"; // wider than the box
+    spec.embedded = false;
+    swf::Movie movie = written([&](swf::MovieWriter& w) {
         w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
         place_at(w, 1, 2, 10, 10);
     });

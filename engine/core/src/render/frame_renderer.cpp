@@ -43,9 +43,9 @@ struct DrawContext {
     FrameRenderer& renderer;
     render::BitmapLookup bitmaps;
     double stage_pixels_per_twip;
-    swf::Matrix stage;     // stage twips to device pixels
-    PixelRect visible;     // device pixels the drawing can reach
-    bool in_layer = false; // drawing into an object's own layer rather than onto the stage
+    swf::Matrix stage;                      // stage twips to device pixels
+    PixelRect visible;                      // device pixels the drawing can reach
+    bool in_layer = false;                  // drawing into an object's own layer rather than onto the stage
     const DisplayObject* focused = nullptr; // the object holding keyboard focus
 };
 
@@ -87,8 +87,8 @@ void draw_as_picture(DrawContext& ctx, swf::BlendMode mode, std::span<const swf:
     if (drawn) area = grown(*drawn, margin).intersected(area);
     render::Layer layer(area);
     if (!layer.valid()) return;
-    DrawContext layer_ctx{layer.context(),           ctx.movie, ctx.renderer, ctx.bitmaps,
-                          ctx.stage_pixels_per_twip, ctx.stage, layer.area(), true, ctx.focused};
+    DrawContext layer_ctx{layer.context(), ctx.movie,    ctx.renderer, ctx.bitmaps, ctx.stage_pixels_per_twip,
+                          ctx.stage,       layer.area(), true,         ctx.focused};
     draw(layer_ctx, inner);
     layer.apply_filters(filters, scale);
     layer.composite(ctx.cr, mode, alpha, ctx.in_layer);
