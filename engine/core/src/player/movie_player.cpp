@@ -307,6 +307,7 @@ void MoviePlayer::render(const RenderTarget& target) {
         RenderOptions options;
         options.transparent = m_transparent;
         options.background = m_background;
+        if (m_scripts) options.focused = m_scripts->focus().focused();
         m_renderer->render(target, m_viewport, *m_root, options);
         // Higher levels lie over the main timeline.
         options.transparent = true;
