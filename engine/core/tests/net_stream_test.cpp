@@ -223,6 +223,105 @@ TEST(NetStream, AacSoundIsHeard) {
     EXPECT_NEAR(rms(heard), 0.5 * 32767 / std::sqrt(2.0), 0.5 * 32767 / std::sqrt(2.0) * 0.15);
 }
 
+// The stage gets the clip "p" holding "c", each with a Sound ("sp", "sc"), and "ms" the movie-wide
+// Sound; "attach" and "detach" are callbacks that attach the stream's sound to c and take it away.
+constexpr const char* routed_sound = R"as(
+    push 5, "p", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; pop
+    push 1, "c", 2, "p"; getVariable; push "createEmptyMovieClip"; callMethod; pop
+    push "c", "p"; getVariable; push "c"; getMember; setVariable
+    push "sp", "p"; getVariable; push 1, "Sound"; newObject; setVariable
+    push "sc", "c"; getVariable; push 1, "Sound"; newObject; setVariable
+    push "ms", 0, "Sound"; newObject; setVariable
+    defineFunction () { push "ns"; getVariable; push 1, "c"; getVariable; push "attachAudio"; callMethod; pop }
+    push null, "attach", 3, "flash.external.ExternalInterface"; getVariable; push "addCallback"; callMethod; pop
+    defineFunction () { push false, 1, "c"; getVariable; push "attachAudio"; callMethod; pop }
+    push null, "detach", 3, "flash.external.ExternalInterface"; getVariable; push "addCallback"; callMethod; pop
+)as";
+
+// The peaks of the left and right channels over the last 10 ms heard.
+std::pair<double, double> last_peaks(const Playing& movie) {
+    const std::vector<std::int16_t>& samples = movie.host.audio.samples();
+    const std::size_t from = samples.size() / 2 - 441;
+    return {peak(test::channel(samples, 0, from, 441)), peak(test::channel(samples, 1, from, 441))};
+}
+
+// The level of a stream's sound, against the same clip heard with no Sound set anywhere: a stream no
+// clip took is heard through the movie-wide mix alone; once a clip attached it, that clip's Sound and
+// its parents' shape it too; detached, it is silent.
+TEST(NetStream, AttachedSoundIsHeardThroughTheClip) {
+    struct Case {
+        const char* name;
+        std::string script;
+        double left, right; // of the level heard with no Sound set
+    };
+    const std::string attach = R"as(
+        push "ns"; getVariable; push 1, "c"; getVariable; push "attachAudio"; callMethod; pop
+    )as";
+    auto call = [](const char* sound, const char* method, int value) {
+        return "push " + std::to_string(value) + ", 1, \"" + sound + "\"; getVariable; push \"" + method +
+               "\"; callMethod; pop\n";
+    };
+    const std::vector<Case> cases = {
+        {"not attached, the clip's volume does not reach it", call("sc", "setVolume", 30), 1, 1},
+        {"not attached, the movie-wide volume does", call("ms", "setVolume", 40), 0.4, 0.4},
+        {"attached, the clip's volume 30", attach + call("sc", "setVolume", 30), 0.3, 0.3},
+        {"attached, the clip's, its parent's and the movie-wide volume",
+         attach + call("sc", "setVolume", 60) + call("sp", "setVolume", 50) + call("ms", "setVolume", 50),
+         0.15, 0.15},
+        {"attached, the clip's pan to the right", attach + call("sc", "setPan", 100), 0, 1},
+        {"attached, then false", attach + R"as(
+            push false, 1, "c"; getVariable; push "attachAudio"; callMethod; pop
+         )as",
+         0, 0},
+        {"attached to the parent first, then to the clip",
+         R"as(push "ns"; getVariable; push 1, "p"; getVariable; push "attachAudio"; callMethod; pop
+         )as" +
+             attach + call("sc", "setVolume", 30) +
+             R"as(push false, 1, "p"; getVariable; push "attachAudio"; callMethod; pop
+         )as",
+         0.3, 0.3},
+    };
+    auto heard = [](const std::string& script) {
+        Playing movie(std::string(routed_sound) + script + play_clip);
+        movie.answer(clip_bytes("flv1_adpcm"));
+        movie.pass(250);
+        return last_peaks(movie);
+    };
+    const auto [full_left, full_right] = heard("");
+    ASSERT_GT(full_left, 1000);
+    ASSERT_GT(full_right, 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [left, right] = heard(c.script);
+        EXPECT_NEAR(left / full_left, c.left, 0.02);
+        EXPECT_NEAR(right / full_right, c.right, 0.02);
+    }
+}
+
+// Attached while it plays, the sound takes the clip's volume at once; detached, it falls silent but
+// keeps its time, so the pictures go on; attached again, it is heard where the clip has got to.
+TEST(NetStream, SoundAttachedAndDetachedWhilePlaying) {
+    Playing full(std::string(routed_sound) + play_clip);
+    Playing routed(std::string(routed_sound) + R"as(
+        push 30, 1, "sc"; getVariable; push "setVolume"; callMethod; pop
+    )as" + play_clip);
+    full.answer(clip_bytes("flv1_adpcm"));
+    routed.answer(clip_bytes("flv1_adpcm"));
+    auto ratio = [&](double ms) {
+        full.pass(ms);
+        routed.pass(ms);
+        return last_peaks(routed).first / last_peaks(full).first;
+    };
+    EXPECT_NEAR(ratio(150), 1, 0.02) << "not attached yet";
+    routed.player.call_function(invoke("attach"));
+    EXPECT_NEAR(ratio(150), 0.3, 0.02);
+    routed.player.call_function(invoke("detach"));
+    EXPECT_EQ(ratio(150), 0);
+    EXPECT_EQ(routed.shown_grey(), full.shown_grey()) << "the stream's clock went on";
+    routed.player.call_function(invoke("attach"));
+    EXPECT_NEAR(ratio(150), 0.3, 0.02);
+}
+
 TEST(NetStream, PausedWhileLoadingItWaitsOnItsFirstPicture) {
     Playing movie(controls);
     movie.player.call_function(invoke("pause", "<true/>"));

@@ -126,12 +126,13 @@ std::vector<std::uint8_t> probe_movie() {
     return movie.finish();
 }
 
-class FlvPlaybackComponent : public testing::Test {
-  protected:
-    void SetUp() override {
-        host.script_bridge.set_available(true); // a container to register the callbacks with
-        ASSERT_TRUE(player.load_bytes(flvwrapper::build_wrapper_movie()));
+// The wrapper movie playing in the engine with the headless host, answered by the test.
+struct WrapperInEngine {
+    WrapperInEngine() { host.script_bridge.set_available(true); } // a container to take the callbacks
+    bool start() {
+        if (!player.load_bytes(flvwrapper::build_wrapper_movie())) return false;
         player.advance();
+        return true;
     }
     // Answers the oldest unanswered load for `url` with `bytes` (a failure when empty); false when
     // the movie has not asked for it.
@@ -153,9 +154,26 @@ class FlvPlaybackComponent : public testing::Test {
         }
     }
     std::string variable(const char* path) { return player.get_variable(path).value_or("(none)"); }
+    void call(const char* callback) {
+        player.call_function(std::string("<invoke name=\"") + callback +
+                             R"(" returntype="xml"><arguments><string>x</string></arguments></invoke>)");
+    }
+    // The loudest sample of the left channel over the last 10 ms heard.
+    double last_peak() const {
+        const std::vector<std::int16_t>& samples = host.audio.samples();
+        double most = 0;
+        for (std::size_t i = samples.size() >= 882 ? samples.size() - 882 : 0; i < samples.size(); i += 2)
+            most = std::max(most, std::abs(double(samples[i])));
+        return most;
+    }
 
     engine::HeadlessHost host;
     engine::MoviePlayer player{host.host()};
+};
+
+class FlvPlaybackComponent : public testing::Test, protected WrapperInEngine {
+  protected:
+    void SetUp() override { ASSERT_TRUE(start()); }
 };
 
 TEST_F(FlvPlaybackComponent, ScriptsDriveItAndHearItsEvents) {
@@ -182,15 +200,54 @@ TEST_F(FlvPlaybackComponent, ScriptsDriveItAndHearItsEvents) {
     ASSERT_TRUE(answer("clip.flv", clip));
     run(1);
     EXPECT_EQ(variable("flv.state"), "playing");
-    player.call_function(
-        R"(<invoke name="stopflv" returntype="xml"><arguments><string>x</string></arguments></invoke>)");
+    call("stopflv");
     EXPECT_EQ(variable("flv.state"), "paused");
-    player.call_function(
-        R"(<invoke name="playflv" returntype="xml"><arguments><string>x</string></arguments></invoke>)");
+    call("playflv");
     EXPECT_EQ(variable("flv.state"), "playing");
     run(18); // past the clip's end
     EXPECT_EQ(variable("flv.skin_mc.heard"), "loading,playing,paused,playing,stopped,complete,");
     EXPECT_EQ(variable("flv.playheadTime"), "0") << "rewound";
+}
+
+// The component's volume is heard: a video with sound, set up as the drivers do, one at volume 30
+// and one at 100, side by side on the same clock. A change of volume while it plays is heard at once,
+// and the callbacks that pause and resume the video pause and resume its sound.
+TEST(FlvPlaybackSound, TheVolumeAndThePauseAreHeard) {
+    const std::vector<std::uint8_t> clip = read_file(std::string(MV_TEST_VIDEOS) + "/clip_flv1_adpcm.flv");
+    ASSERT_FALSE(clip.empty());
+    WrapperInEngine full, low;
+    for (auto [wrapper, volume] : {std::pair{&full, "100"}, {&low, "30"}}) {
+        ASSERT_TRUE(wrapper->start());
+        wrapper->player.set_variable("flv.skin", "ClearOverAll.swf");
+        wrapper->player.set_variable("flv.volume", volume);
+        wrapper->player.set_variable("flv.contentPath", "clip.flv");
+        wrapper->run(1);
+        ASSERT_TRUE(wrapper->answer("clip.flv", clip));
+    }
+    auto run_both = [&](int frames) {
+        full.run(frames);
+        low.run(frames);
+    };
+    run_both(3);
+    ASSERT_EQ(low.variable("flv.state"), "playing");
+    ASSERT_GT(full.last_peak(), 1000) << "the clip's sound is heard";
+    EXPECT_NEAR(low.last_peak() / full.last_peak(), 0.3, 0.02);
+    low.player.set_variable("flv.volume", "60");
+    run_both(1);
+    EXPECT_NEAR(low.last_peak() / full.last_peak(), 0.6, 0.02);
+    for (WrapperInEngine* wrapper : {&full, &low})
+        wrapper->call("stopflv");
+    const std::size_t paused_at = low.host.audio.frames();
+    run_both(3);
+    EXPECT_EQ(low.variable("flv.state"), "paused");
+    EXPECT_GT(low.host.audio.frames(), paused_at) << "the output goes on";
+    EXPECT_EQ(low.last_peak(), 0) << "paused, the sound is silent";
+    for (WrapperInEngine* wrapper : {&full, &low})
+        wrapper->call("playflv");
+    run_both(2);
+    EXPECT_EQ(low.variable("flv.state"), "playing");
+    EXPECT_GT(full.last_peak(), 1000) << "resumed";
+    EXPECT_NEAR(low.last_peak() / full.last_peak(), 0.6, 0.02);
 }
 
 TEST_F(FlvPlaybackComponent, AFailedLoadIsAConnectionError) {

@@ -41,6 +41,8 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     void take_clip(const std::shared_ptr<MovieClip>& clip, avm1::Object* prototype);
     // While its unload handlers run, a removed clip still counts as on the stage for its scripts.
     void set_unloading(bool unloading) { m_unloading = unloading; }
+    // The NetStream whose sound attachAudio routed through this clip; kept alive with the object.
+    avm1::Object* attached_audio = nullptr;
 
     // avm1::Object
     std::optional<avm1::Value> get_computed(avm1::Vm& vm, std::string_view name, int swf_version) override;
@@ -49,6 +51,10 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     void computed_names(std::vector<std::string>& names) override;
     avm1::ClipInterface* as_clip() override { return this; }
     std::string_view type_name() const override { return "movieclip"; }
+    void trace(avm1::Tracer& tracer) override {
+        Object::trace(tracer);
+        tracer.mark(attached_audio);
+    }
 
     // avm1::ClipInterface
     avm1::Object& object() override { return *this; }

@@ -8,6 +8,7 @@
 #include "mv/engine/button.h"
 #include "mv/swf/clip_actions.h"
 #include "player/button_object.h"
+#include "player/clip_audio_members.h"
 #include "player/clip_display_members.h"
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
@@ -59,6 +60,7 @@ MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     install_movie_clip_loader_class(m_vm);
     install_transform_class(m_vm, *m_clip_prototype);
     install_clip_display_members(m_vm, *m_clip_prototype);
+    install_clip_audio_members(m_vm, *m_clip_prototype);
     install_display_object_members(m_vm, *m_clip_prototype, true);
     install_display_object_members(m_vm, *m_button_prototype, false);
     install_selection_focus(m_vm, m_focus);

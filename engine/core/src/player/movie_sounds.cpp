@@ -56,19 +56,20 @@ std::shared_ptr<const media::Pcm> MovieSounds::exported_sound(const swf::Movie& 
     return it == movie.exports.end() ? nullptr : library_sound(movie, it->second);
 }
 
+media::ChannelMatrix MovieSounds::matrix_of_clip(const MovieClip* clip) const {
+    media::ChannelMatrix m = matrix_of(m_global_mix);
+    std::vector<const MovieClip*> chain;
+    for (const MovieClip* c = clip; c; c = dynamic_cast<const MovieClip*>(c->parent()))
+        chain.push_back(c);
+    for (const MovieClip* c : chain)
+        m = combine(m, matrix_of(c->sound_mix));
+    return finite_matrix(m) ? m : media::ChannelMatrix{0, 0, 0, 0};
+}
+
 std::function<media::ChannelMatrix()> MovieSounds::matrix_for(MovieClip* clip) {
     std::weak_ptr<MovieClip> weak;
     if (clip) weak = std::static_pointer_cast<MovieClip>(clip->shared_from_this());
-    return [this, weak]() {
-        media::ChannelMatrix m = matrix_of(m_global_mix);
-        std::vector<const MovieClip*> chain;
-        if (auto clip = weak.lock())
-            for (const MovieClip* c = clip.get(); c; c = dynamic_cast<const MovieClip*>(c->parent()))
-                chain.push_back(c);
-        for (const MovieClip* c : chain)
-            m = combine(m, matrix_of(c->sound_mix));
-        return finite_matrix(m) ? m : media::ChannelMatrix{0, 0, 0, 0};
-    };
+    return [this, weak]() { return matrix_of_clip(weak.lock().get()); };
 }
 
 std::optional<MovieSounds::InstanceId> MovieSounds::start(std::shared_ptr<const media::Pcm> pcm,

@@ -51,8 +51,10 @@ class MovieSounds {
     bool playing(InstanceId id) const { return m_mixer.playing(id); }
     media::SoundMixer& mixer() { return m_mixer; }
 
-    // What the mixes of `clip` and its parents and the movie-wide one make of the channels, asked
-    // afresh at each mix (null: the movie-wide one alone).
+    // What the mixes of `clip` and its parents and the movie-wide one make of the channels now (null:
+    // the movie-wide one alone).
+    media::ChannelMatrix matrix_of_clip(const MovieClip* clip) const;
+    // The same, asked afresh at each mix.
     std::function<media::ChannelMatrix()> matrix_for(MovieClip* clip);
 
     // The mix of every Sound without a target.

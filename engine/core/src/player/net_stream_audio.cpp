@@ -14,7 +14,7 @@ void NetStreamAudio::restart(double origin_ms) {
     start.pcm = m_pcm;
     start.stream = true;
     start.key = this;
-    start.matrix = m_sounds.matrix_for(nullptr);
+    start.matrix = [this] { return matrix(); };
     m_instance = m_sounds.mixer().start(std::move(start));
     if (m_paused) m_sounds.mixer().set_paused(*m_instance, true);
 }
@@ -60,6 +60,13 @@ void NetStreamAudio::stop() {
     if (m_instance) m_sounds.stop(*m_instance);
     m_instance.reset();
     m_pcm.reset();
+}
+
+media::ChannelMatrix NetStreamAudio::matrix() const {
+    if (!m_route.heard) return {0, 0, 0, 0};
+    if (!m_route.attached) return m_sounds.matrix_of_clip(nullptr);
+    const std::shared_ptr<MovieClip> clip = m_route.clip.lock();
+    return clip ? m_sounds.matrix_of_clip(clip.get()) : media::ChannelMatrix{0, 0, 0, 0};
 }
 
 std::optional<double> NetStreamAudio::clock_ms() const {

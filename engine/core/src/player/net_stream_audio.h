@@ -1,7 +1,7 @@
 #pragma once
 // The sound of a NetStream: the FLV file's audio tags decoded and played as one stream through the
 // movie's mixer. While it plays, what has been heard of it is the stream's clock, which the pictures
-// follow.
+// follow. Its route says whose mix it is heard through, asked afresh at each mix.
 
 #include "media/flv_reader.h"
 #include "media/sound_decoder.h"
@@ -13,9 +13,19 @@
 
 namespace mv::engine {
 
+// Where a stream's sound is heard: through the movie-wide mix until a clip takes it (attachAudio),
+// then through that clip's mix and its parents'; nowhere once detached (attachAudio(false)) or once
+// the clip it went through is gone.
+struct SoundRoute {
+    bool attached = false;
+    bool heard = true;
+    std::weak_ptr<MovieClip> clip;
+};
+
 class NetStreamAudio {
   public:
-    explicit NetStreamAudio(MovieSounds& sounds) : m_sounds(sounds) {}
+    // `route` outlives the sound: the stream that owns both.
+    NetStreamAudio(MovieSounds& sounds, const SoundRoute& route) : m_sounds(sounds), m_route(route) {}
     ~NetStreamAudio() { stop(); }
     NetStreamAudio(const NetStreamAudio&) = delete;
     NetStreamAudio& operator=(const NetStreamAudio&) = delete;
@@ -30,7 +40,10 @@ class NetStreamAudio {
     std::optional<double> clock_ms() const;
 
   private:
+    media::ChannelMatrix matrix() const;
+
     MovieSounds& m_sounds;
+    const SoundRoute& m_route;
     std::unique_ptr<media::SoundDecoder> m_decoder;
     int m_flags = -1; // the codec, rate, size and type of the tags m_decoder decodes
     std::shared_ptr<media::Pcm> m_pcm;

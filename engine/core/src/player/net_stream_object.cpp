@@ -112,7 +112,7 @@ void NetStreamObject::restart_audio(std::size_t index) {
             return tag.type == media::FlvTagType::audio;
         });
     if (!has_audio) return;
-    if (!m_audio) m_audio = std::make_unique<NetStreamAudio>(*m_sounds);
+    if (!m_audio) m_audio = std::make_unique<NetStreamAudio>(*m_sounds, m_sound_route);
     m_audio->restart(m_base_ms);
     if (m_paused) m_audio->pause(true);
     m_next_audio = index;

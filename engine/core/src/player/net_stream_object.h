@@ -39,6 +39,9 @@ class NetStreamObject final : public avm1::Object {
 
     // Where the stream's sound plays; a stream without one is silent.
     void hear_through(MovieSounds& sounds) { m_sounds = &sounds; }
+    // Whose mix the stream's sound is heard through, from now on and for the files it plays later.
+    void route_sound(SoundRoute route) { m_sound_route = std::move(route); }
+    const SoundRoute& sound_route() const { return m_sound_route; }
     // play(url): drops what played before and fetches `url`.
     void play(avm1::Vm& vm, const std::string& url);
     // The fetched file, or the failure to fetch it.
@@ -96,6 +99,7 @@ class NetStreamObject final : public avm1::Object {
     double m_buffer_time_s = 0.1;
     double m_bytes_total = 0;
     MovieSounds* m_sounds = nullptr;
+    SoundRoute m_sound_route;
     std::unique_ptr<NetStreamAudio> m_audio; // while the file has audio
     std::size_t m_next_audio = 0;
 };
