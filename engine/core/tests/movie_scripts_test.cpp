@@ -105,6 +105,34 @@ TEST(MovieScripts, ClipObjectsReadAndMoveTheirClipsAndForgetThemWhenRemoved) {
     EXPECT_EQ(run.traces().back(), "undefined");
 }
 
+// A reference to a removed clip finds the clip by the path it had: while none has it, members and
+// methods read as undefined (valueOf too) and it converts to "" (typeof still says movieclip); a clip placed
+// later under the same name is what the old reference reads, writes, calls, converts to and equals.
+TEST(MovieScripts, AReferenceToARemovedClipFollowsItsTargetPath) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.tag(actions(R"as(
+        push "r", 1, "c", 2; push "_root"; getVariable; push "createEmptyMovieClip"; callMethod; setVariable
+        push "r"; getVariable; push "v", "old"; setMember
+        push 0; push "r"; getVariable; push "removeMovieClip"; callMethod; pop
+        push "r"; getVariable; push "v"; getMember; trace
+        push "r"; getVariable; typeOf; trace
+        push "[", "r"; getVariable; add2; push "]"; add2; trace
+        push 0; push "r"; getVariable; push "valueOf"; callMethod; push null; equals2; trace
+        push "n", 2, "c", 2; push "_root"; getVariable; push "createEmptyMovieClip"; callMethod; setVariable
+        push "n"; getVariable; push "v", "new"; setMember
+        push "r"; getVariable; push "v"; getMember; trace
+        push "r"; getVariable; push "w", "written"; setMember
+        push "n"; getVariable; push "w"; getMember; trace
+        push 0; push "r"; getVariable; push "getDepth"; callMethod; trace
+        push "r"; getVariable; targetPath; trace
+        push "r"; getVariable; push "n"; getVariable; equals2; trace
+        push "r"; getVariable; push "n"; getVariable; strictEquals; trace)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"undefined", "movieclip", "[]", "true", // no clip at _level0.c
+                                   "new", "written", "2", "_level0.c", "true", "true"}));
+}
+
 // CLIPACTIONS of SWF 6 and later: one handler per (events, script) pair, after the union of their
 // events.
 std::vector<std::uint8_t> clip_actions(std::vector<std::pair<std::uint32_t, std::string_view>> handlers) {

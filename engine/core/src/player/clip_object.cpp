@@ -255,6 +255,30 @@ bool ClipObject::on_stage() const {
     return c && (m_scripts.on_stage(*c) || m_unloading);
 }
 
+void ClipObject::leaving_stage() {
+    MovieClip* c = clip();
+    if (!c || !on_stage()) return;
+    Place place;
+    for (; c->parent(); c = c->parent())
+        place.names.insert(place.names.begin(), c->name);
+    place.level = m_scripts.loader().level_of(*c).value_or(0);
+    m_last_place = std::move(place);
+}
+
+avm1::Object* ClipObject::referent() {
+    if (on_stage()) return this;
+    if (!m_last_place) return nullptr;
+    // Found by name from the level down, as a target path is; a stored variable of the same name
+    // is not a clip of that path.
+    avm1::Object* at = level(m_last_place->level);
+    for (const std::string& name : m_last_place->names) {
+        avm1::ClipInterface* clip = at ? at->as_clip() : nullptr;
+        at = clip ? clip->child(name, clip->swf_version()) : nullptr;
+    }
+    avm1::ClipInterface* found = at ? at->as_clip() : nullptr;
+    return found && found->on_stage() ? at : nullptr;
+}
+
 void ClipObject::remove() {
     // Only clips that scripts made (depth 0 and up in script terms) can be removed by script.
     auto removable = [](MovieClip* c) { return c && c->parent() && c->depth >= script_depth_base; };

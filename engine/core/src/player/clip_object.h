@@ -11,6 +11,7 @@
 #include "mv/engine/movie_clip.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     // Stands for `clip` from now on (a movie was loaded into the clip it stood for), with none of
     // the members scripts gave it and `prototype` as its prototype.
     void take_clip(const std::shared_ptr<MovieClip>& clip, avm1::Object* prototype);
+    // Called as the clip leaves the stage: from then on the object refers to whatever clip has the
+    // target path the clip had then (see referent()).
+    void leaving_stage();
     // While its unload handlers run, a removed clip still counts as on the stage for its scripts.
     void set_unloading(bool unloading) { m_unloading = unloading; }
 
@@ -71,6 +75,7 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     std::string target_path() const override;
     std::string slash_path() const override;
     bool on_stage() const override;
+    avm1::Object* referent() override;
     bool code_stops() const override { return !on_stage() && !m_removed_by_script; }
     void remove() override;
     void duplicate(std::string_view name, int depth) override;
@@ -83,6 +88,12 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     std::weak_ptr<MovieClip> m_clip;
     bool m_unloading = false;
     bool m_removed_by_script = false;
+    // Where the clip was when it left the stage: its level and the names down from that level's root.
+    struct Place {
+        int level = 0;
+        std::vector<std::string> names;
+    };
+    std::optional<Place> m_last_place;
 };
 
 } // namespace mv::engine
