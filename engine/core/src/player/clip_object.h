@@ -1,7 +1,8 @@
 #pragma once
 // The script object of a movie clip: what `this`, `_root.a` and `mc` name in ActionScript. It holds
 // its clip weakly, so a script that keeps it does not keep a removed clip alive; once the clip has
-// left the stage, on_stage() is false and display properties read as undefined.
+// left the stage, on_stage() is false and a script's reference to it reaches whatever clip has the
+// target path it had (referent()): none, and its members read as undefined.
 //
 // Display properties (_x, _alpha, _currentframe, ...) are computed from the clip; named children
 // are members; everything else a script sets is stored on the object as on any other.
