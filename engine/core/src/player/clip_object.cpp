@@ -255,6 +255,12 @@ bool ClipObject::on_stage() const {
     return c && (m_scripts.on_stage(*c) || m_unloading);
 }
 
+bool ClipObject::code_stops() const {
+    // Only a clip that its parent's timeline took off stops the code it runs.
+    MovieClip* c = clip();
+    return !on_stage() && !m_removed_by_script && !(c && c->shown_by_button());
+}
+
 void ClipObject::leaving_stage() {
     MovieClip* c = clip();
     if (!c || !on_stage()) return;

@@ -77,7 +77,7 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     std::string slash_path() const override;
     bool on_stage() const override;
     avm1::Object* referent() override;
-    bool code_stops() const override { return !on_stage() && !m_removed_by_script; }
+    bool code_stops() const override;
     void remove() override;
     void duplicate(std::string_view name, int depth) override;
     void start_drag(bool lock_center, std::optional<avm1::DragBounds> bounds) override;

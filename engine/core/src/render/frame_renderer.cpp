@@ -56,6 +56,8 @@ render::BitmapLookup bitmaps_of(const swf::Movie& movie) {
 
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
                 const swf::ColorTransform& cx, bool coverage);
+void draw_content(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
+                  const swf::ColorTransform& cx, bool coverage);
 
 PixelRect grown(const PixelRect& r, const filters::FilterMargin& m) {
     return {r.left - m.x, r.top - m.y, r.right + m.x, r.bottom + m.y};
@@ -109,13 +111,16 @@ class ContentPainter final : public DisplayVisitor {
         // Off-screen morphs cost nothing, not even an interpolation.
         if (definition && on_screen(morph)) paint(morph, m_ctx.renderer.morph_at(*definition, morph.ratio));
     }
-    // The shapes of the button's current state; other characters in buttons do not draw yet.
+    // The shapes and the sprites' clips of the button's current state; other characters in buttons
+    // do not draw yet.
     void visit(const Button& button) override {
         for (const swf::ButtonRecord* record : button.shown_records()) {
-            const swf::Shape* shape = source(button).find<swf::Shape>(record->character);
-            if (!shape) continue;
             swf::Matrix m = m_m * record->matrix;
             swf::ColorTransform cx = combine(m_cx, record->color_transform);
+            for (const Button::StateClip& state : button.state_clips())
+                if (state.record == record) draw_content(m_ctx, *state.clip, m, cx, m_coverage);
+            const swf::Shape* shape = source(button).find<swf::Shape>(record->character);
+            if (!shape) continue;
             PixelRect drawn = device_bounds(shape->bounds, m, bounds_margin);
             if (m_coverage || (record->blend_mode == swf::BlendMode::normal && record->filters.empty())) {
                 if (!drawn.intersects(m_ctx.visible)) continue;
