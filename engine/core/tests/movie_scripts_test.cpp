@@ -480,6 +480,35 @@ TEST(MovieScripts, TextFieldsAreReachedByNameAndShowTheirVariable) {
                      "xy", "true", "false", "null", "16777215", "input", "undefined", "undefined"}));
 }
 
+// A field stands where its box's corner is: _x and _y add the definition's box origin to the matrix's
+// offset, and setting them moves that corner. CloneSprite on a field a timeline placed makes a new
+// one from its definition in the same place, without what scripts changed.
+TEST(MovieScripts, FieldsStandAtTheirBoxAndCloneFromTheirDefinition) {
+    constexpr swf::CharacterId font = 1, field = 2;
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(mono_font(font)).define(mono_field(field, font, {6, 56, 7, 37}, "start"));
+    swf::PlaceObject placed = named(1, field, "f");
+    placed.matrix = translate(10, 20);
+    b.tag(placed).tag(actions(R"as(
+        push "f"; getVariable; push "_x"; getMember; trace
+        push "f"; getVariable; push "_y"; getMember; trace
+        push "f"; getVariable; push "_x", 30; setMember
+        push "f"; getVariable; push "_x"; getMember; trace
+        push "f"; getVariable; push "text", "changed"; setMember
+        push "f"; getVariable; push "multiline", true; setMember
+        push "f", "g", 16389; cloneSprite
+        push "g"; getVariable; push "_x"; getMember; trace
+        push "g"; getVariable; push "_y"; getMember; trace
+        push "g"; getVariable; push "text"; getMember; trace
+        push "g"; getVariable; push "multiline"; getMember; trace
+        push 0; push "g"; getVariable; push "getDepth"; callMethod; trace
+        push "f"; getVariable; push "text"; getMember; trace
+        stop)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"16", "27", "30", "30", "27", "start", "false", "5", "changed"}));
+}
+
 // An auto-sized field takes the size of its text and the gutter, measured in the movie's own font,
 // keeping the edge or centre autoSize names; textWidth and textHeight read in whole pixels.
 TEST(MovieScripts, AutoSizedFieldsTakeTheirTextsSize) {

@@ -621,6 +621,8 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
         Object* object = resolve_target_value(frame, source);
         if (ClipInterface* source_clip = object ? object->as_clip() : nullptr)
             source_clip->duplicate(name, depth_value);
+        else if (object)
+            object->clone_display(name, depth_value);
         break;
     }
     case ActionCode::remove_sprite: {

@@ -328,14 +328,16 @@ void ClipObject::construct() {
     if (MovieClip* c = clip(); c && c->parent()) m_scripts.construct_now(*c);
 }
 
-void ClipObject::duplicate(std::string_view name, int depth) {
+int ClipObject::script_depth_of(int depth) {
     // CloneSprite gives the depth as the timeline counts it; scripts count from script_depth_base.
     // Kept in the range duplicateMovieClip takes, so the sum with script_depth_base stays an int.
     constexpr std::int64_t deepest = 2130690045;
-    if (ClipObject* copy =
-            duplicate_clip(name, static_cast<int>(std::clamp<std::int64_t>(
-                                     std::int64_t{depth} - script_depth_base, -script_depth_base, deepest))))
-        copy->construct();
+    return static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{depth} - script_depth_base, -script_depth_base, deepest));
+}
+
+void ClipObject::duplicate(std::string_view name, int depth) {
+    if (ClipObject* copy = duplicate_clip(name, script_depth_of(depth))) copy->construct();
 }
 
 void ClipObject::start_drag(bool lock_center, std::optional<avm1::DragBounds> bounds) {

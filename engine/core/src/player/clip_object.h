@@ -32,6 +32,9 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     std::size_t movie_length() const;
     // duplicateMovieClip: the copy's object, or null when this clip has no parent to hold a copy.
     ClipObject* duplicate_clip(std::string_view name, int depth);
+    // The depth in script terms (as add_clip() takes it) of timeline depth `depth` as CloneSprite
+    // gives it, kept in the range duplicateMovieClip takes.
+    static int script_depth_of(int depth);
     // Constructs the clip a script just made (its class, onClipEvent(construct)): scripts that make
     // clips construct them before they go on.
     void construct();
