@@ -48,6 +48,9 @@ TEST(HtmlText, ReadsTheTextOfTheSubset) {
         {"<p>a</p><br><p>b</p>", "ab", {false, false}},
         {" &nbsp; <b> </b>", " \u00a0 "},
         {"<b>a</b> \n <i>b</i>", "ab"},
+        {"<p>a<p>b</p></p>", "ab\r"}, // a paragraph inside an open one joins it
+        {"<p>a<p>b<p>c</p></p></p><p>d</p>", "abc\rd\r"},
+        {"<p>a</p>b\n<li>c</li>", "a\rb\rc\r"}, // a line break already began the item's line
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(plain(read(c.html, c.options)), c.text) << c.html;

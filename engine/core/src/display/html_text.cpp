@@ -230,8 +230,9 @@ class HtmlReader {
         }
         if (kept.empty()) return;
         flush_breaks();
+        // Text that ends in a line break leaves the next line to begin.
+        m_line_start = kept.back() == '\r';
         add(avm1::utf16::from_utf8(kept), m_format);
-        m_line_start = false;
     }
 
     void add(std::u16string text, const TextFormat& format) {
@@ -266,6 +267,11 @@ class HtmlReader {
         if (n != "p" && n != "li" && n != "font" && n != "b" && n != "i" && n != "u" && n != "a" &&
             n != "textformat" && n != "span")
             return; // unknown tags are skipped, their content kept
+        // A paragraph inside an open one is no paragraph of its own: its text joins the open one,
+        // which the first </p> ends.
+        if (n == "p" &&
+            std::any_of(m_open.begin(), m_open.end(), [](const Open& o) { return o.name == "p"; }))
+            return;
         // A list item starts on a line of its own; a paragraph only ends one where it closes.
         if (n == "li" && !m_line_start) end_paragraph();
         m_open.push_back({n, m_format});
