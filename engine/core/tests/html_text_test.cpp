@@ -76,10 +76,39 @@ TEST(HtmlText, TagsSetTheFormatOfWhatTheyHoldOnly) {
     EXPECT_EQ(*f.url, "u");
     EXPECT_EQ(*f.target, "t");
     EXPECT_TRUE(*f.italic && *f.underline);
-    // A close tag with no open one changes nothing; an outer close also ends what it holds.
-    runs = read("</b><b><i>x</b>y");
-    ASSERT_EQ(runs.size(), 2u);
-    EXPECT_FALSE(*runs[1].format.bold || *runs[1].format.italic);
+    // A close tag with no open one changes nothing; a style closed across another stays open until
+    // the inner one closes, and its own close after that ends it.
+    runs = read("</b><b>a<i>b</b>c</i>d</b>e");
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(plain({runs[1]}), "bc");
+    EXPECT_TRUE(*runs[1].format.bold && *runs[1].format.italic);
+    EXPECT_EQ(plain({runs[2]}), "d");
+    EXPECT_TRUE(*runs[2].format.bold && !*runs[2].format.italic);
+    EXPECT_FALSE(*runs[3].format.bold);
+}
+
+// FONT sizes are the whole points a size begins with, a signed one relative to the enclosing size,
+// kept from 1 to 127; a size that begins with no number changes nothing.
+TEST(HtmlText, FontSizesAreWholePointsFromOneTo127) {
+    struct SizeCase {
+        std::string_view html;
+        double size;
+    } cases[] = {
+        {"<font size='1.9'>x</font>", 1},
+        {"<font size='20'><font size='+0.5'>x</font></font>", 20},
+        {"<font size='1+1'>x</font>", 1},
+        {"<font size='0'>x</font>", 1},
+        {"<font size='256'>x</font>", 127},
+        {"<font size='20'><font size='-3'>x</font></font>", 17},
+        {"<font size='+'>x</font>", 12},
+        {"<font size='x1'>x</font>", 12},
+        {"<font size='99999999999999999999'>x</font>", 127},
+    };
+    for (const SizeCase& c : cases) {
+        std::vector<TextRun> runs = read(c.html);
+        ASSERT_EQ(runs.size(), 1u) << c.html;
+        EXPECT_EQ(runs[0].format.size.value_or(0), c.size) << c.html;
+    }
 }
 
 // What the reference player writes: reading any of these and writing the runs back gives them again.

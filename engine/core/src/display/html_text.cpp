@@ -35,6 +35,19 @@ std::optional<double> number(std::string_view text) {
     return value;
 }
 
+// A FONT size: the whole number the text begins with (what follows it is ignored), nothing when it
+// begins with none.
+std::optional<double> font_size(std::string_view text) {
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) return text.front() == '-' ? -1e9 : 1e9;
+    if (error != std::errc()) return std::nullopt;
+    return double(value);
+}
+
 struct Tag {
     std::string name; // lower case, without the '/'
     bool closing = false;
@@ -294,10 +307,12 @@ class HtmlReader {
         }
         if (n == "font") {
             if (const std::string* face = tag.attribute("face")) m_format.font = *face;
+            // Sizes are whole points from 1 to 127; a signed one is relative to the enclosing size.
             if (const std::string* size = tag.attribute("size"))
-                if (auto v = number(*size)) {
+                if (auto v = font_size(*size)) {
                     bool relative = !size->empty() && (size->front() == '+' || size->front() == '-');
-                    m_format.size = relative ? m_format.size.value_or(12) + *v : *v;
+                    double points = relative ? m_format.size.value_or(12) + *v : *v;
+                    m_format.size = std::clamp(points, 1.0, 127.0);
                 }
             if (const std::string* c = tag.attribute("color"))
                 if (auto v = color(*c)) m_format.color = *v;
@@ -335,6 +350,8 @@ class HtmlReader {
             std::find_if(m_open.rbegin(), m_open.rend(), [&](const Open& o) { return o.name == tag.name; });
         if (it == m_open.rend()) return;
         bool paragraph = tag.name == "p" || tag.name == "li";
+        // A style closes only the innermost open tag: one closed across another stays open.
+        if (!paragraph && it != m_open.rbegin()) return;
         if (paragraph) end_paragraph();
         // The break keeps the paragraph's format; what follows returns to the enclosing one.
         m_format = it->saved;
