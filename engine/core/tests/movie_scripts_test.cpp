@@ -509,6 +509,23 @@ TEST(MovieScripts, FieldsStandAtTheirBoxAndCloneFromTheirDefinition) {
     EXPECT_EQ(run.traces(), (Lines{"16", "27", "30", "30", "27", "start", "false", "5", "changed"}));
 }
 
+// htmlText writes a field's text as markup while html is on, and after it is turned off for as long as
+// the text is what was set as HTML; text set as plain text reads back plain.
+TEST(MovieScripts, HtmlTextKeepsMarkupForTextSetAsHtml) {
+    constexpr swf::CharacterId font = 1, field = 2;
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(mono_font(font)).define(mono_field(field, font, {0, 50, 0, 30}, "<b>x</b>", false, false, true));
+    b.tag(named(1, field, "f")).tag(actions(R"as(
+        push "f"; getVariable; push "html", false; setMember
+        push "f"; getVariable; push "htmlText"; getMember; push 0, 3; stringExtract; trace
+        push "f"; getVariable; push "text", "y"; setMember
+        push "f"; getVariable; push "htmlText"; getMember; trace
+        stop)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"<P ", "y"}));
+}
+
 // An auto-sized field takes the size of its text and the gutter, measured in the movie's own font,
 // keeping the edge or centre autoSize names; textWidth and textHeight read in whole pixels.
 TEST(MovieScripts, AutoSizedFieldsTakeTheirTextsSize) {

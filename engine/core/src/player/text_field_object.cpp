@@ -91,7 +91,7 @@ std::string TextFieldObject::html_text() {
     EditText* f = field();
     if (!f) return {};
     std::u16string text = current_text();
-    return f->html ? write_html(f->runs()) : avm1::utf16::to_utf8(text);
+    return f->html || f->text_from_html ? write_html(f->runs()) : avm1::utf16::to_utf8(text);
 }
 
 void TextFieldObject::remove() {
@@ -109,6 +109,7 @@ void TextFieldObject::clone_display(std::string_view name, int depth) {
     std::shared_ptr<DisplayObject> copy = parent.create_child(f->character, f->source_movie);
     if (copy->kind() != DisplayKind::edit_text) return;
     copy->take_placement(*f);
+    copy->filters.clear(); // a script's filters stay with the field, as its other members do
     m_scripts.object_of(parent).add_clip(std::move(copy), name, ClipObject::script_depth_of(depth));
 }
 
