@@ -25,12 +25,18 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::optional<double> number(std::string_view text) {
+// An attribute's number as from_chars reads it, after the leading white space and a '+', which go
+// from `text`.
+template <class T> std::from_chars_result read_number(std::string_view& text, T& value) {
     while (!text.empty() && is_space(text.front()))
         text.remove_prefix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    return std::from_chars(text.data(), text.data() + text.size(), value);
+}
+
+std::optional<double> number(std::string_view text) {
     double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, error] = read_number(text, value);
     if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
@@ -38,11 +44,8 @@ std::optional<double> number(std::string_view text) {
 // A FONT size: the whole number the text begins with (what follows it is ignored), nothing when it
 // begins with none.
 std::optional<double> font_size(std::string_view text) {
-    while (!text.empty() && is_space(text.front()))
-        text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     long value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, error] = read_number(text, value);
     if (error == std::errc::result_out_of_range) return text.front() == '-' ? -1e9 : 1e9;
     if (error != std::errc()) return std::nullopt;
     return double(value);
