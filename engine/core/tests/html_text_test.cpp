@@ -128,6 +128,13 @@ TEST(HtmlText, AnEmptyFieldWritesNothingAndAnEmptyParagraphOneEmptyParagraph) {
     EXPECT_EQ(
         write_html(read("<p></p>")),
         R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0"></FONT></P>)");
+    // An empty <p> takes none of the styles around it; an empty list item, like a line break, keeps them.
+    EXPECT_EQ(
+        write_html(read("<b><a href='u'><p align='right'></p></a></b>")),
+        R"(<P ALIGN="RIGHT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0"></FONT></P>)");
+    EXPECT_EQ(
+        write_html(read("<i><li></li></i>")),
+        R"(<LI><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0"><I></I></FONT></LI>)");
 }
 
 } // namespace

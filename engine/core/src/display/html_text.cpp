@@ -265,10 +265,19 @@ class HtmlReader {
     }
 
     // A paragraph ends here; the break is written once text follows it or the HTML ends. It takes
-    // the format of the paragraph's last character.
-    void end_paragraph() {
-        if (m_options.paragraph_breaks)
-            m_breaks.push_back(!m_line_start && !m_runs.empty() ? m_runs.back().format : m_format);
+    // the format of the paragraph's last character; a <p> left empty takes the enclosing font
+    // without the styles (bold, italic, underline, link) around it.
+    void end_paragraph(bool plain_when_empty = false) {
+        if (!m_options.paragraph_breaks) {
+            m_line_start = true;
+            return;
+        }
+        TextFormat format = !m_line_start && !m_runs.empty() ? m_runs.back().format : m_format;
+        if (m_line_start && plain_when_empty) {
+            format.bold = format.italic = format.underline = false;
+            format.url = format.target = std::string();
+        }
+        m_breaks.push_back(std::move(format));
         m_line_start = true;
     }
 
@@ -355,7 +364,7 @@ class HtmlReader {
         bool paragraph = tag.name == "p" || tag.name == "li";
         // A style closes only the innermost open tag: one closed across another stays open.
         if (!paragraph && it != m_open.rbegin()) return;
-        if (paragraph) end_paragraph();
+        if (paragraph) end_paragraph(tag.name == "p");
         // The break keeps the paragraph's format; what follows returns to the enclosing one.
         m_format = it->saved;
         m_open.erase(std::next(it).base(), m_open.end());
