@@ -132,6 +132,11 @@ TEST(HtmlText, AnEmptyFieldWritesNothingAndAnEmptyParagraphOneEmptyParagraph) {
     EXPECT_EQ(
         write_html(read("<b><a href='u'><p align='right'></p></a></b>")),
         R"(<P ALIGN="RIGHT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0"></FONT></P>)");
+    // The font of a FONT left empty reaches the paragraph breaks after it, its text does not.
+    EXPECT_EQ(
+        write_html(read("<p>a<font color='#121212'></font>b</p><p><font size='20'></font></p>")),
+        R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0">ab<FONT COLOR="#121212"></FONT></FONT></P>)"
+        R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="20" COLOR="#000000" LETTERSPACING="0" KERNING="0"></FONT></P>)");
     EXPECT_EQ(
         write_html(read("<i><li></li></i>")),
         R"(<LI><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0"><I></I></FONT></LI>)");

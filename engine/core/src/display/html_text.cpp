@@ -219,6 +219,7 @@ class HtmlReader {
     struct Open {
         std::string name;
         TextFormat saved;
+        std::size_t length = 0; // code units read before it opened
     };
 
     void text(std::string_view utf8) {
@@ -252,6 +253,7 @@ class HtmlReader {
     }
 
     void add(std::u16string text, const TextFormat& format) {
+        m_length += text.size();
         if (!m_runs.empty() && m_runs.back().format == format)
             m_runs.back().text += text;
         else
@@ -273,6 +275,14 @@ class HtmlReader {
             return;
         }
         TextFormat format = !m_line_start && !m_runs.empty() ? m_runs.back().format : m_format;
+        if (m_empty_font) {
+            // The font of the last FONT left empty reaches the breaks after it.
+            format.font = m_empty_font->font;
+            format.size = m_empty_font->size;
+            format.color = m_empty_font->color;
+            format.letter_spacing = m_empty_font->letter_spacing;
+            format.kerning = m_empty_font->kerning;
+        }
         if (m_line_start && plain_when_empty) {
             format.bold = format.italic = format.underline = false;
             format.url = format.target = std::string();
@@ -299,7 +309,7 @@ class HtmlReader {
             return;
         // A list item starts on a line of its own; a paragraph only ends one where it closes.
         if (n == "li" && !m_line_start) end_paragraph();
-        m_open.push_back({n, m_format});
+        m_open.push_back({n, m_format, m_length});
         if (n == "b") m_format.bold = true;
         if (n == "i") m_format.italic = true;
         if (n == "u") m_format.underline = true;
@@ -365,6 +375,7 @@ class HtmlReader {
         // A style closes only the innermost open tag: one closed across another stays open.
         if (!paragraph && it != m_open.rbegin()) return;
         if (paragraph) end_paragraph(tag.name == "p");
+        if (tag.name == "font" && it->length == m_length) m_empty_font = m_format;
         // The break keeps the paragraph's format; what follows returns to the enclosing one.
         m_format = it->saved;
         m_open.erase(std::next(it).base(), m_open.end());
@@ -376,6 +387,8 @@ class HtmlReader {
     std::vector<TextRun> m_runs;
     std::vector<TextFormat> m_breaks;
     bool m_line_start = true;
+    std::size_t m_length = 0;
+    std::optional<TextFormat> m_empty_font;
 };
 
 // ---- Writing ----
