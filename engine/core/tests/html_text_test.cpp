@@ -123,7 +123,7 @@ TEST(HtmlText, WritesRunsAsTheReferencePlayerDoes) {
         EXPECT_EQ(write_html(read(html)), html);
 }
 
-TEST(HtmlText, AnEmptyFieldWritesNothingAndAnEmptyParagraphOneEmptyParagraph) {
+TEST(HtmlText, EmptyParagraphsAndParagraphBreaksWriteTheFormatsTheyTake) {
     EXPECT_EQ(write_html({}), "");
     EXPECT_EQ(
         write_html(read("<p></p>")),
@@ -137,6 +137,10 @@ TEST(HtmlText, AnEmptyFieldWritesNothingAndAnEmptyParagraphOneEmptyParagraph) {
         write_html(read("<p>a<font color='#121212'></font>b</p><p><font size='20'></font></p>")),
         R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0">ab<FONT COLOR="#121212"></FONT></FONT></P>)"
         R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="20" COLOR="#000000" LETTERSPACING="0" KERNING="0"></FONT></P>)");
+    // A list item's break takes the format around it, not its last character's.
+    EXPECT_EQ(
+        write_html(read("<li><font color='#010101'>text</font></li>")),
+        R"(<LI><FONT FACE="Times New Roman" SIZE="12" COLOR="#010101" LETTERSPACING="0" KERNING="0">text<FONT COLOR="#000000"></FONT></FONT></LI>)");
     EXPECT_EQ(
         write_html(read("<i><li></li></i>")),
         R"(<LI><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0"><I></I></FONT></LI>)");

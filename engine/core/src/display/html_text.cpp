@@ -266,24 +266,24 @@ class HtmlReader {
         m_breaks.clear();
     }
 
-    // A paragraph ends here; the break is written once text follows it or the HTML ends. It takes
-    // the format of the paragraph's last character; a <p> left empty takes the enclosing font
-    // without the styles (bold, italic, underline, link) around it.
-    void end_paragraph(bool plain_when_empty = false) {
+    // A paragraph ends here; the break is written once text follows it or the HTML ends. A list
+    // item's break takes the format around it. A <p>'s takes that of its last character, or left
+    // empty the enclosing font without the styles (bold, italic, underline, link) around it; and the
+    // font of the last FONT left empty reaches it.
+    void end_paragraph(bool closing_p) {
         if (!m_options.paragraph_breaks) {
             m_line_start = true;
             return;
         }
-        TextFormat format = !m_line_start && !m_runs.empty() ? m_runs.back().format : m_format;
-        if (m_empty_font) {
-            // The font of the last FONT left empty reaches the breaks after it.
+        TextFormat format = closing_p && !m_line_start && !m_runs.empty() ? m_runs.back().format : m_format;
+        if (closing_p && m_empty_font) {
             format.font = m_empty_font->font;
             format.size = m_empty_font->size;
             format.color = m_empty_font->color;
             format.letter_spacing = m_empty_font->letter_spacing;
             format.kerning = m_empty_font->kerning;
         }
-        if (m_line_start && plain_when_empty) {
+        if (closing_p && m_line_start) {
             format.bold = format.italic = format.underline = false;
             format.url = format.target = std::string();
         }
@@ -308,7 +308,7 @@ class HtmlReader {
             std::any_of(m_open.begin(), m_open.end(), [](const Open& o) { return o.name == "p"; }))
             return;
         // A list item starts on a line of its own; a paragraph only ends one where it closes.
-        if (n == "li" && !m_line_start) end_paragraph();
+        if (n == "li" && !m_line_start) end_paragraph(false);
         m_open.push_back({n, m_format, m_length});
         if (n == "b") m_format.bold = true;
         if (n == "i") m_format.italic = true;
