@@ -5,7 +5,8 @@
 // Plays a movie through the engine on its own, on a manual clock, and writes each frame as
 // PREFIX0001.png, ... in the player's opaque mode (background colour, stage shown all in the given
 // size). --frames N runs N frames, moving the clock one frame interval after each; --ticks N moves the
-// clock N times by MS milliseconds (default: one frame interval) and runs the frames that fall due.
+// clock N times by MS milliseconds (default: one frame interval) and runs the frames that fall due, the
+// frame shown at load counting as the first tick's.
 // --trace prints the movie's trace output as it happens; --input delivers a JSON list of input events,
 // one batch after each frame. The movie ends the run early with fscommand("quit"). --bench reports
 // how long each frame took to draw; that report is the only place that reads a real clock. --info
@@ -330,15 +331,20 @@ int main(int argc, char** argv) {
             player.run_timers();
         }
     } else {
+        // Each tick moves the clock, then runs what fell due: timers, then the frames (each takes the
+        // data that arrived first), or without one the data alone. The frame shown at load is the
+        // first tick's, so N ticks of one interval show N frames.
         double tick = o.tick_ms.value_or(frame_ms);
-        double due = 0;
+        double due = -frame_ms;
         for (long t = 0; t < *o.ticks && !navigator.quit(); ++t) {
             headless.clock.advance(tick);
             player.run_timers();
-            for (due += tick; due >= frame_ms && !navigator.quit(); due -= frame_ms) {
+            bool framed = false;
+            for (due += tick; due >= frame_ms && !navigator.quit(); due -= frame_ms, framed = true) {
                 player.advance();
                 if (!frame_done()) return fail(o.file, error);
             }
+            if (!framed) player.deliver_loads(); // a frame would have delivered them first
         }
     }
     if (o.bench && shown > 0)

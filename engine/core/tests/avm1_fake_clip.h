@@ -109,6 +109,7 @@ class FakeClip final : public Object, public ClipInterface {
         return (above == "/" ? "" : above) + "/" + m_name;
     }
     bool on_stage() const override { return !m_removed; }
+    Object* referent() override { return m_removed ? nullptr : this; }
     void remove() override { m_removed = true, m_events.push_back("remove"); }
     void duplicate(std::string_view name, int depth) override {
         m_events.push_back("duplicate " + std::string(name) + " " + std::to_string(depth));

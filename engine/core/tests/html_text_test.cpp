@@ -50,6 +50,9 @@ TEST(HtmlText, ReadsTheTextOfTheSubset) {
         {"<b>a</b> \n <i>b</i>", "ab"},
         {"a<b> </b>b", "a b"},
         {"a<b> </b><br>b", "a\rb"},
+        {"<p>a<p>b</p></p>", "ab\r"}, // a paragraph inside an open one joins it
+        {"<p>a<p>b<p>c</p></p></p><p>d</p>", "abc\rd\r"},
+        {"<p>a</p>b\n<li>c</li>", "a\rb\rc\r"}, // a line break already began the item's line
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(plain(read(c.html, c.options)), c.text) << c.html;
@@ -75,10 +78,39 @@ TEST(HtmlText, TagsSetTheFormatOfWhatTheyHoldOnly) {
     EXPECT_EQ(*f.url, "u");
     EXPECT_EQ(*f.target, "t");
     EXPECT_TRUE(*f.italic && *f.underline);
-    // A close tag with no open one changes nothing; an outer close also ends what it holds.
-    runs = read("</b><b><i>x</b>y");
-    ASSERT_EQ(runs.size(), 2u);
-    EXPECT_FALSE(*runs[1].format.bold || *runs[1].format.italic);
+    // A close tag with no open one changes nothing; a style closed across another stays open until
+    // the inner one closes, and its own close after that ends it.
+    runs = read("</b><b>a<i>b</b>c</i>d</b>e");
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(plain({runs[1]}), "bc");
+    EXPECT_TRUE(*runs[1].format.bold && *runs[1].format.italic);
+    EXPECT_EQ(plain({runs[2]}), "d");
+    EXPECT_TRUE(*runs[2].format.bold && !*runs[2].format.italic);
+    EXPECT_FALSE(*runs[3].format.bold);
+}
+
+// FONT sizes are the whole points a size begins with, a signed one relative to the enclosing size,
+// kept from 1 to 127; a size that begins with no number changes nothing.
+TEST(HtmlText, FontSizesAreWholePointsFromOneTo127) {
+    struct SizeCase {
+        std::string_view html;
+        double size;
+    } cases[] = {
+        {"<font size='1.9'>x</font>", 1},
+        {"<font size='20'><font size='+0.5'>x</font></font>", 20},
+        {"<font size='1+1'>x</font>", 1},
+        {"<font size='0'>x</font>", 1},
+        {"<font size='256'>x</font>", 127},
+        {"<font size='20'><font size='-3'>x</font></font>", 17},
+        {"<font size='+'>x</font>", 12},
+        {"<font size='x1'>x</font>", 12},
+        {"<font size='99999999999999999999'>x</font>", 127},
+    };
+    for (const SizeCase& c : cases) {
+        std::vector<TextRun> runs = read(c.html);
+        ASSERT_EQ(runs.size(), 1u) << c.html;
+        EXPECT_EQ(runs[0].format.size.value_or(0), c.size) << c.html;
+    }
 }
 
 // What the reference player writes: reading any of these and writing the runs back gives them again.
@@ -93,11 +125,27 @@ TEST(HtmlText, WritesRunsAsTheReferencePlayerDoes) {
         EXPECT_EQ(write_html(read(html)), html);
 }
 
-TEST(HtmlText, AnEmptyFieldWritesNothingAndAnEmptyParagraphOneEmptyParagraph) {
+TEST(HtmlText, EmptyParagraphsAndParagraphBreaksWriteTheFormatsTheyTake) {
     EXPECT_EQ(write_html({}), "");
     EXPECT_EQ(
         write_html(read("<p></p>")),
         R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0"></FONT></P>)");
+    // An empty <p> takes none of the styles around it; an empty list item, like a line break, keeps them.
+    EXPECT_EQ(
+        write_html(read("<b><a href='u'><p align='right'></p></a></b>")),
+        R"(<P ALIGN="RIGHT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0"></FONT></P>)");
+    // The font of a FONT left empty reaches the paragraph breaks after it, its text does not.
+    EXPECT_EQ(
+        write_html(read("<p>a<font color='#121212'></font>b</p><p><font size='20'></font></p>")),
+        R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0">ab<FONT COLOR="#121212"></FONT></FONT></P>)"
+        R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="20" COLOR="#000000" LETTERSPACING="0" KERNING="0"></FONT></P>)");
+    // A list item's break takes the format around it, not its last character's.
+    EXPECT_EQ(
+        write_html(read("<li><font color='#010101'>text</font></li>")),
+        R"(<LI><FONT FACE="Times New Roman" SIZE="12" COLOR="#010101" LETTERSPACING="0" KERNING="0">text<FONT COLOR="#000000"></FONT></FONT></LI>)");
+    EXPECT_EQ(
+        write_html(read("<i><li></li></i>")),
+        R"(<LI><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0"><I></I></FONT></LI>)");
 }
 
 } // namespace

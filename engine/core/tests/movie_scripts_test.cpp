@@ -105,6 +105,34 @@ TEST(MovieScripts, ClipObjectsReadAndMoveTheirClipsAndForgetThemWhenRemoved) {
     EXPECT_EQ(run.traces().back(), "undefined");
 }
 
+// A reference to a removed clip finds the clip by the path it had: while none has it, members and
+// methods read as undefined (valueOf too) and it converts to "" (typeof still says movieclip); a clip placed
+// later under the same name is what the old reference reads, writes, calls, converts to and equals.
+TEST(MovieScripts, AReferenceToARemovedClipFollowsItsTargetPath) {
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.tag(actions(R"as(
+        push "r", 1, "c", 2; push "_root"; getVariable; push "createEmptyMovieClip"; callMethod; setVariable
+        push "r"; getVariable; push "v", "old"; setMember
+        push 0; push "r"; getVariable; push "removeMovieClip"; callMethod; pop
+        push "r"; getVariable; push "v"; getMember; trace
+        push "r"; getVariable; typeOf; trace
+        push "[", "r"; getVariable; add2; push "]"; add2; trace
+        push 0; push "r"; getVariable; push "valueOf"; callMethod; push null; equals2; trace
+        push "n", 2, "c", 2; push "_root"; getVariable; push "createEmptyMovieClip"; callMethod; setVariable
+        push "n"; getVariable; push "v", "new"; setMember
+        push "r"; getVariable; push "v"; getMember; trace
+        push "r"; getVariable; push "w", "written"; setMember
+        push "n"; getVariable; push "w"; getMember; trace
+        push 0; push "r"; getVariable; push "getDepth"; callMethod; trace
+        push "r"; getVariable; targetPath; trace
+        push "r"; getVariable; push "n"; getVariable; equals2; trace
+        push "r"; getVariable; push "n"; getVariable; strictEquals; trace)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"undefined", "movieclip", "[]", "true", // no clip at _level0.c
+                                   "new", "written", "2", "_level0.c", "true", "true"}));
+}
+
 // CLIPACTIONS of SWF 6 and later: one handler per (events, script) pair, after the union of their
 // events.
 std::vector<std::uint8_t> clip_actions(std::vector<std::pair<std::uint32_t, std::string_view>> handlers) {
@@ -450,6 +478,52 @@ TEST(MovieScripts, TextFieldsAreReachedByNameAndShowTheirVariable) {
     EXPECT_EQ(run.traces(),
               (Lines{"_level0.t", "/t", "100", "10", "object", "3", "from the timeline", "from the field",
                      "xy", "true", "false", "null", "16777215", "input", "undefined", "undefined"}));
+}
+
+// A field stands where its box's corner is: _x and _y add the definition's box origin to the matrix's
+// offset, and setting them moves that corner. CloneSprite on a field a timeline placed makes a new
+// one from its definition in the same place, without what scripts changed.
+TEST(MovieScripts, FieldsStandAtTheirBoxAndCloneFromTheirDefinition) {
+    constexpr swf::CharacterId font = 1, field = 2;
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(mono_font(font)).define(mono_field(field, font, {6, 56, 7, 37}, "start"));
+    swf::PlaceObject placed = named(1, field, "f");
+    placed.matrix = translate(10, 20);
+    b.tag(placed).tag(actions(R"as(
+        push "f"; getVariable; push "_x"; getMember; trace
+        push "f"; getVariable; push "_y"; getMember; trace
+        push "f"; getVariable; push "_x", 30; setMember
+        push "f"; getVariable; push "_x"; getMember; trace
+        push "f"; getVariable; push "text", "changed"; setMember
+        push "f"; getVariable; push "multiline", true; setMember
+        push "f", "g", 16389; cloneSprite
+        push "g"; getVariable; push "_x"; getMember; trace
+        push "g"; getVariable; push "_y"; getMember; trace
+        push "g"; getVariable; push "text"; getMember; trace
+        push "g"; getVariable; push "multiline"; getMember; trace
+        push 0; push "g"; getVariable; push "getDepth"; callMethod; trace
+        push "f"; getVariable; push "text"; getMember; trace
+        stop)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"16", "27", "30", "30", "27", "start", "false", "5", "changed"}));
+}
+
+// htmlText writes a field's text as markup while html is on, and after it is turned off for as long as
+// the text is what was set as HTML; text set as plain text reads back plain.
+TEST(MovieScripts, HtmlTextKeepsMarkupForTextSetAsHtml) {
+    constexpr swf::CharacterId font = 1, field = 2;
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(mono_font(font)).define(mono_field(field, font, {0, 50, 0, 30}, "<b>x</b>", false, false, true));
+    b.tag(named(1, field, "f")).tag(actions(R"as(
+        push "f"; getVariable; push "html", false; setMember
+        push "f"; getVariable; push "htmlText"; getMember; push 0, 3; stringExtract; trace
+        push "f"; getVariable; push "text", "y"; setMember
+        push "f"; getVariable; push "htmlText"; getMember; trace
+        stop)as"));
+    Playing run(b.build());
+    EXPECT_EQ(run.traces(), (Lines{"<P ", "y"}));
 }
 
 // An auto-sized field takes the size of its text and the gutter, measured in the movie's own font,

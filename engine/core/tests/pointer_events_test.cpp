@@ -214,5 +214,42 @@ TEST(PointerEvents, AButtonFollowsThePointerThroughItsStates) {
     EXPECT_EQ(host.log.traces(), (Lines{"rollOver _level0.btn", "release action in main"}));
 }
 
+// A sprite among a button's records plays as a clip while its state shows: its frames' scripts run
+// and it draws over the record's matrix; the state that leaves takes it off the stage, and the state
+// coming back shows a new one from its first frame.
+TEST(PointerEvents, SpritesInAButtonsStatePlayAsClips) {
+    constexpr swf::CharacterId red = 10, green = 11, hit = 12, kid = 13, button_id = 14;
+    MovieBuilder b(100, 100);
+    b.movie.header.version = 8;
+    b.define(rect_shape(red, 0, 0, 40, 40, solid(rgb(255, 0, 0))));
+    b.define(rect_shape(green, 0, 0, 40, 40, solid(rgb(0, 255, 0))));
+    b.define(rect_shape(hit, 0, 0, 40, 40, solid(rgb(0, 0, 255))));
+    b.define(sprite(kid, {{place(1, red), actions(R"as(push "kid frame 1"; trace)as")},
+                          {actions(R"as(push "kid frame 2"; trace; stop)as")}}));
+    b.define(button(button_id, {{swf::button_up, kid, 1, translate(20, 20)},
+                                {swf::button_over, green, 1, translate(20, 20)},
+                                {swf::button_hit, hit, 2, translate(20, 20)}}));
+    b.tag(place(1, button_id)).tag(actions("stop"));
+    HeadlessHost host;
+    MoviePlayer player(host.host());
+    player.load(b.build());
+    Canvas canvas(100, 100);
+    auto colour_at_button = [&] {
+        player.render(canvas.target());
+        return canvas.at(30, 30);
+    };
+    EXPECT_EQ(host.log.traces(), (Lines{"kid frame 1"}));
+    EXPECT_TRUE(near(colour_at_button(), 0xFFFF0000u)) << hex(colour_at_button());
+    player.advance();
+    EXPECT_EQ(host.log.traces(), (Lines{"kid frame 1", "kid frame 2"}));
+    player.handle_input(MouseMove{30, 30}); // over: the sprite's record is not shown
+    EXPECT_TRUE(near(colour_at_button(), 0xFF00FF00u)) << hex(colour_at_button());
+    player.advance();
+    player.handle_input(MouseMove{90, 90}); // up again: a new clip of the sprite
+    player.advance();
+    EXPECT_EQ(host.log.traces(), (Lines{"kid frame 1", "kid frame 2", "kid frame 1", "kid frame 2"}));
+    EXPECT_TRUE(near(colour_at_button(), 0xFFFF0000u)) << hex(colour_at_button());
+}
+
 } // namespace
 } // namespace mv::engine

@@ -308,16 +308,18 @@ inline swf::OpaqueDefinition mono_font(swf::CharacterId id) {
     return {id, std::uint16_t(swf::TagCode::define_font3), out.data()};
 }
 
-// A DefineEditText body: an input field of `bounds` (pixels) in "Mono" at 20 pixels, showing `text`.
+// A DefineEditText body: an input field of `bounds` (pixels) in "Mono" at 20 pixels, showing `text`
+// (as HTML when `html`).
 inline swf::OpaqueDefinition mono_field(swf::CharacterId id, swf::CharacterId font, swf::Rect bounds,
-                                        std::string text, bool multiline = false, bool word_wrap = false) {
+                                        std::string text, bool multiline = false, bool word_wrap = false,
+                                        bool html = false) {
     swf::BitWriter out;
     out.u16(id);
     swf::write_rect(out, {bounds.x_min * 20, bounds.x_max * 20, bounds.y_min * 20, bounds.y_max * 20});
     out.align();
     out.u8(0x80 | (word_wrap ? 0x40 : 0) | (multiline ? 0x20 : 0) |
            0x01); // HasText, WordWrap, Multiline, HasFont
-    out.u8(0);
+    out.u8(html ? 0x02 : 0);
     out.u16(font);
     out.u16(400);
     out.string(""); // no variable

@@ -1,8 +1,15 @@
 #include "avm1/clip_interface.h"
 
+#include "avm1/object.h"
+
 #include <array>
 
 namespace mv::engine::avm1 {
+
+Object* referent(Object* object) {
+    ClipInterface* clip = object ? object->as_clip() : nullptr;
+    return clip ? clip->referent() : object;
+}
 
 std::string_view display_property_name(int index) {
     static constexpr std::array<std::string_view, 22> names = {

@@ -80,6 +80,10 @@ class ClipInterface {
     // "/a/b" (the root of level 0: "/", of another level: "_level1").
     virtual std::string slash_path() const = 0;
     virtual bool on_stage() const = 0;
+    // What a script reaches through a reference to this clip: its own object while the clip is on
+    // the stage; once it has left, the object of the clip that has the target path it had (a clip
+    // placed later under the same name), or null while there is none.
+    virtual Object* referent() = 0;
     // Whether the clip's running timeline code stops: it left the stage by its parent's timeline (a
     // clip that a script removed lets the code that removed it run on).
     virtual bool code_stops() const { return !on_stage(); }
@@ -98,6 +102,9 @@ class ClipInterface {
     virtual void stop_sounds() {}
     virtual void toggle_quality() {}
 };
+
+// What a script reaches through `object`: the object itself, or for a clip's object its referent().
+Object* referent(Object* object);
 
 // The name of GetProperty/SetProperty index `index` (0 "_x" .. 21 "_ymouse"), or empty when out of range.
 std::string_view display_property_name(int index);

@@ -621,6 +621,8 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
         Object* object = resolve_target_value(frame, source);
         if (ClipInterface* source_clip = object ? object->as_clip() : nullptr)
             source_clip->duplicate(name, depth_value);
+        else if (object)
+            object->clone_display(name, depth_value);
         break;
     }
     case ActionCode::remove_sprite: {
@@ -823,7 +825,8 @@ void Interpreter::execute_action(Activation& frame, std::uint8_t code, std::span
         Value value = pop(frame);
         Object* object = value.object_or_null();
         ClipInterface* target_clip = object ? object->as_clip() : nullptr;
-        push(frame, target_clip ? Value(target_clip->target_path()) : Value());
+        Object* now = target_clip ? referent(object) : nullptr;
+        push(frame, target_clip ? Value(now ? now->as_clip()->target_path() : std::string()) : Value());
         break;
     }
     case ActionCode::with_block: {

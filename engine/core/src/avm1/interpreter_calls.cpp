@@ -250,14 +250,14 @@ Value Interpreter::call_method(Activation& frame, const Value& object, const Val
         Value method = m_vm.get_member(start, method_name, version);
         return call(method.object_or_null(), Value(super_object->this_object()), args, version, holder);
     }
-    Object* receiver = m_vm.to_object(object);
+    Object* receiver = object.is_object() ? referent(object.as_object()) : m_vm.to_object(object);
     if (!receiver) return Value();
-    Value method = m_vm.get_member(object, method_name, version);
+    Value method = m_vm.get_member(Value(receiver), method_name, version);
     Object* callee = method.object_or_null();
     if (!callee || !callee->as_function()) return Value();
     Object* holder = holder_of(receiver, method_name, version);
     // Script methods see the boxed primitive as `this`; natives see the primitive.
-    Value this_value = object;
+    Value this_value = object.is_object() ? Value(receiver) : object;
     if (!object.is_object() && dynamic_cast<ScriptFunction*>(callee)) this_value = Value(receiver);
     return call(callee, this_value, args, version, holder);
 }

@@ -96,6 +96,9 @@ class Object : public Cell {
     // For display objects that are no clip (text fields): the target path a string conversion
     // gives, as for clips; nothing for anything else.
     virtual std::optional<std::string> display_path() const { return std::nullopt; }
+    // CloneSprite on a display object that is no clip (a text field): a copy beside it, as its
+    // definition makes it, in its place, named `name` at timeline depth `depth`. Others ignore it.
+    virtual void clone_display(std::string_view /*name*/, int /*depth*/) {}
     virtual Function* as_function() { return nullptr; }
     // What typeof says: "object", "function", "movieclip".
     virtual std::string_view type_name() const { return "object"; }

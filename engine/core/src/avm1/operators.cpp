@@ -20,6 +20,11 @@ Value add_values(Vm& vm, const Value& a, const Value& b, int swf_version) {
 bool strictly_equal(const Value& a, const Value& b) {
     if (a.type() != b.type()) return false;
     if (a.is_number()) return a.as_number() == b.as_number();
+    if (a.is_object() && a.as_object() != b.as_object()) {
+        // References to clips compare by the clips they reach now.
+        Object* left = referent(a.as_object());
+        return left && left == referent(b.as_object());
+    }
     return a == b;
 }
 

@@ -66,11 +66,13 @@ Value Vm::call(const Value& function, const Value& this_value, std::span<const V
 }
 
 Value Vm::call_method(Object& object, std::string_view name, std::span<const Value> args) {
+    Object* self = referent(&object);
+    if (!self) return Value();
     return m_interpreter->guarded([&] {
-        Value method = get_member_of(&object, &object, name, m_swf_version);
+        Value method = get_member_of(self, self, name, m_swf_version);
         Object* callee = method.object_or_null();
         if (!callee || !callee->as_function()) return Value();
-        return m_interpreter->call(callee, &object, args, m_swf_version);
+        return m_interpreter->call(callee, self, args, m_swf_version);
     });
 }
 
@@ -81,6 +83,10 @@ Value Vm::construct(const Value& constructor, std::span<const Value> args) {
 
 Value Vm::get_member(const Value& object, std::string_view name, int swf_version) {
     if (swf_version == 0) swf_version = m_swf_version;
+    if (object.is_object()) {
+        Object* self = referent(object.as_object());
+        return m_interpreter->guarded([&] { return get_member_of(self, self, name, swf_version); });
+    }
     return m_interpreter->guarded(
         [&] { return get_member_of(to_object(object), object, name, swf_version); });
 }
@@ -112,7 +118,7 @@ Value Vm::get_member_of(Object* object, const Value& this_value, std::string_vie
 
 void Vm::set_member(const Value& target, std::string_view name, const Value& value, int swf_version) {
     if (swf_version == 0) swf_version = m_swf_version;
-    Object* object = target.object_or_null();
+    Object* object = referent(target.object_or_null());
     if (!object) return; // members of primitives cannot be set
     m_interpreter->guarded([&] {
         Object::Watch* watch = object->find_watch(name, swf_version);
@@ -236,7 +242,10 @@ std::string Vm::to_string(const Value& value, int swf_version) {
     if (swf_version == 0) swf_version = m_swf_version;
     Object* object = value.object_or_null();
     if (!object) return primitive_to_string(value, swf_version);
-    if (ClipInterface* clip = object->as_clip()) return clip->target_path();
+    if (object->as_clip()) {
+        Object* clip = referent(object);
+        return clip ? clip->as_clip()->target_path() : std::string();
+    }
     if (std::optional<std::string> path = object->display_path()) return *path;
     Value text = m_interpreter->guarded([&] {
         Value method = get_member_of(object, object, "toString", swf_version);

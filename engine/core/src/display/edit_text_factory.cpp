@@ -38,6 +38,7 @@ std::shared_ptr<EditText> make_edit_text(const swf::OpaqueDefinition& tag, const
 }
 
 void set_field_text(EditText& field, std::string_view utf8, bool as_html, int swf_version) {
+    field.text_from_html = as_html;
     if (!as_html) {
         field.set_text(avm1::utf16::from_utf8(utf8));
         return;

@@ -25,14 +25,30 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::optional<double> number(std::string_view text) {
+// An attribute's number as from_chars reads it, after the leading white space and a '+', which go
+// from `text`.
+template <class T> std::from_chars_result read_number(std::string_view& text, T& value) {
     while (!text.empty() && is_space(text.front()))
         text.remove_prefix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    return std::from_chars(text.data(), text.data() + text.size(), value);
+}
+
+std::optional<double> number(std::string_view text) {
     double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, error] = read_number(text, value);
     if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+// A FONT size: the whole number the text begins with (what follows it is ignored), nothing when it
+// begins with none.
+std::optional<double> font_size(std::string_view text) {
+    long value = 0;
+    auto [end, error] = read_number(text, value);
+    if (error == std::errc::result_out_of_range) return text.front() == '-' ? -1e9 : 1e9;
+    if (error != std::errc()) return std::nullopt;
+    return double(value);
 }
 
 struct Tag {
@@ -203,6 +219,7 @@ class HtmlReader {
     struct Open {
         std::string name;
         TextFormat saved;
+        std::size_t length = 0; // code units read before it opened
     };
 
     void text(std::string_view utf8) {
@@ -239,11 +256,13 @@ class HtmlReader {
         flush_breaks();
         if (m_pending_space) add(std::move(m_pending_space->text), m_pending_space->format);
         m_pending_space.reset();
+        // Text that ends in a line break leaves the next line to begin.
+        m_line_start = kept.back() == '\r';
         add(avm1::utf16::from_utf8(kept), m_format);
-        m_line_start = false;
     }
 
     void add(std::u16string text, const TextFormat& format) {
+        m_length += text.size();
         if (!m_runs.empty() && m_runs.back().format == format)
             m_runs.back().text += text;
         else
@@ -256,12 +275,30 @@ class HtmlReader {
         m_breaks.clear();
     }
 
-    // A paragraph ends here; the break is written once text follows it or the HTML ends. It takes
-    // the format of the paragraph's last character.
-    void end_paragraph() {
+    // A paragraph ends here (white space waiting between tags is dropped); the break is written once
+    // text follows it or the HTML ends. A list
+    // item's break takes the format around it. A <p>'s takes that of its last character, or left
+    // empty the enclosing font without the styles (bold, italic, underline, link) around it; and the
+    // font of the last FONT left empty reaches it.
+    void end_paragraph(bool closing_p) {
         m_pending_space.reset();
-        if (m_options.paragraph_breaks)
-            m_breaks.push_back(!m_line_start && !m_runs.empty() ? m_runs.back().format : m_format);
+        if (!m_options.paragraph_breaks) {
+            m_line_start = true;
+            return;
+        }
+        TextFormat format = closing_p && !m_line_start && !m_runs.empty() ? m_runs.back().format : m_format;
+        if (closing_p && m_empty_font) {
+            format.font = m_empty_font->font;
+            format.size = m_empty_font->size;
+            format.color = m_empty_font->color;
+            format.letter_spacing = m_empty_font->letter_spacing;
+            format.kerning = m_empty_font->kerning;
+        }
+        if (closing_p && m_line_start) {
+            format.bold = format.italic = format.underline = false;
+            format.url = format.target = std::string();
+        }
+        m_breaks.push_back(std::move(format));
         m_line_start = true;
     }
 
@@ -277,9 +314,14 @@ class HtmlReader {
         if (n != "p" && n != "li" && n != "font" && n != "b" && n != "i" && n != "u" && n != "a" &&
             n != "textformat" && n != "span")
             return; // unknown tags are skipped, their content kept
+        // A paragraph inside an open one is no paragraph of its own: its text joins the open one,
+        // which the first </p> ends.
+        if (n == "p" &&
+            std::any_of(m_open.begin(), m_open.end(), [](const Open& o) { return o.name == "p"; }))
+            return;
         // A list item starts on a line of its own; a paragraph only ends one where it closes.
-        if (n == "li" && !m_line_start) end_paragraph();
-        m_open.push_back({n, m_format});
+        if (n == "li" && !m_line_start) end_paragraph(false);
+        m_open.push_back({n, m_format, m_length});
         if (n == "b") m_format.bold = true;
         if (n == "i") m_format.italic = true;
         if (n == "u") m_format.underline = true;
@@ -299,10 +341,12 @@ class HtmlReader {
         }
         if (n == "font") {
             if (const std::string* face = tag.attribute("face")) m_format.font = *face;
+            // Sizes are whole points from 1 to 127; a signed one is relative to the enclosing size.
             if (const std::string* size = tag.attribute("size"))
-                if (auto v = number(*size)) {
+                if (auto v = font_size(*size)) {
                     bool relative = !size->empty() && (size->front() == '+' || size->front() == '-');
-                    m_format.size = relative ? m_format.size.value_or(12) + *v : *v;
+                    double points = relative ? m_format.size.value_or(12) + *v : *v;
+                    m_format.size = std::clamp(points, 1.0, 127.0);
                 }
             if (const std::string* c = tag.attribute("color"))
                 if (auto v = color(*c)) m_format.color = *v;
@@ -340,7 +384,10 @@ class HtmlReader {
             std::find_if(m_open.rbegin(), m_open.rend(), [&](const Open& o) { return o.name == tag.name; });
         if (it == m_open.rend()) return;
         bool paragraph = tag.name == "p" || tag.name == "li";
-        if (paragraph) end_paragraph();
+        // A style closes only the innermost open tag: one closed across another stays open.
+        if (!paragraph && it != m_open.rbegin()) return;
+        if (paragraph) end_paragraph(tag.name == "p");
+        if (tag.name == "font" && it->length == m_length) m_empty_font = m_format;
         // The break keeps the paragraph's format; what follows returns to the enclosing one.
         m_format = it->saved;
         m_open.erase(std::next(it).base(), m_open.end());
@@ -353,6 +400,8 @@ class HtmlReader {
     std::vector<TextFormat> m_breaks;
     std::optional<TextRun> m_pending_space; // white space between tags, kept if text follows
     bool m_line_start = true;
+    std::size_t m_length = 0;
+    std::optional<TextFormat> m_empty_font;
 };
 
 // ---- Writing ----

@@ -261,6 +261,36 @@ bool ClipObject::on_stage() const {
     return c && (m_scripts.on_stage(*c) || m_unloading);
 }
 
+bool ClipObject::code_stops() const {
+    // Only a clip that its parent's timeline took off stops the code it runs.
+    MovieClip* c = clip();
+    return !on_stage() && !m_removed_by_script && !(c && c->shown_by_button());
+}
+
+void ClipObject::leaving_stage() {
+    MovieClip* c = clip();
+    if (!c || !on_stage()) return;
+    Place place;
+    for (; c->parent(); c = c->parent())
+        place.names.insert(place.names.begin(), c->name);
+    place.level = m_scripts.loader().level_of(*c).value_or(0);
+    m_last_place = std::move(place);
+}
+
+avm1::Object* ClipObject::referent() {
+    if (on_stage()) return this;
+    if (!m_last_place) return nullptr;
+    // Found by name from the level down, as a target path is; a stored variable of the same name
+    // is not a clip of that path.
+    avm1::Object* at = level(m_last_place->level);
+    for (const std::string& name : m_last_place->names) {
+        avm1::ClipInterface* clip = at ? at->as_clip() : nullptr;
+        at = clip ? clip->child(name, clip->swf_version()) : nullptr;
+    }
+    avm1::ClipInterface* found = at ? at->as_clip() : nullptr;
+    return found && found->on_stage() ? at : nullptr;
+}
+
 void ClipObject::remove() {
     // Only clips that scripts made (depth 0 and up in script terms) can be removed by script.
     auto removable = [](MovieClip* c) { return c && c->parent() && c->depth >= script_depth_base; };
@@ -304,14 +334,16 @@ void ClipObject::construct() {
     if (MovieClip* c = clip(); c && c->parent()) m_scripts.construct_now(*c);
 }
 
-void ClipObject::duplicate(std::string_view name, int depth) {
+int ClipObject::script_depth_of(int depth) {
     // CloneSprite gives the depth as the timeline counts it; scripts count from script_depth_base.
     // Kept in the range duplicateMovieClip takes, so the sum with script_depth_base stays an int.
     constexpr std::int64_t deepest = 2130690045;
-    if (ClipObject* copy =
-            duplicate_clip(name, static_cast<int>(std::clamp<std::int64_t>(
-                                     std::int64_t{depth} - script_depth_base, -script_depth_base, deepest))))
-        copy->construct();
+    return static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{depth} - script_depth_base, -script_depth_base, deepest));
+}
+
+void ClipObject::duplicate(std::string_view name, int depth) {
+    if (ClipObject* copy = duplicate_clip(name, script_depth_of(depth))) copy->construct();
 }
 
 void ClipObject::start_drag(bool lock_center, std::optional<avm1::DragBounds> bounds) {

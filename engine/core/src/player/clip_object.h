@@ -1,7 +1,8 @@
 #pragma once
 // The script object of a movie clip: what `this`, `_root.a` and `mc` name in ActionScript. It holds
 // its clip weakly, so a script that keeps it does not keep a removed clip alive; once the clip has
-// left the stage, on_stage() is false and display properties read as undefined.
+// left the stage, on_stage() is false and a script's reference to it reaches whatever clip has the
+// target path it had (referent()): none, and its members read as undefined.
 //
 // Display properties (_x, _alpha, _currentframe, ...) are computed from the clip; named children
 // are members; everything else a script sets is stored on the object as on any other.
@@ -11,6 +12,7 @@
 #include "mv/engine/movie_clip.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,9 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     std::size_t movie_length() const;
     // duplicateMovieClip: the copy's object, or null when this clip has no parent to hold a copy.
     ClipObject* duplicate_clip(std::string_view name, int depth);
+    // The depth in script terms (as add_clip() takes it) of timeline depth `depth` as CloneSprite
+    // gives it, kept in the range duplicateMovieClip takes.
+    static int script_depth_of(int depth);
     // Constructs the clip a script just made (its class, onClipEvent(construct)): scripts that make
     // clips construct them before they go on.
     void construct();
@@ -39,6 +44,9 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     // Stands for `clip` from now on (a movie was loaded into the clip it stood for), with none of
     // the members scripts gave it and `prototype` as its prototype.
     void take_clip(const std::shared_ptr<MovieClip>& clip, avm1::Object* prototype);
+    // Called as the clip leaves the stage: from then on the object refers to whatever clip has the
+    // target path the clip had then (see referent()).
+    void leaving_stage();
     // While its unload handlers run, a removed clip still counts as on the stage for its scripts.
     void set_unloading(bool unloading) { m_unloading = unloading; }
     // The NetStream whose sound attachAudio routed through this clip; kept alive with the object.
@@ -78,7 +86,8 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     std::string target_path() const override;
     std::string slash_path() const override;
     bool on_stage() const override;
-    bool code_stops() const override { return !on_stage() && !m_removed_by_script; }
+    avm1::Object* referent() override;
+    bool code_stops() const override;
     void remove() override;
     void duplicate(std::string_view name, int depth) override;
     void start_drag(bool lock_center, std::optional<avm1::DragBounds> bounds) override;
@@ -90,6 +99,12 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     std::weak_ptr<MovieClip> m_clip;
     bool m_unloading = false;
     bool m_removed_by_script = false;
+    // Where the clip was when it left the stage: its level and the names down from that level's root.
+    struct Place {
+        int level = 0;
+        std::vector<std::string> names;
+    };
+    std::optional<Place> m_last_place;
 };
 
 } // namespace mv::engine

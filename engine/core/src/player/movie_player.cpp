@@ -158,6 +158,13 @@ void MoviePlayer::run_timers() {
     publish_changes();
 }
 
+void MoviePlayer::deliver_loads() {
+    if (!m_scripts || !m_started) return;
+    m_scripts->deliver_loads();
+    run_scripts();
+    publish_changes();
+}
+
 void MoviePlayer::run_scripts() {
     if (m_scripts) m_scripts->run_pending();
 }

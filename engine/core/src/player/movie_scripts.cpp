@@ -402,6 +402,7 @@ void MovieScripts::clip_removed(MovieClip& clip) {
     // The clip stays until its unload handlers have run; its object lives on while scripts hold it,
     // but no longer keeps itself alive.
     std::shared_ptr<MovieClip> keep = clip.shared_from_this();
+    if (auto it = m_objects.find(&clip); it != m_objects.end()) it->second->leaving_stage();
     m_focus.clip_removed(clip);
     m_queue.push_back({keep, {}, Event::unload, keep});
     m_constructed.erase(&clip);

@@ -91,7 +91,7 @@ std::string TextFieldObject::html_text() {
     EditText* f = field();
     if (!f) return {};
     std::u16string text = current_text();
-    return f->html ? write_html(f->runs()) : avm1::utf16::to_utf8(text);
+    return f->html || f->text_from_html ? write_html(f->runs()) : avm1::utf16::to_utf8(text);
 }
 
 void TextFieldObject::remove() {
@@ -100,6 +100,17 @@ void TextFieldObject::remove() {
     // Focus leaves while the field still has its place; its handlers may move it.
     m_scripts.focus().object_removed(*f);
     if (f = field(); f && f->parent() && f->depth >= script_depth_base) f->parent()->remove_child(f->depth);
+}
+
+void TextFieldObject::clone_display(std::string_view name, int depth) {
+    EditText* f = field();
+    if (!f || !f->parent() || f->character == 0) return;
+    MovieClip& parent = *f->parent();
+    std::shared_ptr<DisplayObject> copy = parent.create_child(f->character, f->source_movie);
+    if (copy->kind() != DisplayKind::edit_text) return;
+    copy->take_placement(*f);
+    copy->filters.clear(); // a script's filters stay with the field, as its other members do
+    m_scripts.object_of(parent).add_clip(std::move(copy), name, ClipObject::script_depth_of(depth));
 }
 
 std::string TextFieldObject::slash_path() const {
@@ -128,8 +139,11 @@ void TextFieldObject::trace(avm1::Tracer& tracer) {
 std::optional<Value> TextFieldObject::get_computed(avm1::Vm& vm, std::string_view name, int swf_version) {
     EditText* f = field();
     if (!f || name.empty() || name[0] != '_') return std::nullopt;
-    if (auto shown = get_display_property(*f, name, swf_version)) return shown;
     auto is = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
+    // A field stands where its box's corner is: the matrix's offset plus the box's origin.
+    if (is("_x")) return Value((f->matrix.tx + f->bounds.x_min) / twips);
+    if (is("_y")) return Value((f->matrix.ty + f->bounds.y_min) / twips);
+    if (auto shown = get_display_property(*f, name, swf_version)) return shown;
     if (is("_width")) return Value((f->bounds.x_max - f->bounds.x_min) * x_scale_of(*f) / twips);
     if (is("_height")) return Value((f->bounds.y_max - f->bounds.y_min) * y_scale_of(*f) / twips);
     if (is("_target")) return Value(slash_path());
@@ -148,12 +162,23 @@ std::optional<Value> TextFieldObject::get_computed(avm1::Vm& vm, std::string_vie
 bool TextFieldObject::set_computed(avm1::Vm& vm, std::string_view name, const Value& value, int swf_version) {
     EditText* f = field();
     if (!f || name.empty() || name[0] != '_') return false;
+    auto is = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
+    if (is("_x") || is("_y")) {
+        // Moves the box's corner there (see _x above).
+        double pixels = display_property_number(vm, value, swf_version);
+        if (std::isnan(pixels)) return true;
+        set_display_property(vm, *f, name, Value(pixels), swf_version);
+        if (is("_x"))
+            f->matrix.tx -= f->bounds.x_min;
+        else
+            f->matrix.ty -= f->bounds.y_min;
+        return true;
+    }
     if (set_display_property(vm, *f, name, value, swf_version)) {
         if (!f->visible) m_scripts.focus().visibility_changed();
         return true;
     }
     if (m_scripts.settings().set(vm, name, value, swf_version)) return true;
-    auto is = [&](std::string_view property) { return avm1::same_name(name, property, swf_version); };
     // A field's box changes size; its scale stays.
     if (is("_width") || is("_height")) {
         double pixels = vm.to_number(value, swf_version);

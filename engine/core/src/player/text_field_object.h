@@ -44,6 +44,10 @@ class TextFieldObject final : public avm1::Object {
     bool set_computed(avm1::Vm& vm, std::string_view name, const avm1::Value& value,
                       int swf_version) override;
     std::optional<std::string> display_path() const override;
+    // A field a timeline placed is copied from its definition into its place (matrix and colour;
+    // what scripts changed, filters too, stays behind); one a script made has no definition and
+    // makes no copy.
+    void clone_display(std::string_view name, int depth) override;
     void trace(avm1::Tracer& tracer) override;
 
     // Members the field keeps for scripts without acting on them yet (tabIndex, styleSheet).

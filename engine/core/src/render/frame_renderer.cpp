@@ -61,6 +61,8 @@ render::BitmapLookup bitmaps_of(const swf::Movie& movie) {
 
 void draw_range(DrawContext& ctx, ObjectIterator first, ObjectIterator last, const swf::Matrix& m,
                 const swf::ColorTransform& cx, bool coverage);
+void draw_content(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& m,
+                  const swf::ColorTransform& cx, bool coverage);
 
 PixelRect grown(const PixelRect& r, const filters::FilterMargin& m) {
     return {r.left - m.x, r.top - m.y, r.right + m.x, r.bottom + m.y};
@@ -114,12 +116,14 @@ class ContentPainter final : public DisplayVisitor {
         // Off-screen morphs cost nothing, not even an interpolation.
         if (definition && on_screen(morph)) paint(morph, m_ctx.renderer.morph_at(*definition, morph.ratio));
     }
-    // The shapes and static texts of the button's current state; other characters in buttons do not
-    // draw yet.
+    // The shapes, static texts and sprites' clips of the button's current state; other characters in
+    // buttons do not draw yet.
     void visit(const Button& button) override {
         for (const swf::ButtonRecord* record : button.shown_records()) {
             swf::Matrix m = m_m * record->matrix;
             swf::ColorTransform cx = combine(m_cx, record->color_transform);
+            for (const Button::StateClip& state : button.state_clips())
+                if (state.record == record) draw_content(m_ctx, *state.clip, m, cx, m_coverage);
             const swf::Shape* shape = source(button).find<swf::Shape>(record->character);
             if (!shape) {
                 ContentPainter inner(m_ctx, m, cx, m_coverage);

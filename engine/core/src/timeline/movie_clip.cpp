@@ -125,7 +125,15 @@ std::shared_ptr<DisplayObject> MovieClip::create_child(swf::CharacterId id, cons
     return child;
 }
 
+void MovieClip::start(DisplayObject& placed) {
+    if (MovieClip* clip = placed.as_movie_clip())
+        clip->enter_first_frame();
+    else if (placed.kind() == DisplayKind::button)
+        static_cast<Button&>(placed).update_state_clips();
+}
+
 void MovieClip::removed(DisplayObject& object, bool may_wait) {
+    if (object.kind() == DisplayKind::button) static_cast<Button&>(object).drop_state_clips();
     MovieClip* clip = object.as_movie_clip();
     if (clip && may_wait && m_context.observer && m_context.observer->waits_for_unload(*clip)) {
         // At -1 - depth, which scripts read as -32769 minus the depth they knew.
@@ -143,7 +151,10 @@ void MovieClip::removed(DisplayObject& object, bool may_wait) {
 
 void MovieClip::announce_removal() {
     for (auto& [depth, child] : m_list.objects())
-        if (MovieClip* clip = child->as_movie_clip()) clip->announce_removal();
+        if (MovieClip* clip = child->as_movie_clip())
+            clip->announce_removal();
+        else if (child->kind() == DisplayKind::button)
+            static_cast<Button&>(*child).drop_state_clips();
     m_unloaded = true;
     if (m_context.observer) m_context.observer->clip_removed(*this);
 }
@@ -195,9 +206,9 @@ void MovieClip::add_child(std::shared_ptr<DisplayObject> child, std::int32_t dep
     remove_child(depth);
     child->set_parent(this);
     child->place_frame = m_frame;
-    MovieClip* clip = child->as_movie_clip();
+    DisplayObject& placed = *child;
     m_list.put(depth, std::move(child));
-    if (clip) clip->enter_first_frame();
+    start(placed);
 }
 
 void MovieClip::swap_children(std::int32_t a, std::int32_t b) {
@@ -230,9 +241,8 @@ void MovieClip::run_control_tags(std::size_t frame, DisplayList& list, bool show
                     // A tag that gives a name, even an empty one, leaves no name to make up.
                     if (!t.name) name_instance(placed.get(), before.get());
                     if (before && placed != before) removed(*before, true);
-                    // A sprite shows its first frame as it is placed.
-                    if (placed && placed != before)
-                        if (MovieClip* clip = placed->as_movie_clip()) clip->enter_first_frame();
+                    // A sprite shows its first frame as it is placed, and so do a button's.
+                    if (placed && placed != before) start(*placed);
                 } else if constexpr (std::is_same_v<T, swf::RemoveObject>) {
                     if (own)
                         remove_child(t.depth);
@@ -252,11 +262,11 @@ void MovieClip::run_control_tags(std::size_t frame, DisplayList& list, bool show
 
 void MovieClip::instantiate_clips() {
     // Scripts a first frame runs at once may change the list.
-    std::vector<std::shared_ptr<MovieClip>> clips;
+    std::vector<std::shared_ptr<DisplayObject>> placed;
     for (auto& [depth, obj] : m_list.objects())
-        if (MovieClip* clip = obj->as_movie_clip()) clips.push_back(clip->shared_from_this());
-    for (const std::shared_ptr<MovieClip>& clip : clips)
-        if (clip->parent() == this) clip->enter_first_frame();
+        if (obj->as_movie_clip() || obj->kind() == DisplayKind::button) placed.push_back(obj);
+    for (const std::shared_ptr<DisplayObject>& obj : placed)
+        if (obj->parent() == this) start(*obj);
 }
 
 void MovieClip::entered(std::size_t frame) {
@@ -291,6 +301,11 @@ void MovieClip::step_all(std::span<MovieClip* const> roots) {
             if (MovieClip* child = obj->as_movie_clip()) {
                 held.push_back(child->shared_from_this());
                 self(self, *child);
+            } else if (obj->kind() == DisplayKind::button) {
+                for (const Button::StateClip& state : static_cast<const Button&>(*obj).state_clips()) {
+                    held.push_back(state.clip);
+                    self(self, *state.clip);
+                }
             }
     };
     for (MovieClip* root : roots)

@@ -67,6 +67,9 @@ class EditText final : public DisplayObject, public std::enable_shared_from_this
     bool html = false, multiline = false, word_wrap = false, selectable = true, password = false;
     bool condense_white = false, embed_fonts = false, border = false, background = false;
     bool mouse_wheel_enabled = true;
+    // The text was last set as HTML (its definition's, or htmlText while html was on): htmlText
+    // reads it as markup even once html is off.
+    bool text_from_html = false;
     std::uint32_t border_color = 0x000000, background_color = 0xFFFFFF;
     std::optional<std::uint16_t> max_chars;   // none: no limit
     std::optional<std::string> restrict_text; // none: any character may be typed

@@ -155,6 +155,10 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     void detach();
     // Has left the stage, but waits in its parent's list for its unload handlers (see above).
     bool unloaded() const { return m_unloaded; }
+    // Made by a button for a sprite of its shown state (see Button): it leaves the stage with the
+    // state or the button, not by a timeline of its own, and the code it runs then goes on.
+    bool shown_by_button() const { return m_shown_by_button; }
+    void set_shown_by_button() { m_shown_by_button = true; }
     const swf::Timeline& timeline() const { return m_timeline; }
     PlaybackContext& context() { return m_context; }
 
@@ -180,6 +184,8 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     // Whether the timeline, at its last frame and looping, goes back to its first.
     bool loops_back() const;
     void instantiate_clips();
+    // A sprite just placed shows its first frame; a button makes its state's clips.
+    static void start(DisplayObject& placed);
     void entered(std::size_t frame);
     // `object` has left the list. A clip that waits for its unload handlers goes back in, below every
     // depth the timeline and scripts use, when `may_wait`.
@@ -205,6 +211,7 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     bool m_loops = true;
     bool m_inert = false; // over the nesting or clip limits: never shows a frame
     bool m_unloaded = false;
+    bool m_shown_by_button = false;
 };
 
 } // namespace mv::engine

@@ -64,6 +64,9 @@ class MoviePlayer : private TimelineObserver {
     void advance();
     // Runs the script timers (setInterval, setTimeout) that fell due by the clock's time now.
     void run_timers();
+    // Hands the data that arrived (loaded movies, variables, sounds) to its objects between frames,
+    // as advance() does before the timelines move on.
+    void deliver_loads();
     // The user's pointer, keys and focus, in stage pixels. True when the movie took the event (the
     // pointer is over something that answers it, a key went to a focused object).
     bool handle_input(const InputEvent& event);

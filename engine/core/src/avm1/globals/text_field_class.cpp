@@ -55,8 +55,12 @@ Getter color_getter(std::uint32_t EditText::*member) {
     return [member](NativeCall&, TextFieldObject&, EditText& field) { return Value(double(field.*member)); };
 }
 
-Getter slot_getter(std::string name) {
-    return [name](NativeCall&, TextFieldObject& self, EditText&) { return self.slot(name); };
+// A kept member; `unset` is what a field reads before a script gives it one.
+Getter slot_getter(std::string name, Value unset = Value()) {
+    return [name, unset](NativeCall&, TextFieldObject& self, EditText&) {
+        const Value& kept = self.slot(name);
+        return kept.is_undefined() ? unset : kept;
+    };
 }
 
 Setter slot_setter(std::string name) {
@@ -209,10 +213,12 @@ std::vector<Member> members() {
              f.filters = filters_from(call, v);
          },
          version8});
-    list.push_back({"sharpness", slot_getter("sharpness"), slot_setter("sharpness"), version8});
-    list.push_back({"thickness", slot_getter("thickness"), slot_setter("thickness"), version8});
-    list.push_back({"antiAliasType", slot_getter("antiAliasType"), slot_setter("antiAliasType"), version8});
-    list.push_back({"gridFitType", slot_getter("gridFitType"), slot_setter("gridFitType"), version8});
+    list.push_back({"sharpness", slot_getter("sharpness", Value(0)), slot_setter("sharpness"), version8});
+    list.push_back({"thickness", slot_getter("thickness", Value(0)), slot_setter("thickness"), version8});
+    list.push_back({"antiAliasType", slot_getter("antiAliasType", Value("normal")),
+                    slot_setter("antiAliasType"), version8});
+    list.push_back(
+        {"gridFitType", slot_getter("gridFitType", Value("pixel")), slot_setter("gridFitType"), version8});
     return list;
 }
 
