@@ -5,6 +5,7 @@
 
 #include "avm1/globals/globals.h"
 #include "avm1/globals/native_table.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 #include "avm1/xml_node.h"
 #include "avm1/xml_parser.h"
@@ -84,7 +85,7 @@ void append_text(Vm& vm, const XmlNode& node, std::string& out, int depth) {
 }
 
 XmlNode* node_arg(NativeCall& call, std::size_t index) {
-    return dynamic_cast<XmlNode*>(call.arg(index).object_or_null());
+    return native_of<XmlNode>(call.arg(index));
 }
 
 using Getter = Value (*)(NativeCall&, XmlNode&);
@@ -199,7 +200,7 @@ void define_methods(Vm& vm, Object& prototype) {
 } // namespace
 
 XmlNode* xml_node_of(NativeCall& call) {
-    return dynamic_cast<XmlNode*>(call.this_object());
+    return native_of<XmlNode>(call.this_object());
 }
 
 std::string xml_text(Vm& vm, const XmlNode& node) {
@@ -230,13 +231,15 @@ void install_xml_node_class(Vm& vm) {
     define_class(vm, "XMLNode", prototype, [](NativeCall& call) {
         if (!call.constructing) return Value();
         int type = static_cast<int>(call.vm.to_number(call.arg(0), call.swf_version));
-        // super(...) in a class extending XMLNode: its object is a node already.
+        // super(...) in a class extending XMLNode: its object is a node already, or takes one on.
         if (XmlNode* self = xml_node_of(call)) {
             self->set_kind(type, string_or_null(call, call.arg(1)));
             return call.this_value;
         }
-        Object* node_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
-        return node_value(XmlNode::make(call.vm, node_prototype, type, string_or_null(call, call.arg(1))));
+        Object* self = call.this_object();
+        XmlNode* node = XmlNode::make(call.vm, self ? self->prototype() : nullptr, type,
+                                      string_or_null(call, call.arg(1)));
+        return native_constructed(call, node);
     });
     // Instances of script classes extending XMLNode or XML are nodes (documents) from the start.
     vm.prototypes().instance_kinds.emplace_back(prototype, [](Vm& vm, Object* instance_prototype) -> Object* {
