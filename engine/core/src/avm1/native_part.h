@@ -27,28 +27,33 @@ template <class T> T* native_of(const Value& value) {
     return native_of<T>(value.object_or_null());
 }
 
-// What a built-in constructor does with the object it runs on (`call.this_object()`): when that is,
-// or already holds, a T, nothing; when it is some other object, `make(prototype)` makes a T that
-// becomes its native part. Returns the T, or null when the call has no object to run on.
-template <class T, class Make> T* take_native_part(NativeCall& call, Make make) {
-    Object* self = call.this_object();
-    if (!self) return nullptr;
-    if (T* found = native_of<T>(self)) return found;
-    T* part = make(self->prototype());
-    self->set_native_part(part);
-    return part;
-}
-
-// How a built-in constructor ends whose `new` hands out an object of its own kind, `made` (with the
-// prototype of the object the constructor runs on): `new` gives `made`; super(...) on an existing
-// object makes `made` that object's native part and gives the object, or undefined for the built-ins
+// What a built-in constructor gives back: for `new`, the object of its own kind it made in place of
+// the plain one; for super(...) on an existing object, that object, or undefined for the built-ins
 // whose super() gives nothing in the reference player.
 enum class SuperGives { this_object, undefined };
-inline Value native_constructed(NativeCall& call, Object* made, SuperGives gives = SuperGives::this_object) {
-    Object* self = call.this_object();
-    if (call.fresh_this || !self) return Value(made);
-    self->set_native_part(made);
+inline Value constructor_result(NativeCall& call, Object* made, SuperGives gives = SuperGives::this_object) {
+    if (call.fresh_this || !call.this_object()) return Value(made);
     return gives == SuperGives::this_object ? call.this_value : Value();
+}
+
+// The T a built-in constructor sets up (again): for `new`, a new one from `make(prototype)`; for
+// super(...) on an object that is or holds a T, that T; on any other object, a new one that becomes
+// the object's native part. Give constructor_result(call, t) back.
+template <class T, class Make> T* native_target(NativeCall& call, Make make) {
+    Object* self = call.fresh_this ? nullptr : call.this_object();
+    if (self)
+        if (T* found = native_of<T>(self)) return found;
+    T* made = make(call.this_object() ? call.this_object()->prototype() : nullptr);
+    if (self) self->set_native_part(made);
+    return made;
+}
+
+// For built-ins whose object is made whole from the arguments (a bitmap of a size): `made` is what
+// `new` gives, or under super(...) the native part of the object the constructor runs on, replacing
+// any it had.
+inline Value native_constructed(NativeCall& call, Object* made, SuperGives gives = SuperGives::this_object) {
+    if (Object* self = call.this_object(); self && !call.fresh_this) self->set_native_part(made);
+    return constructor_result(call, made, gives);
 }
 
 } // namespace mv::engine::avm1

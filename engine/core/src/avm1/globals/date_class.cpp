@@ -170,11 +170,10 @@ void install_date_class(Vm& vm) {
                       : call.args.size() == 1 ? cal::time_clip(number_arg(call, 0))
                                               : time_of_arguments(call, false);
         // super(...) in a class extending Date: its object is a date already, or takes one on.
-        DateObject* self = take_native_part<DateObject>(
+        DateObject* self = native_target<DateObject>(
             call, [&](Object* prototype) { return call.vm.heap().make<DateObject>(prototype, time); });
-        if (!self) return Value(call.vm.heap().make<DateObject>(nullptr, time));
         self->set_time(time);
-        return call.this_value;
+        return constructor_result(call, self);
     });
     vm.prototypes().instance_kinds.emplace_back(prototype, [](Vm& vm, Object* instance_prototype) -> Object* {
         return vm.heap().make<DateObject>(instance_prototype, nan);

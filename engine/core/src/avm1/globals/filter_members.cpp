@@ -85,14 +85,13 @@ void define_filter_class(Vm& vm, std::string_view name, swf::Filter initial,
     NativeCallable construct = [initial, shared](NativeCall& call) {
         // `new` made a filter object; super(...) from a script class gives its
         // object a filter as its native part.
-        FilterObject* object = take_native_part<FilterObject>(
+        FilterObject* object = native_target<FilterObject>(
             call, [&](Object* proto) { return call.vm.heap().make<FilterObject>(proto, initial); });
-        if (!object) return Value();
         object->filter() = initial;
         // Arguments set the properties in order, each as its setter takes it.
         for (std::size_t i = 0; i < call.args.size() && i < shared->size(); ++i)
             (*shared)[i].set(call, object->filter(), call.args[i]);
-        return call.this_value;
+        return constructor_result(call, object);
     };
     if (native_group) vm.natives().add(native_group, 0, construct);
     define_package_class(vm, flash_package(vm, "filters"), name, prototype, std::move(construct));

@@ -232,14 +232,11 @@ void install_xml_node_class(Vm& vm) {
         if (!call.constructing) return Value();
         int type = static_cast<int>(call.vm.to_number(call.arg(0), call.swf_version));
         // super(...) in a class extending XMLNode: its object is a node already, or takes one on.
-        if (XmlNode* self = xml_node_of(call)) {
-            self->set_kind(type, string_or_null(call, call.arg(1)));
-            return call.this_value;
-        }
-        Object* self = call.this_object();
-        XmlNode* node = XmlNode::make(call.vm, self ? self->prototype() : nullptr, type,
-                                      string_or_null(call, call.arg(1)));
-        return native_constructed(call, node);
+        Value name = string_or_null(call, call.arg(1));
+        XmlNode* node = native_target<XmlNode>(
+            call, [&](Object* prototype) { return XmlNode::make(call.vm, prototype, type, name); });
+        node->set_kind(type, name);
+        return constructor_result(call, node);
     });
     // Instances of script classes extending XMLNode or XML are nodes (documents) from the start.
     vm.prototypes().instance_kinds.emplace_back(prototype, [](Vm& vm, Object* instance_prototype) -> Object* {
