@@ -107,6 +107,16 @@ TEST_F(NativePartTest, TheHolderIsWhatScriptsSee) {
         push "o"; getVariable; push 0, "o"; getVariable; push "toString"; callMethod; equals2; trace
     )"),
               (Lines{"true", "true", "true"}));
+    // Links between nodes lead to the holder, not to the node it holds.
+    EXPECT_EQ(traces_of(subclassed_object("XMLNode", "push \"a\", 1", 2) + R"(
+        push "c", "b", 1, 2, "XMLNode"; newObject; setVariable
+        push "c"; getVariable; push 1, "o"; getVariable; push "appendChild"; callMethod; pop
+        push "c"; getVariable; push "parentNode"; getMember; push "o"; getVariable; strictEquals; trace
+        push "o"; getVariable; push "childNodes"; getMember; push 0; getMember; push "parentNode"; getMember
+        push "o"; getVariable; strictEquals; trace
+        push "o"; getVariable; push "firstChild"; getMember; push "c"; getVariable; strictEquals; trace
+    )"),
+              (Lines{"true", "true", "true", "true"}));
     // A second super() sets the same state up again rather than stacking another.
     EXPECT_EQ(traces_of(subclassed_object("flash.filters.BlurFilter", "push 7", 1) + R"(
         push 0, "o"; getVariable; push "init"; callMethod; pop

@@ -9,8 +9,9 @@
 //
 //   DateObject* self = native_of<DateObject>(call.this_object());
 //
-// The part is reached only through its holder: it is never handed to scripts. What a built-in links
-// to other objects of its kind (an XML node's parent and children) links the parts.
+// Scripts reach the part only through its holder (Object::holder_or_self): where a built-in hands out
+// objects of its kind (an XML node's parent and children) or reports events on its own (onStatus), it
+// gives the holder.
 
 #include "avm1/function.h"
 #include "avm1/object.h"

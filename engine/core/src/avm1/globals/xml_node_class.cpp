@@ -16,8 +16,9 @@ namespace {
 // Walks deeper than this are cut short, so that a tree built by script cannot exhaust the stack.
 constexpr int max_text_depth = 1024;
 
+// A node as scripts see it: the object holding it when it is one's native part.
 Value node_value(XmlNode* node) {
-    return Value(static_cast<Object*>(node));
+    return node ? Value(&node->holder_or_self()) : Value::null();
 }
 
 // A string, or null for null and undefined.
