@@ -2,8 +2,8 @@
 
 #include "avm1/globals/native_table.h"
 #include "avm1/load_list.h"
-#include "avm1/timer_list.h"
 #include "avm1/native_part.h"
+#include "avm1/timer_list.h"
 #include "avm1/vm.h"
 #include "media/audio_probe.h"
 #include "media/id3_tag.h"
