@@ -4,6 +4,7 @@
 #include "avm1/array_object.h"
 #include "avm1/clip_interface.h"
 #include "avm1/date_object.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 #include "avm1/xml_node.h"
 
@@ -90,7 +91,7 @@ void Amf0Writer::write_object(Object& object) {
         write_u8(undefined);
         return;
     }
-    if (auto* node = dynamic_cast<XmlNode*>(&object);
+    if (auto* node = native_of<XmlNode>(&object);
         node && node->type() == XmlNode::element_type && !node->name().is_string()) {
         // An XML document, as its text (far below 4 GiB, as every script string).
         std::string text = m_vm.to_string(Value(&object), m_swf_version);
@@ -99,7 +100,7 @@ void Amf0Writer::write_object(Object& object) {
         m_bytes.insert(m_bytes.end(), text.begin(), text.end());
         return;
     }
-    if (auto* date = dynamic_cast<DateObject*>(&object)) {
+    if (auto* date = native_of<DateObject>(&object)) {
         write_u8(Marker::date);
         write_number(date->time());
         write_u16(0); // the time zone field, which readers ignore

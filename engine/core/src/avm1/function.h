@@ -35,6 +35,10 @@ struct NativeCall {
     Object* super_object; // the `super` of the calling frame, or null
     // A constructor sets this when its arguments make no object: `new` then gives undefined.
     bool construction_failed = false;
+    // Set by `new` on a built-in constructor: this_value is a plain object made for the call, which
+    // the constructor may replace with an object of its own kind. Unset when super() runs it on an
+    // object that already exists.
+    bool fresh_this = false;
 
     Value arg(std::size_t index) const { return index < args.size() ? args[index] : Value(); }
     Object* this_object() const { return this_value.object_or_null(); }

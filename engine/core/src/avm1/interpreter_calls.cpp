@@ -79,6 +79,7 @@ Value Interpreter::construct(Object* constructor, std::span<const Value> args, i
     if (auto* native = dynamic_cast<NativeFunction*>(constructor)) {
         CallDepth depth(m_call_depth, m_vm.limits().max_call_depth);
         NativeCall call{m_vm, Value(object), args, caller_version, constructor, true, nullptr};
+        call.fresh_this = true;
         Value result = native->invoke(call);
         if (call.construction_failed) return Value();
         return result.is_object() ? result : Value(object);

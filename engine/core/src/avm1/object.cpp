@@ -143,6 +143,12 @@ bool Object::remove_watch(std::string_view name, int swf_version) {
     return true;
 }
 
+void Object::set_native_part(Object* part) {
+    if (m_native_part) m_native_part->m_native_holder = nullptr;
+    m_native_part = part;
+    if (part) part->m_native_holder = this;
+}
+
 void Object::trace(Tracer& tracer) {
     for (const Property& property : m_properties) {
         tracer.mark(property.value);
@@ -155,6 +161,8 @@ void Object::trace(Tracer& tracer) {
     }
     for (Object* interface : m_interfaces)
         tracer.mark(interface);
+    tracer.mark(m_native_part);
+    tracer.mark(m_native_holder);
 }
 
 } // namespace mv::engine::avm1

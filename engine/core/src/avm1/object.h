@@ -8,6 +8,9 @@
 // lookup takes the SWF version of the script asking, which also decides which members it sees (the
 // version flags of ASSetPropFlags).
 //
+// A built-in constructor run through super() on an object that is not of the built-in's kind gives
+// it that kind's state as its native part (native_part.h).
+//
 // Subclasses: functions (function.h), boxed primitives (primitive_object.h), and the display side's
 // clip objects, which compute members such as _x through get_computed/set_computed and answer
 // as_clip().
@@ -83,6 +86,13 @@ class Object : public Cell {
     // Makes the array at least `index` + 1 long (after an element was stored there).
     void grow_array_to_hold(std::uint32_t index);
 
+    // --- A built-in's state taken on by an object of another kind (native_part.h) ---
+    Object* native_part() const { return m_native_part; }
+    void set_native_part(Object* part);
+    // The object scripts see for this one: the holder when this is a native part, else itself.
+    // Events a built-in reports on its own (onStatus, onLoad) go there.
+    Object& holder_or_self() { return m_native_holder ? *m_native_holder : *this; }
+
     // --- What subclasses change ---
     // A member the object computes (a clip's _x, a child clip by name, an array's length): asked
     // before the stored members of this object; nothing means "not one of mine".
@@ -103,7 +113,8 @@ class Object : public Cell {
     // What typeof says: "object", "function", "movieclip".
     virtual std::string_view type_name() const { return "object"; }
     // True for objects that become primitives through toString before valueOf (Date).
-    virtual bool prefers_string() const { return false; }
+    // An object holding a Date's state as its native part does too.
+    virtual bool prefers_string() const { return m_native_part && m_native_part->prefers_string(); }
 
     // Interfaces a class's prototype declares (ImplementsOp), for instanceof and casts.
     const std::vector<Object*>& interfaces() const { return m_interfaces; }
@@ -124,6 +135,8 @@ class Object : public Cell {
     std::vector<Object*> m_interfaces;
     std::unique_ptr<Value> m_primitive;
     std::optional<double> m_array_length; // set for arrays
+    Object* m_native_part = nullptr;
+    Object* m_native_holder = nullptr; // set for a native part
 };
 
 } // namespace mv::engine::avm1

@@ -95,7 +95,7 @@ void XmlNode::sync_child_array(Vm&) {
     if (!array || !array->is_array()) return;
     array->set_array_length(0);
     for (std::size_t i = 0; i < m_children.size(); ++i) {
-        array->define(element_name(i), Value(static_cast<Object*>(m_children[i])));
+        array->define(element_name(i), Value(&m_children[i]->holder_or_self()));
         array->grow_array_to_hold(static_cast<std::uint32_t>(i));
     }
 }

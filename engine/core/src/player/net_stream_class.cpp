@@ -1,6 +1,7 @@
 #include "player/net_stream_class.h"
 
 #include "avm1/globals/native_table.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 #include "player/net_stream_object.h"
 
@@ -13,7 +14,7 @@ using avm1::NativeCall;
 using avm1::Value;
 
 NetStreamObject* stream_of(NativeCall& call) {
-    return dynamic_cast<NetStreamObject*>(call.this_object());
+    return avm1::native_of<NetStreamObject>(call.this_object());
 }
 
 double now_of(NativeCall& call) {
@@ -57,7 +58,9 @@ std::shared_ptr<NetStreamList> install_net_stream_class(avm1::Vm& vm) {
     avm1::Object* prototype = vm.new_object();
     avm1::define_class(vm, "NetStream", prototype, [](NativeCall& call) {
         avm1::Object* own_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
-        return Value(call.vm.heap().make<NetStreamObject>(own_prototype, call.arg(0)));
+        return avm1::native_constructed(call,
+                                        call.vm.heap().make<NetStreamObject>(own_prototype, call.arg(0)),
+                                        avm1::SuperGives::undefined);
     });
     avm1::define_method(vm, *prototype, "play", [streams](NativeCall& call) {
         NetStreamObject* stream = stream_of(call);

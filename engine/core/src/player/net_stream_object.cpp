@@ -42,7 +42,7 @@ void NetStreamObject::report(avm1::Vm& vm, const char* code, const char* level) 
     info->define("code", Value(code), 0);
     info->define("level", Value(level), 0);
     Value argument(info);
-    vm.call_method(*this, "onStatus", std::span<const Value>(&argument, 1));
+    vm.call_method(holder_or_self(), "onStatus", std::span<const Value>(&argument, 1));
 }
 
 void NetStreamObject::close() {
@@ -196,7 +196,7 @@ void NetStreamObject::run_script_data(avm1::Vm& vm, const media::FlvTag& tag) {
             m_reader.set_keyframes(times, positions);
         }
     }
-    vm.call_method(*this, script->name, std::span<const Value>(&*value, 1));
+    vm.call_method(holder_or_self(), script->name, std::span<const Value>(&*value, 1));
 }
 
 std::size_t NetStreamObject::seek_target(double time_ms) const {

@@ -1,6 +1,7 @@
 #include "player/sound_class.h"
 
 #include "avm1/globals/native_table.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 #include "mv/engine/movie_clip.h"
 #include "player/clip_object.h"
@@ -22,7 +23,7 @@ using SoundMix = MovieClip::SoundMix;
 
 // The mix a Sound acts on: its clip's, the movie-wide one, or null when the clip is gone.
 SoundMix* mix_of(NativeCall& call, SoundMix& global) {
-    auto* sound = dynamic_cast<SoundObject*>(call.this_object());
+    auto* sound = avm1::native_of<SoundObject>(call.this_object());
     if (!sound) return nullptr;
     if (sound->target().is_undefined()) return &global;
     ClipObject* clip = clip_of_target(call, sound->target());
@@ -47,7 +48,8 @@ void install_sound_class(avm1::Vm& vm, MovieScripts& scripts) {
     avm1::Object* prototype = vm.new_object();
     avm1::define_class(vm, "Sound", prototype, [](NativeCall& call) {
         avm1::Object* own_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
-        return Value(call.vm.heap().make<SoundObject>(own_prototype, target_of(call)));
+        return avm1::native_constructed(call,
+                                        call.vm.heap().make<SoundObject>(own_prototype, target_of(call)));
     });
     auto getter = [global](double SoundMix::*member) {
         return [global, member](NativeCall& call) {

@@ -2,6 +2,7 @@
 
 #include "avm1/globals/native_table.h"
 #include "avm1/load_list.h"
+#include "avm1/native_part.h"
 #include "avm1/timer_list.h"
 #include "avm1/vm.h"
 #include "media/audio_probe.h"
@@ -22,7 +23,7 @@ using avm1::NativeCall;
 using avm1::Value;
 
 SoundObject* sound_of(NativeCall& call) {
-    return dynamic_cast<SoundObject*>(call.this_object());
+    return avm1::native_of<SoundObject>(call.this_object());
 }
 
 double now_ms(avm1::Vm& vm) {
@@ -41,7 +42,7 @@ Value instance_ended(NativeCall& call, const MovieSounds& sounds) {
         silenced = i.silenced_before != sounds.times_silenced();
         return true;
     });
-    if (!silenced) call.vm.call_method(*sound, "onSoundComplete", {});
+    if (!silenced) call.vm.call_method(sound->holder_or_self(), "onSoundComplete", {});
     return Value();
 }
 
@@ -146,11 +147,11 @@ void sound_arrived(avm1::Vm& vm, MovieSounds& sounds, SoundObject& sound, const 
         if (!frames.empty()) {
             publish_id3(vm, sound, frames);
             Value found(true);
-            vm.call_method(sound, "onID3", std::span(&found, 1));
+            vm.call_method(sound.holder_or_self(), "onID3", std::span(&found, 1));
         }
     }
     Value success(info.has_value());
-    vm.call_method(sound, "onLoad", std::span(&success, 1));
+    vm.call_method(sound.holder_or_self(), "onLoad", std::span(&success, 1));
     if (!sound.loaded) return;
     if (streaming) start_instance(vm, sounds, sound, 0, 1, nullptr);
     for (const SoundObject::PendingStart& start : std::exchange(sound.pending_starts, {}))

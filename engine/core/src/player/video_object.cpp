@@ -1,6 +1,7 @@
 #include "player/video_object.h"
 
 #include "avm1/globals/native_table.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 #include "media/video_stream_definition.h"
 #include "mv/engine/display_geometry.h"
@@ -90,7 +91,7 @@ avm1::Object* install_video_class(avm1::Vm& vm) {
         auto* self = dynamic_cast<VideoObject*>(call.this_object());
         Video* v = self ? self->video() : nullptr;
         if (!v) return Value();
-        auto* stream = dynamic_cast<NetStreamObject*>(call.arg(0).object_or_null());
+        auto* stream = avm1::native_of<NetStreamObject>(call.arg(0));
         v->attach(stream ? stream->feed() : nullptr);
         return Value();
     });

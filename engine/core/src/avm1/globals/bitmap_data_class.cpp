@@ -8,6 +8,7 @@
 #include "avm1/globals/geom_members.h"
 #include "avm1/globals/globals.h"
 #include "avm1/globals/native_table.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 #include "filters/filter.h"
 
@@ -29,7 +30,7 @@ bool size_allowed(double width, double height, int swf_version) {
 }
 
 BitmapDataObject* bitmap_of(const Value& value) {
-    auto* bitmap = dynamic_cast<BitmapDataObject*>(value.object_or_null());
+    auto* bitmap = native_of<BitmapDataObject>(value);
     return bitmap && !bitmap->disposed() ? bitmap : nullptr;
 }
 
@@ -68,14 +69,15 @@ Value bitmap_data_constructor(NativeCall& call) {
     }
     bool transparent = call.args.size() < 3 || call.vm.to_boolean(call.arg(2), call.swf_version);
     std::uint32_t fill = call.args.size() < 4 ? 0xFFFFFFFFu : color_arg(call, 3);
-    Object* prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
+    Object* self = call.this_object();
+    Object* prototype = self ? self->prototype() : nullptr;
     auto* bitmap =
         call.vm.heap().make<BitmapDataObject>(prototype, int(width), int(height), transparent, fill);
     if (bitmap->disposed()) {
         call.construction_failed = true;
         return Value();
     }
-    return Value(bitmap);
+    return native_constructed(call, bitmap);
 }
 
 Value get_pixel(NativeCall& call) {
@@ -306,7 +308,7 @@ Value threshold(NativeCall& call) {
     BitmapDataObject* bitmap = this_bitmap(call);
     if (!bitmap || call.args.size() < 5) return Value(-1);
     BitmapDataObject* source = bitmap_of(call.arg(0));
-    if (!source) return Value(dynamic_cast<BitmapDataObject*>(call.arg(0).object_or_null()) ? -3 : -2);
+    if (!source) return Value(native_of<BitmapDataObject>(call.arg(0)) ? -3 : -2);
     if (!has_members(call, call.arg(1), {"x", "y", "width", "height"})) return Value(-4);
     Area area = area_of(call, call.arg(1));
     int dx = coordinate_member(call, call.arg(2), "x"), dy = coordinate_member(call, call.arg(2), "y");

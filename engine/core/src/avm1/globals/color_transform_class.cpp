@@ -23,7 +23,8 @@ Value color_transform_constructor(NativeCall& call) {
     for (std::size_t i = 0; i < names.size(); ++i)
         call.vm.set_member(call.this_value, names[i], call.args.empty() ? identity[i] : call.arg(i),
                            call.swf_version);
-    return Value();
+    // super() gives back the object it set up.
+    return call.constructing ? call.this_value : Value();
 }
 
 Value color_transform_to_string(NativeCall& call) {

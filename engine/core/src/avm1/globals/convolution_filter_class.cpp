@@ -53,7 +53,8 @@ void install_convolution_filter_class(Vm& vm) {
              [](F& f, bool v) { f.preserve_alpha = v; }),
          filter_flag<F>(
              "clamp", [](const F& f) { return f.clamp; }, [](F& f, bool v) { f.clamp = v; }),
-         color[0], color[1]});
+         color[0], color[1]},
+        1109);
 }
 
 } // namespace mv::engine::avm1

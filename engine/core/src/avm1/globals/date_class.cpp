@@ -6,6 +6,7 @@
 #include "avm1/date_object.h"
 #include "avm1/globals/globals.h"
 #include "avm1/globals/native_table.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 
 #include <array>
@@ -57,7 +58,7 @@ double time_of_arguments(NativeCall& call, bool utc) {
 }
 
 DateObject* date_of(NativeCall& call) {
-    return dynamic_cast<DateObject*>(call.this_object());
+    return native_of<DateObject>(call.this_object());
 }
 
 std::string date_string(double time) {
@@ -168,13 +169,11 @@ void install_date_class(Vm& vm) {
         double time = call.args.empty()       ? now(call.vm)
                       : call.args.size() == 1 ? cal::time_clip(number_arg(call, 0))
                                               : time_of_arguments(call, false);
-        // super(...) in a class extending Date: its object is a date already.
-        if (DateObject* self = date_of(call)) {
-            self->set_time(time);
-            return call.this_value;
-        }
-        Object* date_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
-        return Value(call.vm.heap().make<DateObject>(date_prototype, time));
+        // super(...) in a class extending Date: its object is a date already, or takes one on.
+        DateObject* self = native_target<DateObject>(
+            call, [&](Object* prototype) { return call.vm.heap().make<DateObject>(prototype, time); });
+        self->set_time(time);
+        return constructor_result(call, self);
     });
     vm.prototypes().instance_kinds.emplace_back(prototype, [](Vm& vm, Object* instance_prototype) -> Object* {
         return vm.heap().make<DateObject>(instance_prototype, nan);

@@ -5,6 +5,7 @@
 #include "avm1/globals/array_view.h"
 #include "avm1/globals/flash_package.h"
 #include "avm1/globals/native_table.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ constexpr std::array<std::string_view, 8> class_names = {
     "GradientGlowFilter", "GradientBevelFilter", "ColorMatrixFilter", "ConvolutionFilter"};
 
 FilterObject* filter_object_of(const Value& value) {
-    return dynamic_cast<FilterObject*>(value.object_or_null());
+    return native_of<FilterObject>(value);
 }
 
 double clamped(double v, double low, double high) {
@@ -75,33 +76,48 @@ double rgb_of(const swf::Rgba& color) {
 }
 
 void define_filter_class(Vm& vm, std::string_view name, swf::Filter initial,
-                         std::vector<FilterMember> members) {
+                         std::vector<FilterMember> members, int native_group) {
     auto shared = std::make_shared<std::vector<FilterMember>>(std::move(members));
     // Accessors answer only for objects of their own class: another class's object borrowing them
     // through its prototype chain reads undefined.
     std::size_t kind = initial.index();
     Object* prototype = vm.new_object();
-    define_package_class(vm, flash_package(vm, "filters"), name, prototype,
-                         [initial, shared](NativeCall& call) {
-                             Object* proto = call.this_object() ? call.this_object()->prototype() : nullptr;
-                             auto* object = call.vm.heap().make<FilterObject>(proto, initial);
-                             // Arguments set the properties in order, each as its setter takes it.
-                             for (std::size_t i = 0; i < call.args.size() && i < shared->size(); ++i)
-                                 (*shared)[i].set(call, object->filter(), call.args[i]);
-                             return Value(object);
-                         });
+    NativeCallable construct = [initial, shared](NativeCall& call) {
+        // `new` made a filter object; super(...) from a script class gives its
+        // object a filter as its native part.
+        FilterObject* object = native_target<FilterObject>(
+            call, [&](Object* proto) { return call.vm.heap().make<FilterObject>(proto, initial); });
+        object->filter() = initial;
+        // Arguments set the properties in order, each as its setter takes it.
+        for (std::size_t i = 0; i < call.args.size() && i < shared->size(); ++i)
+            (*shared)[i].set(call, object->filter(), call.args[i]);
+        return constructor_result(call, object);
+    };
+    if (native_group) vm.natives().add(native_group, 0, construct);
+    define_package_class(vm, flash_package(vm, "filters"), name, prototype, std::move(construct));
+    vm.prototypes().instance_kinds.emplace_back(
+        prototype, [initial](Vm& vm, Object* instance_prototype) -> Object* {
+            return vm.heap().make<FilterObject>(instance_prototype, initial);
+        });
     for (std::size_t i = 0; i < shared->size(); ++i) {
-        auto get = vm.new_function((*shared)[i].name, [shared, i, kind](NativeCall& call) {
+        NativeCallable get = [shared, i, kind](NativeCall& call) {
             FilterObject* self = filter_object_of(call.this_value);
             if (!self || self->filter().index() != kind) return Value();
             return (*shared)[i].get(call, self->filter());
-        });
-        auto set = vm.new_function((*shared)[i].name, [shared, i, kind](NativeCall& call) {
+        };
+        NativeCallable set = [shared, i, kind](NativeCall& call) {
             FilterObject* self = filter_object_of(call.this_value);
             if (self && self->filter().index() == kind) (*shared)[i].set(call, self->filter(), call.arg(0));
             return Value();
-        });
-        prototype->define_accessor((*shared)[i].name, get, set, dont_enum);
+        };
+        // The reference numbers each property's getter and setter after the constructor, in the
+        // constructor's order.
+        if (native_group) {
+            vm.natives().add(native_group, int(1 + 2 * i), get);
+            vm.natives().add(native_group, int(2 + 2 * i), set);
+        }
+        prototype->define_accessor((*shared)[i].name, vm.new_function((*shared)[i].name, std::move(get)),
+                                   vm.new_function((*shared)[i].name, std::move(set)), dont_enum);
     }
     define_method(vm, *prototype, "clone", [](NativeCall& call) {
         FilterObject* self = filter_object_of(call.this_value);

@@ -27,9 +27,11 @@ struct FilterMember {
     std::function<void(NativeCall&, swf::Filter&, const Value&)> set;
 };
 
-// flash.filters.<name>, installed on the `flash.filters` package.
+// flash.filters.<name>, installed on the `flash.filters` package. With a `native_group`, the
+// constructor is ASnative(native_group, 0) and member i's getter and setter are ASnative(native_group,
+// 1 + 2i) and (native_group, 2 + 2i).
 void define_filter_class(Vm& vm, std::string_view name, swf::Filter initial,
-                         std::vector<FilterMember> members);
+                         std::vector<FilterMember> members, int native_group = 0);
 
 double number_of(NativeCall& call, const Value& value);
 bool flag_of(NativeCall& call, const Value& value);

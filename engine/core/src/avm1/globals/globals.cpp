@@ -37,6 +37,7 @@ void install_globals(Vm& vm) {
     install_gradient_bevel_filter_class(vm);
     install_color_matrix_filter_class(vm);
     install_convolution_filter_class(vm);
+    install_displacement_map_filter_class(vm);
     install_bitmap_data_class(vm);
     install_system_object(vm);
     install_key_object(vm);

@@ -38,6 +38,7 @@ void install_gradient_glow_filter_class(Vm& vm);
 void install_gradient_bevel_filter_class(Vm& vm);
 void install_color_matrix_filter_class(Vm& vm);
 void install_convolution_filter_class(Vm& vm);
+void install_displacement_map_filter_class(Vm& vm);
 void install_system_object(Vm& vm);
 void install_key_object(Vm& vm);
 void install_mouse_object(Vm& vm);

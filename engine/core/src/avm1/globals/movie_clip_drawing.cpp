@@ -4,6 +4,7 @@
 #include "avm1/bitmap_data_object.h"
 #include "avm1/conversions.h"
 #include "avm1/function.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 #include "player/clip_object.h"
 
@@ -175,7 +176,7 @@ std::optional<swf::LineStyle> line_argument(NativeCall& call) {
 
 // The pixels of a BitmapData argument, or null when it is none (or was disposed).
 std::shared_ptr<const DrawingBitmap> bitmap_argument(const Value& value) {
-    auto* data = dynamic_cast<BitmapDataObject*>(value.object_or_null());
+    auto* data = native_of<BitmapDataObject>(value);
     if (!data || data->disposed() || !data->surface()) return nullptr;
     cairo_surface_t* surface = data->surface();
     cairo_surface_flush(surface);

@@ -3,6 +3,7 @@
 // engine plays video from files and HTTP only), so connect(url) stays pending until close().
 #include "avm1/globals/globals.h"
 #include "avm1/globals/native_table.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 
 namespace mv::engine::avm1 {
@@ -16,7 +17,7 @@ class NetConnectionObject final : public Object {
 };
 
 NetConnectionObject* connection_of(NativeCall& call) {
-    return dynamic_cast<NetConnectionObject*>(call.this_object());
+    return native_of<NetConnectionObject>(call.this_object());
 }
 
 void report(NativeCall& call, Object& connection, const char* code) {
@@ -24,7 +25,7 @@ void report(NativeCall& call, Object& connection, const char* code) {
     event->define("code", Value(code), 0);
     event->define("level", Value("status"), 0);
     Value argument(event);
-    call.vm.call_method(connection, "onStatus", std::span<const Value>(&argument, 1));
+    call.vm.call_method(connection.holder_or_self(), "onStatus", std::span<const Value>(&argument, 1));
 }
 
 // Closing tells onStatus; an abandoned server connection is then reported once more, with no
@@ -34,7 +35,8 @@ void close(NativeCall& call, NetConnectionObject& connection) {
     connection.state = NetConnectionObject::State::closed;
     if (was == NetConnectionObject::State::closed) return;
     report(call, connection, "NetConnection.Connect.Closed");
-    if (was == NetConnectionObject::State::pending) call.vm.call_method(connection, "onStatus", {});
+    if (was == NetConnectionObject::State::pending)
+        call.vm.call_method(connection.holder_or_self(), "onStatus", {});
 }
 
 Value connect(NativeCall& call) {
@@ -55,8 +57,9 @@ Value connect(NativeCall& call) {
 void install_net_connection_class(Vm& vm) {
     Object* prototype = vm.new_object();
     define_class(vm, "NetConnection", prototype, [](NativeCall& call) {
-        Object* own_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
-        return Value(call.vm.heap().make<NetConnectionObject>(own_prototype));
+        Object* self = call.this_object();
+        auto* connection = call.vm.heap().make<NetConnectionObject>(self ? self->prototype() : nullptr);
+        return native_constructed(call, connection, SuperGives::undefined);
     });
     define_method(vm, *prototype, "connect", connect);
     define_method(vm, *prototype, "close", [](NativeCall& call) {

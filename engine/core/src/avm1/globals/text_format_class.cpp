@@ -84,8 +84,11 @@ void set_from_arguments(NativeCall& call, Object& self) {
 Object* install_text_format_class(Vm& vm, const MovieFonts& fonts) {
     Object* prototype = vm.new_object();
     NativeFunction* constructor = vm.new_function("TextFormat", [](NativeCall& call) {
-        if (Object* self = call.this_object(); self && call.constructing) set_from_arguments(call, *self);
-        return Value();
+        Object* self = call.this_object();
+        if (!self || !call.constructing) return Value();
+        set_from_arguments(call, *self);
+        // super() gives back the object it set up.
+        return call.this_value;
     });
     constructor->define("prototype", Value(prototype), dont_enum | dont_delete);
     prototype->define("constructor", Value(constructor), dont_enum | dont_delete);

@@ -6,6 +6,7 @@
 #include "avm1/globals/globals.h"
 #include "avm1/globals/native_table.h"
 #include "avm1/globals/xml_node_class.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 #include "avm1/xml_node.h"
 #include "avm1/xml_parser.h"
@@ -57,7 +58,7 @@ Value create_node(NativeCall& call, int type) {
 }
 
 std::string document_text(NativeCall& call, Object& self) {
-    auto* document = dynamic_cast<XmlNode*>(&self);
+    auto* document = native_of<XmlNode>(&self);
     return document ? xml_text(call.vm, *document) : std::string();
 }
 
@@ -67,18 +68,16 @@ void install_xml_class(Vm& vm) {
     Object* prototype = vm.new_object(xml_node_prototype(vm));
     define_class(vm, "XML", prototype, [](NativeCall& call) {
         if (!call.constructing) return Value();
-        // super(...) in a class extending XML: its object is a node already, and becomes a document.
-        XmlNode* document = xml_node_of(call);
-        if (document) {
-            document->set_kind(XmlNode::element_type, Value::null());
-        } else {
-            Object* document_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
-            document = XmlNode::make(call.vm, document_prototype, XmlNode::element_type, Value::null());
-        }
-        document->define("idMap", Value(call.vm.new_object()), dont_enum, call.swf_version);
+        // super(...) in a class extending XML: its object is a node already, or takes one on, and
+        // becomes a document.
+        XmlNode* document = native_target<XmlNode>(call, [&](Object* prototype) {
+            return XmlNode::make(call.vm, prototype, XmlNode::element_type, Value::null());
+        });
+        document->set_kind(XmlNode::element_type, Value::null());
+        document->holder_or_self().define("idMap", Value(call.vm.new_object()), dont_enum, call.swf_version);
         if (!call.arg(0).is_nullish())
             parse_into(call, *document, call.vm.to_string(call.arg(0), call.swf_version));
-        return Value(static_cast<Object*>(document));
+        return constructor_result(call, document);
     });
     define_method(vm, *prototype, "parseXML", parse_xml_method);
     define_load_methods(vm, *prototype, document_text, "parseXML");

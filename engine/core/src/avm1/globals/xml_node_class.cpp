@@ -5,6 +5,7 @@
 
 #include "avm1/globals/globals.h"
 #include "avm1/globals/native_table.h"
+#include "avm1/native_part.h"
 #include "avm1/vm.h"
 #include "avm1/xml_node.h"
 #include "avm1/xml_parser.h"
@@ -15,8 +16,9 @@ namespace {
 // Walks deeper than this are cut short, so that a tree built by script cannot exhaust the stack.
 constexpr int max_text_depth = 1024;
 
+// A node as scripts see it: the object holding it when it is one's native part.
 Value node_value(XmlNode* node) {
-    return Value(static_cast<Object*>(node));
+    return node ? Value(&node->holder_or_self()) : Value::null();
 }
 
 // A string, or null for null and undefined.
@@ -84,7 +86,7 @@ void append_text(Vm& vm, const XmlNode& node, std::string& out, int depth) {
 }
 
 XmlNode* node_arg(NativeCall& call, std::size_t index) {
-    return dynamic_cast<XmlNode*>(call.arg(index).object_or_null());
+    return native_of<XmlNode>(call.arg(index));
 }
 
 using Getter = Value (*)(NativeCall&, XmlNode&);
@@ -199,7 +201,7 @@ void define_methods(Vm& vm, Object& prototype) {
 } // namespace
 
 XmlNode* xml_node_of(NativeCall& call) {
-    return dynamic_cast<XmlNode*>(call.this_object());
+    return native_of<XmlNode>(call.this_object());
 }
 
 std::string xml_text(Vm& vm, const XmlNode& node) {
@@ -230,13 +232,12 @@ void install_xml_node_class(Vm& vm) {
     define_class(vm, "XMLNode", prototype, [](NativeCall& call) {
         if (!call.constructing) return Value();
         int type = static_cast<int>(call.vm.to_number(call.arg(0), call.swf_version));
-        // super(...) in a class extending XMLNode: its object is a node already.
-        if (XmlNode* self = xml_node_of(call)) {
-            self->set_kind(type, string_or_null(call, call.arg(1)));
-            return call.this_value;
-        }
-        Object* node_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
-        return node_value(XmlNode::make(call.vm, node_prototype, type, string_or_null(call, call.arg(1))));
+        // super(...) in a class extending XMLNode: its object is a node already, or takes one on.
+        Value name = string_or_null(call, call.arg(1));
+        XmlNode* node = native_target<XmlNode>(
+            call, [&](Object* prototype) { return XmlNode::make(call.vm, prototype, type, name); });
+        node->set_kind(type, name);
+        return constructor_result(call, node);
     });
     // Instances of script classes extending XMLNode or XML are nodes (documents) from the start.
     vm.prototypes().instance_kinds.emplace_back(prototype, [](Vm& vm, Object* instance_prototype) -> Object* {
