@@ -179,7 +179,7 @@ void MoviePlayer::root_replaced(std::shared_ptr<MovieClip> root) {
     old->detach();
     if (m_scripts) m_scripts->replace_root(*old, *m_root);
     if (const swf::Movie* movie = m_root->source_movie; movie && movie->background)
-        background_changed(*movie->background);
+        show_background(*movie->background);
     m_root->enter_first_frame();
 }
 
@@ -249,7 +249,12 @@ std::size_t MoviePlayer::total_frames() const {
     return m_root ? m_root->frame_count() : 0;
 }
 
-void MoviePlayer::background_changed(swf::Rgba color) {
+void MoviePlayer::background_changed(swf::Rgba) {
+    // The stage keeps the colour of the movie's first SetBackgroundColor, taken as the movie loads;
+    // the reference player ignores every later one, in the same frame or after.
+}
+
+void MoviePlayer::show_background(swf::Rgba color) {
     if (color == m_background) return;
     m_background = color;
     m_background_changed = true;

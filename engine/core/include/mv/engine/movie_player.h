@@ -113,6 +113,7 @@ class MoviePlayer : private TimelineObserver {
 
   private:
     void background_changed(swf::Rgba color) override;
+    void show_background(swf::Rgba color);
     void frame_starting(MovieClip& clip, std::size_t frame) override;
     void frame_action(MovieClip& clip, const swf::RawTag& tag) override;
     void frame_entered(MovieClip& clip, std::size_t frame) override;
