@@ -114,8 +114,6 @@ Value fill_rect(NativeCall& call) {
     return Value();
 }
 
-// copyPixels(source, sourceRect, destPoint, [alphaBitmap, alphaPoint,] mergeAlpha): copies (or, with
-// mergeAlpha on a transparent bitmap, composites) the source rectangle to destPoint.
 // applyFilter(source, sourceRect, destPoint, filter): the filter runs over the part of the source
 // inside the rectangle, as if nothing lay around it, and the result lands at the point, cut to this
 // bitmap. Answers 0 when it ran, -1 (as the other methods) when an argument is missing.
@@ -152,47 +150,62 @@ Value apply_filter(NativeCall& call) {
     return Value(0);
 }
 
+// Premultiplied pixel arithmetic: a channel scaled by an alpha, and `top` laid over `bottom`.
+std::uint32_t scale_channels(std::uint32_t pixel, std::uint32_t alpha) {
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16, 24})
+        out |= ((((pixel >> shift) & 0xFF) * alpha + 127) / 255) << shift;
+    return out;
+}
+std::uint32_t over(std::uint32_t top, std::uint32_t bottom) {
+    return top + scale_channels(bottom, 255 - (top >> 24));
+}
+
+// copyPixels(source, sourceRect, destPoint, [alphaBitmap, alphaPoint,] mergeAlpha). A transparent
+// alpha bitmap multiplies the source's alpha by its own, alphaPoint lining up with the rectangle's
+// corner, and limits the copy to where it has pixels; an opaque one changes nothing. The result
+// replaces the pixels of a transparent bitmap, unless mergeAlpha lays it over them; on an opaque
+// bitmap it is always laid over them, which stay opaque.
 Value copy_pixels(NativeCall& call) {
     BitmapDataObject* bitmap = this_bitmap(call);
     BitmapDataObject* source = bitmap_of(call.arg(0));
     if (!bitmap || !source || !call.arg(1).is_object() || !call.arg(2).is_object()) return Value();
     Area area = area_of(call, call.arg(1));
     int dx = coordinate_member(call, call.arg(2), "x"), dy = coordinate_member(call, call.arg(2), "y");
-    bool merge = call.vm.to_boolean(call.arg(5), call.swf_version) && bitmap->transparent();
-    if (area.width <= 0 || area.height <= 0) return Value();
+    BitmapDataObject* alpha = bitmap_of(call.arg(3));
+    if (alpha && !alpha->transparent()) alpha = nullptr;
+    int ax = 0, ay = 0;
+    if (alpha && call.arg(4).is_object()) {
+        ax = coordinate_member(call, call.arg(4), "x");
+        ay = coordinate_member(call, call.arg(4), "y");
+    }
+    bool blend = !bitmap->transparent() || call.vm.to_boolean(call.arg(5), call.swf_version);
+    // The offsets into the rectangle that land inside this bitmap (and inside the source).
+    int x0 = std::max({0, -dx, -area.x}), y0 = std::max({0, -dy, -area.y});
+    int x1 = std::min({area.width, bitmap->width() - dx, source->width() - area.x});
+    int y1 = std::min({area.height, bitmap->height() - dy, source->height() - area.y});
+    if (x0 >= x1 || y0 >= y1) return Value();
     cairo_surface_flush(source->surface());
-    // A bitmap copied onto itself is drawn from a snapshot.
-    SurfacePtr snapshot;
-    cairo_surface_t* from = source->surface();
-    if (source == bitmap) {
-        snapshot.reset(
-            cairo_surface_create_similar_image(from, CAIRO_FORMAT_ARGB32, source->width(), source->height()));
-        cairo_t* copy = cairo_create(snapshot.get());
-        cairo_set_source_surface(copy, from, 0, 0);
-        cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(copy);
-        cairo_destroy(copy);
-        from = snapshot.get();
-    }
-    cairo_t* cr = cairo_create(bitmap->surface());
-    cairo_set_operator(cr, merge ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
-    cairo_rectangle(cr, dx, dy, area.width, area.height);
-    cairo_clip(cr);
-    // Only the part of the source rectangle inside the source is copied.
-    cairo_rectangle(cr, dx - area.x, dy - area.y, source->width(), source->height());
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, from, dx - area.x, dy - area.y);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    cairo_surface_flush(bitmap->surface());
+    if (alpha) cairo_surface_flush(alpha->surface());
+    // Read first: a bitmap may be copied onto itself.
+    struct Copied {
+        int x, y;
+        std::uint32_t pixel;
+    };
+    std::vector<Copied> copied;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            std::uint32_t pixel = source->stored(area.x + x, area.y + y);
+            if (alpha) {
+                if (!alpha->contains(ax + x, ay + y)) continue;
+                pixel = scale_channels(pixel, alpha->stored(ax + x, ay + y) >> 24);
+            }
+            copied.push_back({dx + x, dy + y, pixel});
+        }
+    for (const Copied& c : copied)
+        bitmap->store(c.x, c.y, blend ? over(c.pixel, bitmap->stored(c.x, c.y)) : c.pixel);
     bitmap->mark_dirty();
-    if (!bitmap->transparent()) {
-        // An opaque bitmap stays opaque.
-        cairo_surface_flush(bitmap->surface());
-        for (int y = 0; y < bitmap->height(); ++y)
-            for (int x = 0; x < bitmap->width(); ++x)
-                bitmap->store(x, y, premultiply(unpremultiply(bitmap->stored(x, y)) | 0xFF000000u));
-        bitmap->mark_dirty();
-    }
     return Value();
 }
 
