@@ -199,6 +199,42 @@ TEST_F(BitmapDataTest, CopyPixelsThroughAnAlphaBitmapAndOntoAnOpaqueBitmap) {
     }
 }
 
+// pixelDissolve changes exactly numPixels pixels of the rectangle; the seed it answers continues the
+// same order, so two halves cover the rectangle. From the bitmap itself it sets the fill colour.
+TEST_F(BitmapDataTest, PixelDissolveChangesAsManyPixelsAsAskedAndItsSeedContinues) {
+    Value red = make({6, 5, true, double(0xFFFF0000u)});
+    Value target = make({8, 6, true, 0});
+    auto changed = [&] {
+        int count = 0;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) {
+                std::uint32_t p = pixel(target, x, y);
+                EXPECT_TRUE(p == 0 || (p == 0xFFFF0000u && x >= 1 && x < 5 && y >= 2 && y < 5))
+                    << x << "," << y;
+                count += p != 0;
+            }
+        return count;
+    };
+    // A 4 by 3 rectangle of the source lands at (1, 2).
+    Value seed = call(target, "pixelDissolve", {red, rectangle(0, 0, 4, 3), point(1, 2), 7, 5});
+    EXPECT_EQ(changed(), 5);
+    call(target, "pixelDissolve", {red, rectangle(0, 0, 4, 3), point(1, 2), seed, 7});
+    EXPECT_EQ(changed(), 12);
+    // The same seed picks the same pixels.
+    Value again = make({8, 6, true, 0});
+    EXPECT_EQ(number(call(again, "pixelDissolve", {red, rectangle(0, 0, 4, 3), point(1, 2), 7, 5})),
+              number(seed));
+    call(target, "fillRect", {rectangle(0, 0, 8, 6), 0});
+    call(target, "pixelDissolve", {again, rectangle(0, 0, 8, 6), point(0, 0), 0, 48});
+    EXPECT_EQ(changed(), 5);
+
+    Value self = make({3, 3, true, double(0xFF00FF00u)});
+    call(self, "pixelDissolve", {self, rectangle(0, 0, 3, 3), point(0, 0), 0, 9, double(0x80112233u)});
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(pixel(self, i % 3, i / 3) >> 24, 0x80u);
+    EXPECT_EQ(number(call(self, "pixelDissolve", {self})), -1);
+}
+
 TEST_F(BitmapDataTest, ThresholdSetsPassingPixelsAndCopiesTheRest) {
     Value source = make({2, 1, true, 0});
     call(source, "setPixel32", {0, 0, double(0xFF336699u)});

@@ -1,6 +1,6 @@
 // flash.display.BitmapData: the constructor (with the reference player's size limits), the size
-// properties, pixel access, fillRect, copyPixels, clone, dispose, compare and hitTest. Methods on a
-// disposed bitmap, and calls with too few arguments, answer -1 as the reference player does.
+// properties, pixel access, fillRect, copyPixels, pixelDissolve, clone, dispose, compare and hitTest. Methods
+// on a disposed bitmap, and calls with too few arguments, answer -1 as the reference player does.
 #include "avm1/bitmap_data_object.h"
 #include "avm1/conversions.h"
 #include "avm1/globals/filter_members.h"
@@ -12,6 +12,7 @@
 #include "filters/filter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -209,6 +210,70 @@ Value copy_pixels(NativeCall& call) {
     return Value();
 }
 
+// The order pixelDissolve visits the pixels of a region in: a maximal-length Galois shift register of
+// the fewest bits whose period covers the region, each state naming a pixel index (states past the
+// region are skipped). The seed picks the starting state; the seed of the state after the last pixel
+// visited continues the sequence, so repeated calls with the returned seed reach every pixel once
+// before any comes back.
+class DissolveOrder {
+  public:
+    DissolveOrder(std::uint32_t pixels, std::uint32_t seed) : m_pixels(pixels) {
+        int bits = std::max(2, int(std::bit_width(pixels)));
+        m_taps = taps[bits];
+        m_period = (std::uint32_t{1} << bits) - 1;
+        m_state = seed % m_period + 1;
+    }
+    // The next pixel index.
+    std::uint32_t next() {
+        for (;;) {
+            std::uint32_t index = m_state - 1;
+            m_state = (m_state >> 1) ^ ((m_state & 1) ? m_taps : 0);
+            if (index < m_pixels) return index;
+        }
+    }
+    std::uint32_t seed() const { return m_state - 1; }
+
+  private:
+    // Feedback masks with a period of 2^bits - 1, by number of bits.
+    static constexpr std::uint32_t taps[] = {
+        0,       0,       0x3,     0x6,      0xC,      0x14,     0x30,     0x60,     0xB8,
+        0x110,   0x240,   0x500,   0x829,    0x100D,   0x2015,   0x6000,   0xD008,   0x12000,
+        0x20400, 0x40023, 0x90000, 0x140000, 0x300000, 0x420000, 0xE10000, 0x1200000};
+    std::uint32_t m_pixels, m_taps, m_period, m_state;
+};
+
+// pixelDissolve(source, sourceRect, destPoint, [randomSeed, numPixels, fillColor]): numPixels pixels
+// of the rectangle, in the order the seed gives, take the source's pixel (alpha and all), or the fill
+// colour when the source is this bitmap. Answers the seed that continues the dissolve.
+Value pixel_dissolve(NativeCall& call) {
+    BitmapDataObject* bitmap = this_bitmap(call);
+    BitmapDataObject* source = bitmap_of(call.arg(0));
+    if (!bitmap || !source || !call.arg(1).is_object() || !call.arg(2).is_object()) return Value(-1);
+    Area area = area_of(call, call.arg(1));
+    int dx = coordinate_member(call, call.arg(2), "x"), dy = coordinate_member(call, call.arg(2), "y");
+    auto seed = std::uint32_t(to_uint32(call.vm.to_number(call.arg(3), call.swf_version)));
+    double wanted = to_integer(call.vm.to_number(call.arg(4), call.swf_version));
+    std::uint32_t fill = color_arg(call, 5);
+    int x0 = std::max({0, -dx, -area.x}), y0 = std::max({0, -dy, -area.y});
+    int x1 = std::min({area.width, bitmap->width() - dx, source->width() - area.x});
+    int y1 = std::min({area.height, bitmap->height() - dy, source->height() - area.y});
+    if (x0 >= x1 || y0 >= y1) return Value(double(seed));
+    auto width = std::uint32_t(x1 - x0), pixels = width * std::uint32_t(y1 - y0);
+    auto count = std::uint32_t(std::clamp(wanted, 0.0, double(pixels)));
+    cairo_surface_flush(source->surface());
+    cairo_surface_flush(bitmap->surface());
+    DissolveOrder order(pixels, seed);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t index = order.next();
+        int x = x0 + int(index % width), y = y0 + int(index / width);
+        std::uint32_t pixel = source == bitmap ? premultiply(fill) : source->stored(area.x + x, area.y + y);
+        if (!bitmap->transparent()) pixel = premultiply(unpremultiply(pixel) | 0xFF000000u);
+        bitmap->store(dx + x, dy + y, pixel);
+    }
+    bitmap->mark_dirty();
+    return Value(double(order.seed()));
+}
+
 BitmapDataObject* copy_of(Vm& vm, BitmapDataObject& bitmap) {
     auto* copy = vm.heap().make<BitmapDataObject>(bitmap.prototype(), bitmap.width(), bitmap.height(),
                                                   bitmap.transparent(), 0);
@@ -403,6 +468,7 @@ void install_bitmap_data_class(Vm& vm) {
     define_method(vm, *prototype, "fillRect", fill_rect);
     define_method(vm, *prototype, "copyPixels", copy_pixels);
     define_method(vm, *prototype, "applyFilter", apply_filter);
+    define_method(vm, *prototype, "pixelDissolve", pixel_dissolve);
     define_method(vm, *prototype, "clone", clone);
     define_method(vm, *prototype, "compare", compare);
     define_method(vm, *prototype, "hitTest", hit_test);
