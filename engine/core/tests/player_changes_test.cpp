@@ -15,12 +15,6 @@ using namespace test;
 
 constexpr uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, green = 0xFF00FF00;
 
-bool covered(const DirtyRegion& region, const PixelRect& r) {
-    for (const PixelRect& d : region.rects())
-        if (d.contains(r)) return true;
-    return false;
-}
-
 bool touches(const DirtyRegion& region, const PixelRect& r) {
     for (const PixelRect& d : region.rects())
         if (d.intersects(r)) return true;

@@ -260,6 +260,10 @@ void MoviePlayer::show_background(swf::Rgba color) {
     m_background_changed = true;
 }
 
+std::optional<swf::Rect> MoviePlayer::focus_rect() const {
+    return m_scripts ? m_scripts->focus().focus_rect() : std::nullopt;
+}
+
 swf::Matrix MoviePlayer::to_logical() const {
     return m_movie ? stage_to_device(m_movie->header, placement(), 0, 0) : swf::Matrix{};
 }
@@ -279,6 +283,15 @@ void MoviePlayer::publish_changes(bool everything) {
         diff_snapshots(m_shown, now, m_changes);
     m_background_changed = false;
     m_shown = std::move(now);
+    // The focus rectangle, where it was and where it is.
+    std::optional<PixelRect> focus;
+    if (std::optional<swf::Rect> bounds = focus_rect(); bounds && m_renderer)
+        focus = m_renderer->focus_rect_area(m_viewport, *bounds, 0, 0);
+    if (focus != m_focus_shown) {
+        if (m_focus_shown) m_changes.add(*m_focus_shown);
+        if (focus) m_changes.add(*focus);
+        m_focus_shown = focus;
+    }
     m_changes.clip_to(m_viewport);
     for (const PixelRect& r : m_changes.rects())
         m_host.invalidation.invalidate(r);
@@ -294,6 +307,8 @@ void MoviePlayer::render(const RenderTarget& target) {
         options.transparent = true;
         for (const std::shared_ptr<MovieClip>& level : levels())
             m_renderer->render(target, m_viewport, *level, options);
+        if (std::optional<swf::Rect> focus = focus_rect())
+            m_renderer->render_focus_rect(target, m_viewport, *focus);
         return;
     }
     if (m_transparent || !target.valid()) return;
