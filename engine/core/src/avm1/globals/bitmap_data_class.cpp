@@ -151,6 +151,18 @@ Value apply_filter(NativeCall& call) {
     return Value(0);
 }
 
+// The offsets into `area` of `source` that land inside `target` when its corner goes to (dx, dy), as
+// [x0, x1) by [y0, y1); empty when nothing lands.
+struct Offsets {
+    int x0, y0, x1, y1;
+};
+Offsets offsets_inside(const Area& area, const BitmapDataObject& source, int dx, int dy,
+                       const BitmapDataObject& target) {
+    return {std::max({0, -dx, -area.x}), std::max({0, -dy, -area.y}),
+            std::min({area.width, target.width() - dx, source.width() - area.x}),
+            std::min({area.height, target.height() - dy, source.height() - area.y})};
+}
+
 // Premultiplied pixel arithmetic: a channel scaled by an alpha, and `top` laid over `bottom`.
 std::uint32_t scale_channels(std::uint32_t pixel, std::uint32_t alpha) {
     std::uint32_t out = 0;
@@ -181,10 +193,7 @@ Value copy_pixels(NativeCall& call) {
         ay = coordinate_member(call, call.arg(4), "y");
     }
     bool blend = !bitmap->transparent() || call.vm.to_boolean(call.arg(5), call.swf_version);
-    // The offsets into the rectangle that land inside this bitmap (and inside the source).
-    int x0 = std::max({0, -dx, -area.x}), y0 = std::max({0, -dy, -area.y});
-    int x1 = std::min({area.width, bitmap->width() - dx, source->width() - area.x});
-    int y1 = std::min({area.height, bitmap->height() - dy, source->height() - area.y});
+    auto [x0, y0, x1, y1] = offsets_inside(area, *source, dx, dy, *bitmap);
     if (x0 >= x1 || y0 >= y1) return Value();
     cairo_surface_flush(source->surface());
     cairo_surface_flush(bitmap->surface());
@@ -254,9 +263,7 @@ Value pixel_dissolve(NativeCall& call) {
     auto seed = std::uint32_t(to_uint32(call.vm.to_number(call.arg(3), call.swf_version)));
     double wanted = to_integer(call.vm.to_number(call.arg(4), call.swf_version));
     std::uint32_t fill = color_arg(call, 5);
-    int x0 = std::max({0, -dx, -area.x}), y0 = std::max({0, -dy, -area.y});
-    int x1 = std::min({area.width, bitmap->width() - dx, source->width() - area.x});
-    int y1 = std::min({area.height, bitmap->height() - dy, source->height() - area.y});
+    auto [x0, y0, x1, y1] = offsets_inside(area, *source, dx, dy, *bitmap);
     if (x0 >= x1 || y0 >= y1) return Value(double(seed));
     auto width = std::uint32_t(x1 - x0), pixels = width * std::uint32_t(y1 - y0);
     auto count = std::uint32_t(std::clamp(wanted, 0.0, double(pixels)));
