@@ -198,23 +198,26 @@ Value copy_pixels(NativeCall& call) {
     cairo_surface_flush(source->surface());
     cairo_surface_flush(bitmap->surface());
     if (alpha) cairo_surface_flush(alpha->surface());
-    // Read first: a bitmap may be copied onto itself.
-    struct Copied {
-        int x, y;
-        std::uint32_t pixel;
-    };
-    std::vector<Copied> copied;
+    // A bitmap copied onto itself is read from a copy of the rectangle.
+    const int columns = x1 - x0;
+    std::vector<std::uint32_t> snapshot;
+    if (source == bitmap) {
+        snapshot.reserve(std::size_t(columns) * std::size_t(y1 - y0));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                snapshot.push_back(source->stored(area.x + x, area.y + y));
+    }
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            std::uint32_t pixel = source->stored(area.x + x, area.y + y);
+            std::uint32_t pixel =
+                snapshot.empty() ? source->stored(area.x + x, area.y + y)
+                                 : snapshot[std::size_t(y - y0) * std::size_t(columns) + std::size_t(x - x0)];
             if (alpha) {
                 if (!alpha->contains(ax + x, ay + y)) continue;
                 pixel = scale_channels(pixel, alpha->stored(ax + x, ay + y) >> 24);
             }
-            copied.push_back({dx + x, dy + y, pixel});
+            bitmap->store(dx + x, dy + y, blend ? over(pixel, bitmap->stored(dx + x, dy + y)) : pixel);
         }
-    for (const Copied& c : copied)
-        bitmap->store(c.x, c.y, blend ? over(c.pixel, bitmap->stored(c.x, c.y)) : c.pixel);
     bitmap->mark_dirty();
     return Value();
 }
@@ -227,7 +230,7 @@ Value copy_pixels(NativeCall& call) {
 class DissolveOrder {
   public:
     DissolveOrder(std::uint32_t pixels, std::uint32_t seed) : m_pixels(pixels) {
-        int bits = std::max(2, int(std::bit_width(pixels)));
+        int bits = std::clamp(int(std::bit_width(pixels)), 2, int(std::size(taps)) - 1);
         m_taps = taps[bits];
         m_period = (std::uint32_t{1} << bits) - 1;
         m_state = seed % m_period + 1;
