@@ -44,7 +44,7 @@ Movie read_image_movie(std::span<const std::uint8_t> file, const ReadOptions& op
 
     ShapeBuilder builder(image_shape_id);
     FillStyle fill;
-    fill.kind = FillKind::clipped_bitmap;
+    fill.kind = FillKind::clipped_bitmap_hard; // unsmoothed, as the player draws loaded images
     fill.bitmap_id = image_bitmap_id;
     fill.matrix.a = fill.matrix.d = twips_per_pixel;
     builder.rect({0, width, 0, height}, builder.add_fill(fill));
