@@ -1,5 +1,5 @@
 // Keyboard focus: Selection.setFocus and getFocus, the focus events, and where the Tab key moves
-// focus (by position, or by tabIndex when objects have one).
+// focus (by position, or by tabIndex when objects have one), and the rectangle it shows there.
 #include "mv/engine/movie_player.h"
 #include "render_test_support.h"
 
