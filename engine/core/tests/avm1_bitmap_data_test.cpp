@@ -163,6 +163,78 @@ TEST_F(BitmapDataTest, CopyPixelsReplacesOrMerges) {
     EXPECT_EQ(pixel(strip, 2, 0), 0u);
 }
 
+// A transparent alpha bitmap multiplies the source's alpha by its own from alphaPoint on and limits the
+// copy to its pixels; an opaque one is ignored. An opaque target always gets the source laid over it.
+TEST_F(BitmapDataTest, CopyPixelsThroughAnAlphaBitmapAndOntoAnOpaqueBitmap) {
+    Value grey = make({4, 1, true, double(0xFF808080u)});
+    Value half = make({2, 1, true, double(0x80000000u)}); // the alpha bitmap: two pixels wide
+    call(half, "setPixel32", {1, 0, double(0x40000000u)});
+    Value opaque_alpha = make({1, 1, false});
+    struct Case {
+        const char* what;
+        bool transparent_target;
+        Value alpha;
+        bool merge;
+        std::uint32_t expected[4]; // the target's row after the copy, from (0, 0) on
+    };
+    const Case cases[] = {
+        {"alpha bitmap, replaced", true, half, false, {0xFF0000FFu, 0x80808080u, 0x40808080u, 0xFF0000FFu}},
+        {"alpha bitmap, merged", true, half, true, {0xFF0000FFu, 0xFF4040C0u, 0xFF2020DFu, 0xFF0000FFu}},
+        {"opaque alpha bitmap",
+         true,
+         opaque_alpha,
+         false,
+         {0xFF0000FFu, 0xFF808080u, 0xFF808080u, 0xFF808080u}},
+        {"opaque target", false, half, false, {0xFF0000FFu, 0xFF4040C0u, 0xFF2020DFu, 0xFF0000FFu}},
+    };
+    for (const Case& c : cases) {
+        Value target = make({4, 1, c.transparent_target, double(0xFF0000FFu)});
+        // The source's pixels 1..3 go to 1..3, the alpha bitmap's (1, 0) lining up with source pixel 0.
+        call(target, "copyPixels", {grey, rectangle(0, 0, 4, 1), point(1, 0), c.alpha, point(0, 0), c.merge});
+        for (int x = 0; x < 4; ++x)
+            for (int shift : {0, 8, 16, 24})
+                EXPECT_NEAR(double(pixel(target, x, 0) >> shift & 0xFF),
+                            double(c.expected[x] >> shift & 0xFF), 2)
+                    << c.what << ", pixel " << x << ", bits from " << shift;
+    }
+}
+
+// pixelDissolve changes exactly numPixels pixels of the rectangle; the seed it answers continues the
+// same order, so two halves cover the rectangle. From the bitmap itself it sets the fill colour.
+TEST_F(BitmapDataTest, PixelDissolveChangesAsManyPixelsAsAskedAndItsSeedContinues) {
+    Value red = make({6, 5, true, double(0xFFFF0000u)});
+    Value target = make({8, 6, true, 0});
+    auto changed = [&] {
+        int count = 0;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) {
+                std::uint32_t p = pixel(target, x, y);
+                EXPECT_TRUE(p == 0 || (p == 0xFFFF0000u && x >= 1 && x < 5 && y >= 2 && y < 5))
+                    << x << "," << y;
+                count += p != 0;
+            }
+        return count;
+    };
+    // A 4 by 3 rectangle of the source lands at (1, 2).
+    Value seed = call(target, "pixelDissolve", {red, rectangle(0, 0, 4, 3), point(1, 2), 7, 5});
+    EXPECT_EQ(changed(), 5);
+    call(target, "pixelDissolve", {red, rectangle(0, 0, 4, 3), point(1, 2), seed, 7});
+    EXPECT_EQ(changed(), 12);
+    // The same seed picks the same pixels.
+    Value again = make({8, 6, true, 0});
+    EXPECT_EQ(number(call(again, "pixelDissolve", {red, rectangle(0, 0, 4, 3), point(1, 2), 7, 5})),
+              number(seed));
+    call(target, "fillRect", {rectangle(0, 0, 8, 6), 0});
+    call(target, "pixelDissolve", {again, rectangle(0, 0, 8, 6), point(0, 0), 0, 48});
+    EXPECT_EQ(changed(), 5);
+
+    Value self = make({3, 3, true, double(0xFF00FF00u)});
+    call(self, "pixelDissolve", {self, rectangle(0, 0, 3, 3), point(0, 0), 0, 9, double(0x80112233u)});
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(pixel(self, i % 3, i / 3) >> 24, 0x80u);
+    EXPECT_EQ(number(call(self, "pixelDissolve", {self})), -1);
+}
+
 TEST_F(BitmapDataTest, ThresholdSetsPassingPixelsAndCopiesTheRest) {
     Value source = make({2, 1, true, 0});
     call(source, "setPixel32", {0, 0, double(0xFF336699u)});

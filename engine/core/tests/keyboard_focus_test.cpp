@@ -1,5 +1,5 @@
 // Keyboard focus: Selection.setFocus and getFocus, the focus events, and where the Tab key moves
-// focus (by position, or by tabIndex when objects have one).
+// focus (by position, or by tabIndex when objects have one), and the rectangle it shows there.
 #include "mv/engine/movie_player.h"
 #include "render_test_support.h"
 
@@ -150,6 +150,52 @@ TEST(KeyboardFocus, TabHighlightLastsUntilThePointerMoves) {
         if (line.find(" > ") == std::string::npos) rolls.push_back(line);
     EXPECT_EQ(rolls, (Lines{"a over", "moved onto a", "a out", "a over", "tab", "same place", "a out",
                             "b over", "tab", "escape", "same place", "b out", "a over", "moved"}));
+}
+
+// Tab draws the yellow focus rectangle over the object it lands on, inside its extent, and redraws
+// where it was and is; a script's setFocus, a mouse press or _focusrect = false show none.
+TEST(KeyboardFocus, TabShowsTheFocusRectangleRoundTheFocusedObject) {
+    std::string source = R"as(
+        push "b"; getVariable; push "onPress"; defineFunction () { }; setMember
+    )as";
+    source += all_tab_enabled;
+    Playing run({{"a", 10, 10}, {"b", 50, 10}}, source);
+    constexpr std::uint32_t yellow = 0xFFFFFF00u, black = 0xFF000000u, white = 0xFFFFFFFFu;
+    auto frame = [&] {
+        Canvas c(200, 200);
+        run.player.render(c.target());
+        return c;
+    };
+    Canvas before = frame();
+    EXPECT_EQ(before.at(10, 10), black);
+
+    run.tab(1);
+    EXPECT_TRUE(covered(run.player.last_changes(), {10, 10, 20, 20}));
+    Canvas tabbed = frame();
+    for (auto [x, y] : {std::pair{10, 10}, {11, 15}, {19, 19}, {15, 18}})
+        EXPECT_EQ(tabbed.at(x, y), yellow) << x << "," << y;
+    EXPECT_EQ(tabbed.at(15, 15), black) << "inside the rectangle";
+    EXPECT_EQ(tabbed.at(9, 9), white) << "outside the object";
+    EXPECT_EQ(tabbed.at(50, 10), black) << "the other clip";
+
+    run.tab(1); // on to b: the rectangle follows
+    Canvas moved = frame();
+    EXPECT_EQ(moved.at(10, 10), black);
+    EXPECT_EQ(moved.at(50, 10), yellow);
+
+    run.player.handle_input(MouseDown{55, 15, MouseButton::left});
+    EXPECT_TRUE(covered(run.player.last_changes(), {50, 10, 60, 20}));
+    run.player.handle_input(MouseUp{55, 15, MouseButton::left});
+    EXPECT_EQ(frame().at(50, 10), black) << "a press takes the rectangle away";
+
+    run.tab(1);
+    EXPECT_EQ(frame().at(10, 10), yellow);
+    run.player.set_variable("_focusrect", "0");
+    run.player.advance();
+    EXPECT_EQ(frame().at(10, 10), black) << "_focusrect is false";
+    run.player.set_variable("_focusrect", "1");
+    run.player.advance();
+    EXPECT_EQ(frame().at(10, 10), yellow);
 }
 
 // A button's key-press actions run when their key goes down, whatever has focus; other keys pass.

@@ -1,8 +1,10 @@
 // Movies loaded into clips and levels (loadMovie, loadMovieNum, MovieClipLoader): the content changes
 // between frames once the host answered, a MovieClipLoader hears the load's events in order, and
 // failed loads, bytes that are no movie and unloads on the way behave.
+#include "jpeg_test_files.h"
 #include "mv/engine/movie_player.h"
 #include "mv/swf/avm1_assembler.h"
+#include "mv/swf/image_encoders.h"
 #include "mv/swf/tag_writer.h"
 #include "render_test_support.h"
 
@@ -99,6 +101,78 @@ TEST_F(Loading, AFailedLoadTellsOnLoadErrorAndBytesThatAreNoMovieEmptyTheClip) {
     EXPECT_EQ(host.log.traces(), (Lines{"error _level0.mc URLNotFound", "start undefined", "progress 0/0",
                                         "complete _level0.other", "init "}));
     EXPECT_EQ(variable("mc.old"), "yes"); // the failed load left the clip as it was
+}
+
+// A 12 by 8 pixel picture: red on its left half, blue on its right.
+constexpr std::uint32_t picture_width = 12, picture_height = 8;
+std::vector<std::uint32_t> picture() {
+    std::vector<std::uint32_t> pixels(picture_width * picture_height);
+    for (std::uint32_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = i % picture_width < picture_width / 2 ? 0xFFFF0000u : 0xFF0000FFu;
+    return pixels;
+}
+
+// A JPEG, PNG or GIF file loaded into a clip shows the image unscaled at the clip's origin, is as
+// large as the image, and the loader hears the same events as for a movie.
+TEST_F(Loading, AnImageFileLoadedIntoAClipBecomesItsContentAtItsOrigin) {
+    const swf::Rgba palette[] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+    std::vector<std::uint8_t> indices(picture_width * picture_height);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = i % picture_width < picture_width / 2 ? 0 : 1;
+    struct Case {
+        const char* format;
+        std::vector<std::uint8_t> file;
+        int tolerance;
+    } cases[] = {
+        {"png", swf::encode_png(picture(), picture_width, picture_height), 0},
+        {"gif", swf::encode_gif(indices, picture_width, picture_height, palette), 0},
+        {"jpg", swf::encode_jpeg(picture(), picture_width, picture_height, 100), 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        HeadlessHost host;
+        MoviePlayer player{host.host()};
+        player.load(main_movie(R"as(
+            push "mc"; getVariable; push "_x", 30; setMember
+            push "mc"; getVariable; push "_y", 20; setMember
+            push "mc"; getVariable; push "picture", 2; push "l"; getVariable; push "loadClip"; callMethod; pop)as"));
+        host.navigator.loads().at(0).reply->complete(c.file);
+        host.log.clear();
+        player.advance();
+        std::string size = std::to_string(c.file.size());
+        EXPECT_EQ(host.log.traces(), (Lines{"start undefined", "progress " + size + "/" + size,
+                                            "complete _level0.mc", "init picture"}));
+        EXPECT_EQ(player.get_variable("mc._width"), "12");
+        EXPECT_EQ(player.get_variable("mc._height"), "8");
+        Canvas canvas(100, 100);
+        player.render(canvas.target());
+        EXPECT_TRUE(near(canvas.at(31, 24), 0xFFFF0000u, c.tolerance)) << hex(canvas.at(31, 24));
+        EXPECT_TRUE(near(canvas.at(40, 24), 0xFF0000FFu, c.tolerance)) << hex(canvas.at(40, 24));
+        EXPECT_EQ(canvas.at(29, 24), 0xFFFFFFFFu) << "left of the clip";
+        EXPECT_EQ(canvas.at(42, 24), 0xFFFFFFFFu) << "right of the image";
+        EXPECT_EQ(canvas.at(35, 28), 0xFFFFFFFFu) << "below the image";
+    }
+}
+
+// A file that starts like an image but does not decode (cut short, or claiming a size past the
+// limits) leaves the clip as it was and tells the loader why.
+TEST_F(Loading, ADamagedImageTellsOnLoadErrorAndLeavesTheClip) {
+    std::vector<std::uint8_t> cut = swf::encode_png(picture(), picture_width, picture_height);
+    cut.resize(cut.size() / 2);
+    std::vector<std::uint8_t> huge =
+        codec::test_files::with_declared_size(codec::test_files::grey_jpeg(16, 16), 60000, 60000);
+    for (const std::vector<std::uint8_t>& file : {cut, huge}) {
+        HeadlessHost host;
+        MoviePlayer player{host.host()};
+        player.load(main_movie(R"as(
+            push "mc"; getVariable; push "picture", 2; push "l"; getVariable; push "loadClip"; callMethod; pop)as"));
+        host.navigator.loads().at(0).reply->complete(file);
+        host.log.clear();
+        player.advance();
+        player.advance();
+        EXPECT_EQ(host.log.traces(), (Lines{"error _level0.mc LoadNeverCompleted"}));
+        EXPECT_EQ(player.get_variable("mc.old"), "yes");
+    }
 }
 
 TEST_F(Loading, AnUnloadAskedForWhileLoadingDropsTheLoad) {

@@ -15,12 +15,6 @@ using namespace test;
 
 constexpr uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, green = 0xFF00FF00;
 
-bool covered(const DirtyRegion& region, const PixelRect& r) {
-    for (const PixelRect& d : region.rects())
-        if (d.contains(r)) return true;
-    return false;
-}
-
 bool touches(const DirtyRegion& region, const PixelRect& r) {
     for (const PixelRect& d : region.rects())
         if (d.intersects(r)) return true;
@@ -169,17 +163,33 @@ TEST_F(PlayerChanges, FiltersCountWithWhatTheyAddAroundTheObject) {
     EXPECT_TRUE(covered(player.last_changes(), {40, 40, 80, 70}));
 }
 
-TEST_F(PlayerChanges, ViewportAndBackgroundChangesRedrawEverything) {
+TEST_F(PlayerChanges, AViewportChangeRedrawsEverything) {
     MovieBuilder b(100, 100, rgb(0, 0, 255));
-    b.next_frame().tag(swf::SetBackgroundColor{rgb(0, 255, 0)});
     player.load(b.build());
     player.set_viewport({0, 0, 300, 200});
     ASSERT_EQ(player.last_changes().rects().size(), 1u);
     EXPECT_EQ(player.last_changes().rects()[0], (PixelRect{0, 0, 300, 200}));
-    player.advance();
-    EXPECT_EQ(player.background(), rgb(0, 255, 0));
-    ASSERT_EQ(player.last_changes().rects().size(), 1u);
-    EXPECT_EQ(player.last_changes().rects()[0], (PixelRect{0, 0, 300, 200}));
+}
+
+// Written as a file: the first of three SetBackgroundColor tags (two in the first frame, one in the
+// second) colours the stage for good.
+TEST_F(PlayerChanges, TheFirstBackgroundColourOfAMovieStays) {
+    swf::MovieWriter movie(8, {0, 40 * 20, 0, 30 * 20}, 10);
+    movie.set_background_color(rgb(244, 0, 0));
+    movie.set_background_color(rgb(0, 255, 0));
+    movie.show_frame();
+    movie.set_background_color(rgb(0, 0, 255));
+    movie.show_frame();
+    const std::vector<uint8_t> file = movie.finish();
+    ASSERT_TRUE(player.load_bytes(file));
+    for (int frame = 0; frame < 3; ++frame) {
+        player.advance();
+        EXPECT_EQ(player.background(), rgb(244, 0, 0)) << "frame " << frame;
+    }
+    EXPECT_TRUE(player.last_changes().empty());
+    Canvas c(40, 30);
+    player.render(c.target());
+    EXPECT_EQ(c.at(20, 15), 0xFFF40000u);
 }
 
 TEST_F(PlayerChanges, ShowAllCentresTheStageAndLetterboxesWithTheBackground) {

@@ -251,6 +251,13 @@ inline std::string hex(uint32_t px) {
     return buf;
 }
 
+// True when one rectangle of `region` holds all of `r`.
+inline bool covered(const DirtyRegion& region, const PixelRect& r) {
+    for (const PixelRect& d : region.rects())
+        if (d.contains(r)) return true;
+    return false;
+}
+
 // True when every channel is within `tolerance` of the expected pixel.
 inline bool near(uint32_t actual, uint32_t expected, int tolerance = 2) {
     for (int shift : {0, 8, 16, 24})

@@ -177,10 +177,25 @@ void FocusManager::tab_to(DisplayObject* next) {
     // Tab onto the field that has focus already selects its text again.
     if (next == focused()) {
         if (EditText* field = as_edit_text(next)) m_scripts.text_editor().focus_gained(*field);
+        m_by_tab = next != nullptr;
         return;
     }
     m_scripts.mouse().focus_moved(next);
     change_to(next);
+    m_by_tab = next != nullptr;
+}
+
+std::optional<swf::Rect> FocusManager::focus_rect() const {
+    DisplayObject* object = focused();
+    if (!m_by_tab || !object || object->kind() == DisplayKind::edit_text ||
+        !m_scripts.settings().focus_rect())
+        return std::nullopt;
+    // Hidden by a parent: no rectangle either.
+    for (const DisplayObject* shown = object; shown; shown = shown->parent())
+        if (!shown->visible) return std::nullopt;
+    std::optional<swf::Rect> bounds = content_bounds(*object);
+    if (!bounds) return std::nullopt;
+    return transformed_bounds(*bounds, world_matrix(*object));
 }
 
 bool FocusManager::holds_focus(const DisplayObject& object) const {
@@ -211,6 +226,7 @@ void FocusManager::visibility_changed() {
 void FocusManager::change_to(DisplayObject* next) {
     DisplayObject* old = focused();
     if (old == next) return;
+    m_by_tab = false;
     avm1::Object* old_object = old ? script_object(*old) : nullptr;
     avm1::Object* new_object = next ? script_object(*next) : nullptr;
     std::shared_ptr<DisplayObject> leaving = m_focused.lock();

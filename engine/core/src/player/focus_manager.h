@@ -3,14 +3,19 @@
 // to, and where the Tab key moves it. Every change tells the object losing focus (onKillFocus), the
 // one gaining it (onSetFocus) and Selection's listeners (onSetFocus(old, new)).
 //
+// Focus that Tab moved onto a clip or button shows as a yellow rectangle round it (unless _focusrect
+// is false), until focus moves by other means or the mouse button goes down.
+//
 // Tab order: when any candidate has a tabIndex, the candidates with one in ascending tabIndex (ties
 // in display order); otherwise every candidate by where its top-left corner lies on the stage, row by
 // row, where objects sharing a corner count once.
 
 #include "avm1/object.h"
 #include "mv/engine/display_object.h"
+#include "mv/swf/geometry.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mv::engine {
@@ -41,6 +46,12 @@ class FocusManager {
     // Takes focus away from an object that has been hidden.
     void visibility_changed();
 
+    // Where the focus rectangle shows, in stage twips: round the focused object's extent. Nothing
+    // when it does not show.
+    std::optional<swf::Rect> focus_rect() const;
+    // The mouse button went down: the rectangle goes.
+    void pointer_pressed() { m_by_tab = false; }
+
     // The script object of a clip or text field; null for other kinds.
     avm1::Object* script_object(DisplayObject& object);
     // The main timeline's script object, where paths given to setFocus start.
@@ -62,6 +73,7 @@ class FocusManager {
     MovieScripts& m_scripts;
     std::weak_ptr<DisplayObject> m_focused;
     avm1::Object* m_lost = nullptr; // what lost focus to a timeline removal, not yet told
+    bool m_by_tab = false;          // focus is where Tab put it
 };
 
 } // namespace mv::engine

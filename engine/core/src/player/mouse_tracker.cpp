@@ -126,6 +126,7 @@ void MouseTracker::focus_moved(DisplayObject* object) {
 
 void MouseTracker::press(swf::Point stage) {
     m_position = stage;
+    m_scripts.focus().pointer_pressed();
     m_scripts.queue_input_event(Event::mouse_down);
     std::shared_ptr<DisplayObject> target = target_at(stage);
     hover(target.get());

@@ -2,6 +2,7 @@
 
 #include "avm1/form_data.h"
 #include "avm1/vm.h"
+#include "mv/swf/image_movie.h"
 #include "mv/swf/reader.h"
 #include "player/clip_object.h"
 #include "player/movie_imports.h"
@@ -52,10 +53,20 @@ bool MovieLoader::ready(Pending& pending) {
     if (pending.reply->pending()) return false;
     if (!pending.read && pending.reply->state() == LoadReply::State::done) {
         pending.read = true;
-        try {
-            pending.movie = std::make_unique<swf::Movie>(swf::read_movie(pending.reply->bytes()));
-        } catch (const std::exception& e) {
-            m_scripts.vm().host().log.warn(pending.url + " is not a movie: " + e.what());
+        const std::vector<std::uint8_t>& bytes = pending.reply->bytes();
+        if (swf::is_image_file(bytes)) {
+            try {
+                pending.movie = std::make_unique<swf::Movie>(swf::read_image_movie(bytes));
+            } catch (const swf::SwfError& e) {
+                pending.damaged = true;
+                m_scripts.vm().host().log.warn(pending.url + " is a damaged image: " + e.what());
+            }
+        } else {
+            try {
+                pending.movie = std::make_unique<swf::Movie>(swf::read_movie(bytes));
+            } catch (const std::exception& e) {
+                m_scripts.vm().host().log.warn(pending.url + " is not a movie: " + e.what());
+            }
         }
         if (pending.movie)
             for (const swf::Import& import : pending.movie->imports) {
@@ -109,14 +120,14 @@ void MovieLoader::finish(Pending& pending, std::vector<Init>& inits) {
         return;
     }
     const LoadReply& reply = *pending.reply;
-    if (reply.state() == LoadReply::State::failed) {
+    if (reply.state() == LoadReply::State::failed || pending.damaged) {
         if (!listener) return;
         std::shared_ptr<MovieClip> clip = pending.where.clip.lock();
         if (!clip && pending.where.level)
             if (MovieClip* root = level(*pending.where.level)) clip = root->shared_from_this();
         Value target = clip ? Value(&m_scripts.object_of(*clip)) : Value();
-        broadcast(*listener, "onLoadError",
-                  {target, Value("URLNotFound"), Value(double(reply.http_status()))});
+        const char* error = pending.damaged ? "LoadNeverCompleted" : "URLNotFound";
+        broadcast(*listener, "onLoadError", {target, Value(error), Value(double(reply.http_status()))});
         return;
     }
     const swf::Movie* movie = pending.movie.get();

@@ -10,8 +10,10 @@
 // A query in the URL ("child.swf?a=1&b=2") gives the loaded timeline those variables before its
 // first frame runs. A MovieClipLoader that asked hears onLoadStart, onLoadProgress and onLoadComplete
 // as the load is answered, then onLoadInit once the new first frame's actions ran (the loads of one
-// answer in reverse order); a load that fails tells it onLoadError with "URLNotFound". Bytes that are
-// no movie give the clip empty content.
+// answer in reverse order); a load that fails tells it onLoadError with "URLNotFound". A JPEG, PNG or
+// GIF file loads as a movie showing the image at the clip's origin; a damaged one leaves the target as
+// it was and tells onLoadError "LoadNeverCompleted". Other bytes that are no movie give the clip empty
+// content.
 //
 // A loaded movie that imports characters (ImportAssets) waits for the movies they come from; their
 // sprites' initialisation actions then run on the new content after its own first frame's.
@@ -74,7 +76,8 @@ class MovieLoader {
         std::shared_ptr<LoadReply> reply; // null: an unload
         std::optional<avm1::Root> listener;
         bool read = false;                               // the reply's bytes were read (into `movie`)
-        std::unique_ptr<swf::Movie> movie;               // what they held, when it was a movie
+        std::unique_ptr<swf::Movie> movie;               // what they held, when a movie or an image
+        bool damaged = false;                            // they held an image that would not decode
         std::vector<std::shared_ptr<LoadReply>> imports; // one for each of `movie`'s imports
     };
     struct Init {

@@ -209,7 +209,7 @@ void MoviePlayer::root_replaced(std::shared_ptr<MovieClip> root) {
     old->detach();
     if (m_scripts) m_scripts->replace_root(*old, *m_root);
     if (const swf::Movie* movie = m_root->source_movie; movie && movie->background)
-        background_changed(*movie->background);
+        show_background(*movie->background);
     m_root->enter_first_frame();
 }
 
@@ -279,10 +279,19 @@ std::size_t MoviePlayer::total_frames() const {
     return m_root ? m_root->frame_count() : 0;
 }
 
-void MoviePlayer::background_changed(swf::Rgba color) {
+void MoviePlayer::background_changed(swf::Rgba) {
+    // The stage keeps the colour of the movie's first SetBackgroundColor, taken as the movie loads;
+    // the reference player ignores every later one, in the same frame or after.
+}
+
+void MoviePlayer::show_background(swf::Rgba color) {
     if (color == m_background) return;
     m_background = color;
     m_background_changed = true;
+}
+
+std::optional<swf::Rect> MoviePlayer::focus_rect() const {
+    return m_scripts ? m_scripts->focus().focus_rect() : std::nullopt;
 }
 
 swf::Matrix MoviePlayer::to_logical() const {
@@ -304,6 +313,15 @@ void MoviePlayer::publish_changes(bool everything) {
         diff_snapshots(m_shown, now, m_changes);
     m_background_changed = false;
     m_shown = std::move(now);
+    // The focus rectangle, where it was and where it is.
+    std::optional<PixelRect> focus;
+    if (std::optional<swf::Rect> bounds = focus_rect(); bounds && m_renderer)
+        focus = m_renderer->focus_rect_area(m_viewport, *bounds, 0, 0);
+    if (focus != m_focus_shown) {
+        if (m_focus_shown) m_changes.add(*m_focus_shown);
+        if (focus) m_changes.add(*focus);
+        m_focus_shown = focus;
+    }
     m_changes.clip_to(m_viewport);
     for (const PixelRect& r : m_changes.rects())
         m_host.invalidation.invalidate(r);
@@ -320,6 +338,8 @@ void MoviePlayer::render(const RenderTarget& target) {
         options.transparent = true;
         for (const std::shared_ptr<MovieClip>& level : levels())
             m_renderer->render(target, m_viewport, *level, options);
+        if (std::optional<swf::Rect> focus = focus_rect())
+            m_renderer->render_focus_rect(target, m_viewport, *focus);
         return;
     }
     if (m_transparent || !target.valid()) return;

@@ -23,6 +23,8 @@ class PlayerSettings {
     bool set(avm1::Vm& vm, std::string_view name, const avm1::Value& value, int swf_version);
 
     Quality quality() const { return m_quality; }
+    // _focusrect: whether the object Tab gives focus to shows the yellow rectangle.
+    bool focus_rect() const { return m_focus_rect; }
 
   private:
     Quality m_quality = Quality::high;

@@ -11,6 +11,7 @@
 #include "mv/engine/movie_clip.h"
 #include "mv/engine/static_text.h"
 #include "mv/engine/video.h"
+#include "render/cairo_handles.h"
 #include "render/layer.h"
 #include "render/paint.h"
 #include "render/shape_painter.h"
@@ -493,6 +494,45 @@ void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_r
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
+}
+
+namespace {
+
+constexpr double focus_rect_width = 2; // device pixels, inside the object's extent
+
+} // namespace
+
+PixelRect FrameRenderer::focus_rect_area(const PixelRect& object_rect, const swf::Rect& stage_bounds,
+                                         int32_t origin_x, int32_t origin_y) const {
+    const swf::Header& header = m_movie.header;
+    StagePlacement placement =
+        StagePlacement::show_all(object_rect, header.frame_size.width(), header.frame_size.height());
+    if (placement.scale <= 0) return {};
+    swf::Rect box = transformed_bounds(stage_bounds, stage_to_device(header, placement, origin_x, origin_y));
+    PixelRect area{int32_t(std::lround(double(box.x_min))), int32_t(std::lround(double(box.y_min))),
+                   int32_t(std::lround(double(box.x_max))), int32_t(std::lround(double(box.y_max)))};
+    return area;
+}
+
+void FrameRenderer::render_focus_rect(const RenderTarget& target, const PixelRect& object_rect,
+                                      const swf::Rect& stage_bounds) {
+    if (!target.valid() || object_rect.empty()) return;
+    PixelRect area = focus_rect_area(object_rect, stage_bounds, target.origin_x, target.origin_y);
+    if (area.empty()) return;
+    render::SurfacePtr surface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.pixels),
+                                            CAIRO_FORMAT_ARGB32, target.width, target.height, target.stride));
+    render::ContextPtr context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
+    add_clip(cr, target, object_rect.translated(target.origin_x, target.origin_y));
+    cairo_set_source_rgb(cr, 1, 1, 0);
+    cairo_set_line_width(cr, focus_rect_width);
+    double inset = focus_rect_width / 2;
+    cairo_rectangle(cr, area.left + inset, area.top + inset, area.width() - focus_rect_width,
+                    area.height() - focus_rect_width);
+    cairo_stroke(cr);
+    context.reset();
+    cairo_surface_flush(surface.get());
 }
 
 } // namespace mv::engine

@@ -50,6 +50,13 @@ class FrameRenderer {
     // nothing outside the object rectangle and the target's clip. An invalid target draws nothing.
     void render(const RenderTarget& target, const PixelRect& object_rect, const MovieClip& root,
                 const RenderOptions& options);
+    // Draws the focus rectangle round `stage_bounds` (stage twips) over what is there, placed as
+    // render() places the stage.
+    void render_focus_rect(const RenderTarget& target, const PixelRect& object_rect,
+                           const swf::Rect& stage_bounds);
+    // The device pixels render_focus_rect() paints (logical when the target's origin is 0, 0).
+    PixelRect focus_rect_area(const PixelRect& object_rect, const swf::Rect& stage_bounds, int32_t origin_x,
+                              int32_t origin_y) const;
 
     // The interpolated shape of a morph at a ratio; kept while it is being shown.
     const swf::Shape& morph_at(const swf::MorphShape& morph, std::uint16_t ratio);

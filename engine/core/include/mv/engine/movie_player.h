@@ -116,6 +116,9 @@ class MoviePlayer : private TimelineObserver {
 
   private:
     void background_changed(swf::Rgba color) override;
+    void show_background(swf::Rgba color);
+    // Where the focus rectangle shows (stage twips), if it does.
+    std::optional<swf::Rect> focus_rect() const;
     void frame_starting(MovieClip& clip, std::size_t frame) override;
     void frame_action(MovieClip& clip, const swf::RawTag& tag) override;
     void frame_entered(MovieClip& clip, std::size_t frame) override;
@@ -155,6 +158,7 @@ class MoviePlayer : private TimelineObserver {
     swf::Rgba m_background{255, 255, 255, 255};
     bool m_background_changed = false;
     std::vector<DisplayItem> m_shown;
+    std::optional<PixelRect> m_focus_shown; // the focus rectangle's pixels in the last published frame
     DirtyRegion m_changes;
     Cursor m_cursor = Cursor::arrow;
 };

@@ -1,6 +1,6 @@
 // flash.display.BitmapData: the constructor (with the reference player's size limits), the size
-// properties, pixel access, fillRect, copyPixels, clone, dispose, compare and hitTest. Methods on a
-// disposed bitmap, and calls with too few arguments, answer -1 as the reference player does.
+// properties, pixel access, fillRect, copyPixels, pixelDissolve, clone, dispose, compare and hitTest. Methods
+// on a disposed bitmap, and calls with too few arguments, answer -1 as the reference player does.
 #include "avm1/bitmap_data_object.h"
 #include "avm1/conversions.h"
 #include "avm1/globals/filter_members.h"
@@ -13,6 +13,7 @@
 #include "filters/filter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -116,8 +117,6 @@ Value fill_rect(NativeCall& call) {
     return Value();
 }
 
-// copyPixels(source, sourceRect, destPoint, [alphaBitmap, alphaPoint,] mergeAlpha): copies (or, with
-// mergeAlpha on a transparent bitmap, composites) the source rectangle to destPoint.
 // applyFilter(source, sourceRect, destPoint, filter): the filter runs over the part of the source
 // inside the rectangle, as if nothing lay around it, and the result lands at the point, cut to this
 // bitmap. Answers 0 when it ran, -1 (as the other methods) when an argument is missing.
@@ -154,48 +153,137 @@ Value apply_filter(NativeCall& call) {
     return Value(0);
 }
 
+// The offsets into `area` of `source` that land inside `target` when its corner goes to (dx, dy), as
+// [x0, x1) by [y0, y1); empty when nothing lands.
+struct Offsets {
+    int x0, y0, x1, y1;
+};
+Offsets offsets_inside(const Area& area, const BitmapDataObject& source, int dx, int dy,
+                       const BitmapDataObject& target) {
+    return {std::max({0, -dx, -area.x}), std::max({0, -dy, -area.y}),
+            std::min({area.width, target.width() - dx, source.width() - area.x}),
+            std::min({area.height, target.height() - dy, source.height() - area.y})};
+}
+
+// Premultiplied pixel arithmetic: a channel scaled by an alpha, and `top` laid over `bottom`.
+std::uint32_t scale_channels(std::uint32_t pixel, std::uint32_t alpha) {
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16, 24})
+        out |= ((((pixel >> shift) & 0xFF) * alpha + 127) / 255) << shift;
+    return out;
+}
+std::uint32_t over(std::uint32_t top, std::uint32_t bottom) {
+    return top + scale_channels(bottom, 255 - (top >> 24));
+}
+
+// copyPixels(source, sourceRect, destPoint, [alphaBitmap, alphaPoint,] mergeAlpha). A transparent
+// alpha bitmap multiplies the source's alpha by its own, alphaPoint lining up with the rectangle's
+// corner, and limits the copy to where it has pixels; an opaque one changes nothing. The result
+// replaces the pixels of a transparent bitmap, unless mergeAlpha lays it over them; on an opaque
+// bitmap it is always laid over them, which stay opaque.
 Value copy_pixels(NativeCall& call) {
     BitmapDataObject* bitmap = this_bitmap(call);
     BitmapDataObject* source = bitmap_of(call.arg(0));
     if (!bitmap || !source || !call.arg(1).is_object() || !call.arg(2).is_object()) return Value();
     Area area = area_of(call, call.arg(1));
     int dx = coordinate_member(call, call.arg(2), "x"), dy = coordinate_member(call, call.arg(2), "y");
-    bool merge = call.vm.to_boolean(call.arg(5), call.swf_version) && bitmap->transparent();
-    if (area.width <= 0 || area.height <= 0) return Value();
+    BitmapDataObject* alpha = bitmap_of(call.arg(3));
+    if (alpha && !alpha->transparent()) alpha = nullptr;
+    int ax = 0, ay = 0;
+    if (alpha && call.arg(4).is_object()) {
+        ax = coordinate_member(call, call.arg(4), "x");
+        ay = coordinate_member(call, call.arg(4), "y");
+    }
+    bool blend = !bitmap->transparent() || call.vm.to_boolean(call.arg(5), call.swf_version);
+    auto [x0, y0, x1, y1] = offsets_inside(area, *source, dx, dy, *bitmap);
+    if (x0 >= x1 || y0 >= y1) return Value();
     cairo_surface_flush(source->surface());
-    // A bitmap copied onto itself is drawn from a snapshot.
-    SurfacePtr snapshot;
-    cairo_surface_t* from = source->surface();
+    cairo_surface_flush(bitmap->surface());
+    if (alpha) cairo_surface_flush(alpha->surface());
+    // A bitmap copied onto itself is read from a copy of the rectangle.
+    const int columns = x1 - x0;
+    std::vector<std::uint32_t> snapshot;
     if (source == bitmap) {
-        snapshot.reset(
-            cairo_surface_create_similar_image(from, CAIRO_FORMAT_ARGB32, source->width(), source->height()));
-        cairo_t* copy = cairo_create(snapshot.get());
-        cairo_set_source_surface(copy, from, 0, 0);
-        cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(copy);
-        cairo_destroy(copy);
-        from = snapshot.get();
+        snapshot.reserve(std::size_t(columns) * std::size_t(y1 - y0));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                snapshot.push_back(source->stored(area.x + x, area.y + y));
     }
-    cairo_t* cr = cairo_create(bitmap->surface());
-    cairo_set_operator(cr, merge ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
-    cairo_rectangle(cr, dx, dy, area.width, area.height);
-    cairo_clip(cr);
-    // Only the part of the source rectangle inside the source is copied.
-    cairo_rectangle(cr, dx - area.x, dy - area.y, source->width(), source->height());
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, from, dx - area.x, dy - area.y);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            std::uint32_t pixel =
+                snapshot.empty() ? source->stored(area.x + x, area.y + y)
+                                 : snapshot[std::size_t(y - y0) * std::size_t(columns) + std::size_t(x - x0)];
+            if (alpha) {
+                if (!alpha->contains(ax + x, ay + y)) continue;
+                pixel = scale_channels(pixel, alpha->stored(ax + x, ay + y) >> 24);
+            }
+            bitmap->store(dx + x, dy + y, blend ? over(pixel, bitmap->stored(dx + x, dy + y)) : pixel);
+        }
     bitmap->mark_dirty();
-    if (!bitmap->transparent()) {
-        // An opaque bitmap stays opaque.
-        cairo_surface_flush(bitmap->surface());
-        for (int y = 0; y < bitmap->height(); ++y)
-            for (int x = 0; x < bitmap->width(); ++x)
-                bitmap->store(x, y, premultiply(unpremultiply(bitmap->stored(x, y)) | 0xFF000000u));
-        bitmap->mark_dirty();
-    }
     return Value();
+}
+
+// The order pixelDissolve visits the pixels of a region in: a maximal-length Galois shift register of
+// the fewest bits whose period covers the region, each state naming a pixel index (states past the
+// region are skipped). The seed picks the starting state; the seed of the state after the last pixel
+// visited continues the sequence, so repeated calls with the returned seed reach every pixel once
+// before any comes back.
+class DissolveOrder {
+  public:
+    DissolveOrder(std::uint32_t pixels, std::uint32_t seed) : m_pixels(pixels) {
+        int bits = std::clamp(int(std::bit_width(pixels)), 2, int(std::size(taps)) - 1);
+        m_taps = taps[bits];
+        m_period = (std::uint32_t{1} << bits) - 1;
+        m_state = seed % m_period + 1;
+    }
+    // The next pixel index.
+    std::uint32_t next() {
+        for (;;) {
+            std::uint32_t index = m_state - 1;
+            m_state = (m_state >> 1) ^ ((m_state & 1) ? m_taps : 0);
+            if (index < m_pixels) return index;
+        }
+    }
+    std::uint32_t seed() const { return m_state - 1; }
+
+  private:
+    // Feedback masks with a period of 2^bits - 1, by number of bits.
+    static constexpr std::uint32_t taps[] = {
+        0,       0,       0x3,     0x6,      0xC,      0x14,     0x30,     0x60,     0xB8,
+        0x110,   0x240,   0x500,   0x829,    0x100D,   0x2015,   0x6000,   0xD008,   0x12000,
+        0x20400, 0x40023, 0x90000, 0x140000, 0x300000, 0x420000, 0xE10000, 0x1200000};
+    std::uint32_t m_pixels, m_taps, m_period, m_state;
+};
+
+// pixelDissolve(source, sourceRect, destPoint, [randomSeed, numPixels, fillColor]): numPixels pixels
+// of the rectangle, in the order the seed gives, take the source's pixel (alpha and all), or the fill
+// colour when the source is this bitmap. Answers the seed that continues the dissolve.
+Value pixel_dissolve(NativeCall& call) {
+    BitmapDataObject* bitmap = this_bitmap(call);
+    BitmapDataObject* source = bitmap_of(call.arg(0));
+    if (!bitmap || !source || !call.arg(1).is_object() || !call.arg(2).is_object()) return Value(-1);
+    Area area = area_of(call, call.arg(1));
+    int dx = coordinate_member(call, call.arg(2), "x"), dy = coordinate_member(call, call.arg(2), "y");
+    auto seed = std::uint32_t(to_uint32(call.vm.to_number(call.arg(3), call.swf_version)));
+    double wanted = to_integer(call.vm.to_number(call.arg(4), call.swf_version));
+    std::uint32_t fill = color_arg(call, 5);
+    auto [x0, y0, x1, y1] = offsets_inside(area, *source, dx, dy, *bitmap);
+    if (x0 >= x1 || y0 >= y1) return Value(double(seed));
+    auto width = std::uint32_t(x1 - x0), pixels = width * std::uint32_t(y1 - y0);
+    auto count = std::uint32_t(std::clamp(wanted, 0.0, double(pixels)));
+    cairo_surface_flush(source->surface());
+    cairo_surface_flush(bitmap->surface());
+    DissolveOrder order(pixels, seed);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t index = order.next();
+        int x = x0 + int(index % width), y = y0 + int(index / width);
+        std::uint32_t pixel = source == bitmap ? premultiply(fill) : source->stored(area.x + x, area.y + y);
+        if (!bitmap->transparent()) pixel = premultiply(unpremultiply(pixel) | 0xFF000000u);
+        bitmap->store(dx + x, dy + y, pixel);
+    }
+    bitmap->mark_dirty();
+    return Value(double(order.seed()));
 }
 
 BitmapDataObject* copy_of(Vm& vm, BitmapDataObject& bitmap) {
@@ -392,6 +480,7 @@ void install_bitmap_data_class(Vm& vm) {
     define_method(vm, *prototype, "fillRect", fill_rect);
     define_method(vm, *prototype, "copyPixels", copy_pixels);
     define_method(vm, *prototype, "applyFilter", apply_filter);
+    define_method(vm, *prototype, "pixelDissolve", pixel_dissolve);
     define_method(vm, *prototype, "clone", clone);
     define_method(vm, *prototype, "compare", compare);
     define_method(vm, *prototype, "hitTest", hit_test);
