@@ -32,13 +32,25 @@ swf::Matrix ramp(double x0, double x1) {
     return {s, 0, 0, s, (x0 + x1) / 2 * 20, 0};
 }
 
-TEST(RenderFill, SolidRectangleIsExactInsideAndAntialiasedAtHalfPixels) {
-    MovieBuilder b(100, 100);
-    b.define(rect_shape(1, 10, 10, 20.5, 20, solid(rgb(255, 0, 0)))).tag(place(1, 1));
-    Canvas c = draw(b.build());
-    expect_probes(c, {{10, 10, red, 0}, {29, 29, red, 0}, {9, 10, white, 0}, {10, 30, white, 0}});
-    // The right edge runs through the middle of column 30: half coverage.
-    EXPECT_NEAR(channel(c.at(30, 15), 8), 127, 8);
+TEST(RenderFill, EdgesCoverThePixelsWhoseCentresTheyEnclose) {
+    // Edges are not anti-aliased: a pixel is red or white, never between, and it is red when its
+    // centre lies inside the outline.
+    struct Case {
+        double right; // the rectangle's right edge, pixels
+        int last_red; // the last column painted
+    } cases[] = {{30.0, 29}, {30.4, 29}, {30.6, 30}, {31.0, 30}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.right);
+        MovieBuilder b(100, 100);
+        b.define(rect_shape(1, 10.3, 10, k.right - 10.3, 20, solid(rgb(255, 0, 0)))).tag(place(1, 1));
+        Canvas c = draw(b.build());
+        expect_probes(c, {{10, 10, red, 0},
+                          {9, 10, white, 0},
+                          {10, 29, red, 0},
+                          {10, 30, white, 0},
+                          {k.last_red, 15, red, 0},
+                          {k.last_red + 1, 15, white, 0}});
+    }
 }
 
 TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {

@@ -179,6 +179,9 @@ void paint_shape(const ShapePaint& paint, const swf::Shape& shape) {
     cairo_fill_rule_t rule =
         shape.fill_rule() == swf::FillRule::non_zero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
     cairo_save(paint.cr);
+    // The reference player fills and strokes shapes without anti-aliasing: a pixel is covered, whole,
+    // when its centre lies inside the outline. Lines and edges so fall on the same pixels as there.
+    cairo_set_antialias(paint.cr, CAIRO_ANTIALIAS_NONE);
     for (const swf::ShapeLayer& layer : shape.layers) {
         paint_fills(paint, layer, rule);
         paint_strokes(paint, layer);
