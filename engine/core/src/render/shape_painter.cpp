@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace mv::engine::render {
 
@@ -46,6 +47,39 @@ double stroke_width_pixels(const ShapePaint& paint, const swf::LineStyle& line) 
     double width = line.width * scale;
     if (!std::isfinite(width)) width = 1.0;
     return std::max(width, 1.0);
+}
+
+// A hinted line's width: whole pixels, never less than one.
+double hinted_width(double width) {
+    return std::max(1.0, std::round(width));
+}
+
+// Where a hinted line's point goes in device pixels: a line of odd width runs through pixel centres,
+// one of even width along pixel edges, so both its sides lie on pixel edges.
+double hinted_coordinate(double v, double width) {
+    bool odd = std::fmod(width, 2.0) == 1.0;
+    return odd ? std::floor(v) + 0.5 : std::round(v);
+}
+
+swf::Point hinted_point(swf::Point p, double width) {
+    return {hinted_coordinate(p.x, width), hinted_coordinate(p.y, width)};
+}
+
+// Moves every point of cairo's current path (in device pixels) to where a hinted line of `width`
+// puts it.
+void hint_current_path(cairo_t* cr, double width) {
+    std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr),
+                                                                      cairo_path_destroy);
+    if (path->status != CAIRO_STATUS_SUCCESS) return;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        cairo_path_data_t* entry = &path->data[i];
+        for (int k = 1; k < entry->header.length; ++k) {
+            entry[k].point.x = hinted_coordinate(entry[k].point.x, width);
+            entry[k].point.y = hinted_coordinate(entry[k].point.y, width);
+        }
+    }
+    cairo_new_path(cr);
+    cairo_append_path(cr, path.get());
 }
 
 void set_transform(cairo_t* cr, const swf::Matrix& m) {
@@ -93,7 +127,9 @@ void stroke_with_two_caps(const ShapePaint& paint, const swf::Path& path, const 
     cairo_stroke(cr);
     const swf::Matrix& m = paint.to_device;
     for (const PathEnd& end : open_path_ends(path, !line.no_close)) {
-        PathEnd device{m.apply(end.at),
+        swf::Point at = m.apply(end.at);
+        if (line.pixel_hinting) at = hinted_point(at, width);
+        PathEnd device{at,
                        {m.a * end.outward.x + m.c * end.outward.y, m.b * end.outward.x + m.d * end.outward.y},
                        end.is_start};
         fill_cap(cr, device, end.is_start ? line.start_cap : line.end_cap, width);
@@ -130,6 +166,10 @@ void paint_strokes(const ShapePaint& paint, const swf::ShapeLayer& layer) {
         append_path(cr, stroke.path, !line.no_close);
         cairo_identity_matrix(cr);
         double width = stroke_width_pixels(paint, line);
+        if (line.pixel_hinting) {
+            width = hinted_width(width);
+            hint_current_path(cr, width);
+        }
         cairo_set_line_width(cr, width);
         cairo_set_line_join(cr, cairo_join(line.join));
         cairo_set_miter_limit(cr, std::clamp(line.miter_limit, 1.0, 255.0));
