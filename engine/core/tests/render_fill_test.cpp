@@ -97,8 +97,8 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
          // Blended premultiplied in linear light, the colour comes out darker than the stops' blue.
          {{50, 50, 0xFF7F7FDD, 4}}},
         {"stops out of order",
-         // Each position takes the first stop at or past it (white at 200 for 150), blending from the
-         // stop listed before that one (blue at 50), whatever comes between.
+         // Past green at 100 the next stop is blue at 50, then white at 200: from there on the
+         // positions blend from blue at 50 to white at 200.
          gradient(
              swf::FillKind::linear_gradient, ramp(0, 100),
              {{0, rgb(255, 0, 0)}, {100, rgb(0, 255, 0)}, {50, rgb(0, 0, 255)}, {200, rgb(255, 255, 255)}}),
@@ -113,10 +113,52 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
         MovieBuilder b(100, 100);
         b.define(rect_shape(1, 0, 0, 100, 100, tc.fill)).tag(place(1, 1));
         Canvas c = draw(b.build());
-        for (const Probe& p : tc.probes)
-            EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
-                << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
-                << hex(p.expected);
+        expect_probes(c, tc.probes);
+    }
+}
+
+TEST(RenderFill, GradientTableEntriesMoveOnOneStopAtATime) {
+    // A 256-pixel ramp shows one table entry a column, unblended: column x shows entry x + 1.
+    constexpr uint32_t yellow = 0xFFFFFF00, magenta = 0xFFFF00FF;
+    struct Case {
+        const char* name;
+        std::vector<swf::GradientStop> stops;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"stops sharing a ratio show an entry each",
+         {{0, rgb(255, 0, 0)},
+          {100, rgb(0, 255, 0)},
+          {100, rgb(0, 0, 255)},
+          {100, rgb(255, 255, 0)},
+          {100, rgb(0, 0, 0)}},
+         {{99, 5, green, 0},
+          {100, 5, green, 0},
+          {101, 5, blue, 0},
+          {102, 5, yellow, 0},
+          {103, 5, black, 0},
+          {200, 5, black, 0}}},
+        {"a stop below the one before holds it one entry longer",
+         {{0, rgb(255, 0, 0)},
+          {80, rgb(0, 255, 0)},
+          {50, rgb(0, 0, 255)},
+          {200, rgb(255, 255, 255)},
+          {150, rgb(255, 0, 255)}},
+         {{79, 5, green, 0},
+          {80, 5, green, 0},
+          {81, 5, 0xFF3636FF, 1}, // blue at 50 to white at 200, 32 ratios along
+          {199, 5, white, 0},
+          {200, 5, white, 0}, // magenta at 150 lies below white at 200
+          {201, 5, magenta, 0},
+          {255, 5, magenta, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MovieBuilder b(256, 10);
+        b.define(
+             rect_shape(1, 0, 0, 256, 10, gradient(swf::FillKind::linear_gradient, ramp(0, 256), k.stops)))
+            .tag(place(1, 1));
+        Canvas c = draw(b.build(), 256, 10);
+        expect_probes(c, k.probes);
     }
 }
 
@@ -176,10 +218,7 @@ TEST(RenderFill, BitmapFillsRepeatOrClampAndSmoothOrNot) {
             .define(rect_shape(1, 0, 0, 40, 40, bitmap_fill(tc.kind, 7)))
             .tag(place(1, 1));
         Canvas c = draw(b.build());
-        for (const Probe& p : tc.probes)
-            EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
-                << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
-                << hex(p.expected);
+        expect_probes(c, tc.probes);
     }
 }
 
