@@ -66,10 +66,10 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
         {"pad", gradient(swf::FillKind::linear_gradient, ramp(0, 50), red_to_blue), {{60, 50, blue, 2}}},
         {"repeat",
          gradient(swf::FillKind::linear_gradient, ramp(0, 50), red_to_blue, swf::SpreadMode::repeat),
-         {{60, 50, 0xFFC9003A, 6}}},
+         {{60, 50, 0xFFCC0033, 6}}},
         {"reflect",
          gradient(swf::FillKind::linear_gradient, ramp(0, 50), red_to_blue, swf::SpreadMode::reflect),
-         {{60, 50, 0xFF3A00C9, 6}}},
+         {{60, 50, 0xFF3300CC, 6}}},
         {"radial",
          gradient(swf::FillKind::radial_gradient, {1000 / 16384.0, 0, 0, 1000 / 16384.0, 1000, 1000},
                   {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}}),
@@ -118,7 +118,8 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
 }
 
 TEST(RenderFill, GradientTableEntriesMoveOnOneStopAtATime) {
-    // A 256-pixel ramp shows one table entry a column, unblended: column x shows entry x + 1.
+    // A 256-pixel ramp shows one table entry a column, unblended: column x shows entry x, the colour
+    // at its left edge.
     constexpr uint32_t yellow = 0xFFFFFF00, magenta = 0xFFFF00FF;
     struct Case {
         const char* name;
@@ -131,24 +132,24 @@ TEST(RenderFill, GradientTableEntriesMoveOnOneStopAtATime) {
           {100, rgb(0, 0, 255)},
           {100, rgb(255, 255, 0)},
           {100, rgb(0, 0, 0)}},
-         {{99, 5, green, 0},
-          {100, 5, green, 0},
-          {101, 5, blue, 0},
-          {102, 5, yellow, 0},
-          {103, 5, black, 0},
-          {200, 5, black, 0}}},
+         {{100, 5, green, 0},
+          {101, 5, green, 0},
+          {102, 5, blue, 0},
+          {103, 5, yellow, 0},
+          {104, 5, black, 0},
+          {201, 5, black, 0}}},
         {"a stop below the one before holds it one entry longer",
          {{0, rgb(255, 0, 0)},
           {80, rgb(0, 255, 0)},
           {50, rgb(0, 0, 255)},
           {200, rgb(255, 255, 255)},
           {150, rgb(255, 0, 255)}},
-         {{79, 5, green, 0},
-          {80, 5, green, 0},
-          {81, 5, 0xFF3636FF, 1}, // blue at 50 to white at 200, 32 ratios along
-          {199, 5, white, 0},
-          {200, 5, white, 0}, // magenta at 150 lies below white at 200
-          {201, 5, magenta, 0},
+         {{80, 5, green, 0},
+          {81, 5, green, 0},
+          {82, 5, 0xFF3636FF, 1}, // blue at 50 to white at 200, 32 ratios along
+          {200, 5, white, 0},
+          {201, 5, white, 0}, // magenta at 150 lies below white at 200
+          {202, 5, magenta, 0},
           {255, 5, magenta, 0}}},
     };
     for (const Case& k : cases) {

@@ -90,14 +90,14 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
         focal = std::clamp(focal, -0.98, 0.98);
         p = cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1);
     }
-    // Each table entry is shown, unblended, where the position along the gradient is within half
-    // an entry of it; a run of equal entries needs only its two ends.
+    // Entry i is shown, unblended, from i / 256 of the way along the gradient up to (i + 1) / 256;
+    // a run of equal entries needs only its two ends.
     std::array<RampColor, ramp_entries> table = ramp_table(g, cx);
     for (int i = 0; i < ramp_entries; ++i) {
         bool run_starts = i == 0 || !(table[i] == table[i - 1]);
         bool run_ends = i == ramp_entries - 1 || !(table[i] == table[i + 1]);
-        if (run_starts) add_stop(p, (i - 0.5) / ramp_entries, table[i]);
-        if (run_ends) add_stop(p, (i + 0.5) / ramp_entries, table[i]);
+        if (run_starts) add_stop(p, double(i) / ramp_entries, table[i]);
+        if (run_ends) add_stop(p, (i + 1.0) / ramp_entries, table[i]);
     }
     add_stop(p, 1.0, table.back());
     switch (g.spread) {

@@ -87,6 +87,19 @@ void set_transform(cairo_t* cr, const swf::Matrix& m) {
     cairo_set_matrix(cr, &cm);
 }
 
+// The player looks a gradient up at each pixel's top left corner, not its centre: moves `pattern`
+// (in shape space) so that the colour drawn at a pixel is the one at its corner.
+void sample_at_pixel_corners(cairo_pattern_t* pattern, const swf::Matrix& to_device) {
+    cairo_matrix_t device = to_cairo(to_device), shape = device, corner, step, pattern_matrix;
+    cairo_matrix_invert(&shape);
+    cairo_matrix_init_translate(&corner, -0.5, -0.5);
+    cairo_pattern_get_matrix(pattern, &pattern_matrix);
+    cairo_matrix_multiply(&step, &device, &corner);
+    cairo_matrix_multiply(&step, &step, &shape);
+    cairo_matrix_multiply(&step, &step, &pattern_matrix);
+    cairo_pattern_set_matrix(pattern, &step);
+}
+
 // Sets the source for a fill style; false when the style paints nothing.
 bool set_fill_source(const ShapePaint& paint, const swf::FillStyle& style) {
     if (paint.coverage_only) {
@@ -96,6 +109,7 @@ bool set_fill_source(const ShapePaint& paint, const swf::FillStyle& style) {
     cairo_pattern_t* p =
         create_fill_pattern(style, paint.cx, paint.bitmaps ? *paint.bitmaps : BitmapLookup{});
     if (!p) return false;
+    if (style.is_gradient()) sample_at_pixel_corners(p, paint.to_device);
     cairo_set_source(paint.cr, p);
     cairo_pattern_destroy(p);
     return true;
