@@ -32,13 +32,25 @@ swf::Matrix ramp(double x0, double x1) {
     return {s, 0, 0, s, (x0 + x1) / 2 * 20, 0};
 }
 
-TEST(RenderFill, SolidRectangleIsExactInsideAndAntialiasedAtHalfPixels) {
-    MovieBuilder b(100, 100);
-    b.define(rect_shape(1, 10, 10, 20.5, 20, solid(rgb(255, 0, 0)))).tag(place(1, 1));
-    Canvas c = draw(b.build());
-    expect_probes(c, {{10, 10, red, 0}, {29, 29, red, 0}, {9, 10, white, 0}, {10, 30, white, 0}});
-    // The right edge runs through the middle of column 30: half coverage.
-    EXPECT_NEAR(channel(c.at(30, 15), 8), 127, 8);
+TEST(RenderFill, EdgesCoverThePixelsWhoseCentresTheyEnclose) {
+    // Edges are not anti-aliased: a pixel is red or white, never between, and it is red when its
+    // centre lies inside the outline.
+    struct Case {
+        double right; // the rectangle's right edge, pixels
+        int last_red; // the last column painted
+    } cases[] = {{30.0, 29}, {30.4, 29}, {30.6, 30}, {31.0, 30}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.right);
+        MovieBuilder b(100, 100);
+        b.define(rect_shape(1, 10.3, 10, k.right - 10.3, 20, solid(rgb(255, 0, 0)))).tag(place(1, 1));
+        Canvas c = draw(b.build());
+        expect_probes(c, {{10, 10, red, 0},
+                          {9, 10, white, 0},
+                          {10, 29, red, 0},
+                          {10, 30, white, 0},
+                          {k.last_red, 15, red, 0},
+                          {k.last_red + 1, 15, white, 0}});
+    }
 }
 
 TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
@@ -54,10 +66,10 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
         {"pad", gradient(swf::FillKind::linear_gradient, ramp(0, 50), red_to_blue), {{60, 50, blue, 2}}},
         {"repeat",
          gradient(swf::FillKind::linear_gradient, ramp(0, 50), red_to_blue, swf::SpreadMode::repeat),
-         {{60, 50, 0xFFC9003A, 6}}},
+         {{60, 50, 0xFFCC0033, 6}}},
         {"reflect",
          gradient(swf::FillKind::linear_gradient, ramp(0, 50), red_to_blue, swf::SpreadMode::reflect),
-         {{60, 50, 0xFF3A00C9, 6}}},
+         {{60, 50, 0xFF3300CC, 6}}},
         {"radial",
          gradient(swf::FillKind::radial_gradient, {1000 / 16384.0, 0, 0, 1000 / 16384.0, 1000, 1000},
                   {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}}),
@@ -85,8 +97,8 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
          // Blended premultiplied in linear light, the colour comes out darker than the stops' blue.
          {{50, 50, 0xFF7F7FDD, 4}}},
         {"stops out of order",
-         // Each position takes the first stop at or past it (white at 200 for 150), blending from the
-         // stop listed before that one (blue at 50), whatever comes between.
+         // Past green at 100 the next stop is blue at 50, then white at 200: from there on the
+         // positions blend from blue at 50 to white at 200.
          gradient(
              swf::FillKind::linear_gradient, ramp(0, 100),
              {{0, rgb(255, 0, 0)}, {100, rgb(0, 255, 0)}, {50, rgb(0, 0, 255)}, {200, rgb(255, 255, 255)}}),
@@ -101,10 +113,53 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
         MovieBuilder b(100, 100);
         b.define(rect_shape(1, 0, 0, 100, 100, tc.fill)).tag(place(1, 1));
         Canvas c = draw(b.build());
-        for (const Probe& p : tc.probes)
-            EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
-                << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
-                << hex(p.expected);
+        expect_probes(c, tc.probes);
+    }
+}
+
+TEST(RenderFill, GradientTableEntriesMoveOnOneStopAtATime) {
+    // A 256-pixel ramp shows one table entry a column, unblended: column x shows entry x, the colour
+    // at its left edge.
+    constexpr uint32_t yellow = 0xFFFFFF00, magenta = 0xFFFF00FF;
+    struct Case {
+        const char* name;
+        std::vector<swf::GradientStop> stops;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"stops sharing a ratio show an entry each",
+         {{0, rgb(255, 0, 0)},
+          {100, rgb(0, 255, 0)},
+          {100, rgb(0, 0, 255)},
+          {100, rgb(255, 255, 0)},
+          {100, rgb(0, 0, 0)}},
+         {{100, 5, green, 0},
+          {101, 5, green, 0},
+          {102, 5, blue, 0},
+          {103, 5, yellow, 0},
+          {104, 5, black, 0},
+          {201, 5, black, 0}}},
+        {"a stop below the one before holds it one entry longer",
+         {{0, rgb(255, 0, 0)},
+          {80, rgb(0, 255, 0)},
+          {50, rgb(0, 0, 255)},
+          {200, rgb(255, 255, 255)},
+          {150, rgb(255, 0, 255)}},
+         {{80, 5, green, 0},
+          {81, 5, green, 0},
+          {82, 5, 0xFF3636FF, 1}, // blue at 50 to white at 200, 32 ratios along
+          {200, 5, white, 0},
+          {201, 5, white, 0}, // magenta at 150 lies below white at 200
+          {202, 5, magenta, 0},
+          {255, 5, magenta, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MovieBuilder b(256, 10);
+        b.define(
+             rect_shape(1, 0, 0, 256, 10, gradient(swf::FillKind::linear_gradient, ramp(0, 256), k.stops)))
+            .tag(place(1, 1));
+        Canvas c = draw(b.build(), 256, 10);
+        expect_probes(c, k.probes);
     }
 }
 
@@ -164,10 +219,7 @@ TEST(RenderFill, BitmapFillsRepeatOrClampAndSmoothOrNot) {
             .define(rect_shape(1, 0, 0, 40, 40, bitmap_fill(tc.kind, 7)))
             .tag(place(1, 1));
         Canvas c = draw(b.build());
-        for (const Probe& p : tc.probes)
-            EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
-                << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
-                << hex(p.expected);
+        expect_probes(c, tc.probes);
     }
 }
 

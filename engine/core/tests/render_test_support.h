@@ -282,11 +282,15 @@ struct Probe {
     int tolerance = 2;
 };
 
-inline void expect_probes(const Canvas& c, std::initializer_list<Probe> probes) {
+inline void expect_probes(const Canvas& c, const std::vector<Probe>& probes) {
     for (const Probe& p : probes)
         EXPECT_TRUE(near(c.at(p.x, p.y), p.expected, p.tolerance))
             << "at (" << p.x << ", " << p.y << "): " << hex(c.at(p.x, p.y)) << ", expected "
             << hex(p.expected);
+}
+
+inline void expect_probes(const Canvas& c, std::initializer_list<Probe> probes) {
+    expect_probes(c, std::vector<Probe>(probes));
 }
 
 // A DefineFont3 body naming "Mono": the space and every small letter advance half an em.

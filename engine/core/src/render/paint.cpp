@@ -1,6 +1,7 @@
 #include "render/paint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -13,10 +14,6 @@ namespace {
 // the matrix: pixman's fixed-point gradient maths overflows on a 32768-unit line.
 constexpr double gradient_half_size = 16384.0;
 
-void add_stop(cairo_pattern_t* p, double offset, swf::Rgba c) {
-    cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-}
-
 double srgb_to_linear(double v) {
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
@@ -24,66 +21,59 @@ double linear_to_srgb(double v) {
     return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
 }
 
-// A linear-RGB ramp's colour `t` of the way from `c0` to `c1`, as the player shows it: colours
-// premultiplied by their alpha are blended in linear light, and the blend, back in sRGB, is the
-// colour shown at the blended alpha. A translucent stop so comes out darker than its own colour.
-void add_linear_rgb_stop(cairo_pattern_t* p, double offset, swf::Rgba c0, swf::Rgba c1, double t) {
-    double a0 = c0.a / 255.0, a1 = c1.a / 255.0;
-    auto mix = [&](uint8_t x, uint8_t y) {
-        return linear_to_srgb(srgb_to_linear(x / 255.0) * a0 * (1 - t) + srgb_to_linear(y / 255.0) * a1 * t);
-    };
-    cairo_pattern_add_color_stop_rgba(p, offset, mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b),
-                                      a0 * (1 - t) + a1 * t);
-}
-
-// cairo interpolates in sRGB only; linear-RGB gradients get extra stops so the curve is followed closely.
-void add_linear_rgb_segment(cairo_pattern_t* p, double o0, swf::Rgba c0, double o1, swf::Rgba c1) {
-    constexpr int steps = 64;
-    for (int i = 1; i < steps; ++i) {
-        double t = double(i) / steps;
-        add_linear_rgb_stop(p, o0 + (o1 - o0) * t, c0, c1, t);
-    }
-}
-
-// The colour a `t` of the way from `a` to `b`, mixed in the gradient's colour space.
-swf::Rgba mix(swf::Rgba a, swf::Rgba b, double t, bool linear_rgb) {
-    auto channel = [&](std::uint8_t x, std::uint8_t y) {
-        double v = linear_rgb
-                       ? linear_to_srgb(srgb_to_linear(x / 255.0) * (1 - t) + srgb_to_linear(y / 255.0) * t)
-                       : (x / 255.0) * (1 - t) + (y / 255.0) * t;
-        return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-    };
-    return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b),
-            std::uint8_t(std::lround(a.a * (1 - t) + b.a * t))};
-}
-
-struct RampStop {
-    double ratio;
-    swf::Rgba color;
+// A colour stop's channels, 0..1, not premultiplied.
+struct RampColor {
+    double r, g, b, a;
+    friend bool operator==(const RampColor&, const RampColor&) = default;
 };
 
-// The stops as a ramp whose ratios never decrease, showing what the player shows for any order: each
-// position takes the first stop at or past it and blends from the stop before that one; past every
-// stop, the last one holds.
-std::vector<RampStop> increasing_ramp(const swf::Gradient& g, const swf::ColorTransform& cx) {
+// The colour `t` of the way from `c0` to `c1`. In linear RGB, as the player shows it: colours
+// premultiplied by their alpha are blended in linear light, and the blend, back in sRGB, is the
+// colour shown at the blended alpha. A translucent stop so comes out darker than its own colour.
+RampColor blend(swf::Rgba c0, swf::Rgba c1, double t, bool linear_rgb) {
+    double a0 = c0.a / 255.0, a1 = c1.a / 255.0;
+    auto channel = [&](std::uint8_t x, std::uint8_t y) {
+        if (!linear_rgb) return (x / 255.0) * (1 - t) + (y / 255.0) * t;
+        return std::clamp(
+            linear_to_srgb(srgb_to_linear(x / 255.0) * a0 * (1 - t) + srgb_to_linear(y / 255.0) * a1 * t),
+            0.0, 1.0);
+    };
+    return {channel(c0.r, c1.r), channel(c0.g, c1.g), channel(c0.b, c1.b), a0 * (1 - t) + a1 * t};
+}
+
+constexpr int ramp_entries = 256;
+
+// The player's colour table for a gradient, one entry per ratio. Going up the table, each entry
+// moves on by at most one stop, and blends from the stop before it to that one as far as the entry
+// lies along the way (clamped, so stops out of order hold their colour). Stops sharing a ratio so
+// each show for one entry, and a stop that comes after a higher one holds for one entry too. Past
+// the last stop its colour holds.
+std::array<RampColor, ramp_entries> ramp_table(const swf::Gradient& g, const swf::ColorTransform& cx) {
     bool linear_rgb = g.interpolation == swf::InterpolationMode::linear_rgb;
-    std::vector<RampStop> ramp;
-    const auto& stops = g.stops;
-    ramp.push_back({double(stops[0].ratio), cx.apply(stops[0].color)});
-    int highest = stops[0].ratio;
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-        int from = stops[i - 1].ratio, to = stops[i].ratio;
-        if (to <= highest) continue; // every position up to here already has an earlier stop
-        swf::Rgba a = cx.apply(stops[i - 1].color), b = cx.apply(stops[i].color);
-        // Positions just past `highest` blend from stop i - 1 as far as they lie along the way.
-        double t = to > from ? std::clamp(double(highest - from) / (to - from), 0.0, 1.0) : 1.0;
-        ramp.push_back({double(highest), mix(a, b, t, linear_rgb)});
-        ramp.push_back({double(to), b});
-        highest = to;
+    std::vector<swf::Rgba> colors;
+    for (const swf::GradientStop& stop : g.stops)
+        colors.push_back(cx.apply(stop.color));
+    std::array<RampColor, ramp_entries> table;
+    std::size_t next = 0;
+    for (int i = 0; i < ramp_entries; ++i) {
+        bool moved = false;
+        if (i > g.stops[next].ratio && next + 1 < g.stops.size()) {
+            ++next;
+            moved = true;
+        }
+        if (next == 0 || (!moved && i > g.stops[next].ratio)) {
+            table[i] = blend(colors[next], colors[next], 0, linear_rgb);
+            continue;
+        }
+        int from = g.stops[next - 1].ratio, to = g.stops[next].ratio;
+        double t = to == from ? 0.0 : std::clamp(double(i - from) / (to - from), 0.0, 1.0);
+        table[i] = blend(colors[next - 1], colors[next], t, linear_rgb);
     }
-    swf::Rgba last = cx.apply(stops.back().color);
-    if (!(ramp.back().color == last)) ramp.push_back({double(highest), last});
-    return ramp;
+    return table;
+}
+
+void add_stop(cairo_pattern_t* p, double offset, const RampColor& c) {
+    cairo_pattern_add_color_stop_rgba(p, std::clamp(offset, 0.0, 1.0), c.r, c.g, c.b, c.a);
 }
 
 cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTransform& cx) {
@@ -100,27 +90,16 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
         focal = std::clamp(focal, -0.98, 0.98);
         p = cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1);
     }
-    bool linear_rgb = g.interpolation == swf::InterpolationMode::linear_rgb;
-    std::vector<RampStop> ramp = increasing_ramp(g, cx);
-    // The player keeps a colour per ratio: at a sudden change the colour of the ratio itself is the
-    // one before the change, so the change shows half a ratio later.
-    for (std::size_t i = 1; i < ramp.size(); ++i)
-        if (ramp[i].ratio == ramp[i - 1].ratio && !(ramp[i].color == ramp[i - 1].color) &&
-            ramp[i].ratio < 255) {
-            double edge = ramp[i].ratio + 0.5;
-            ramp[i - 1].ratio = edge;
-            for (std::size_t j = i; j < ramp.size() && ramp[j].ratio < edge; ++j)
-                ramp[j].ratio = edge;
-        }
-    for (std::size_t i = 0; i < ramp.size(); ++i) {
-        if (i > 0 && linear_rgb && ramp[i].ratio > ramp[i - 1].ratio)
-            add_linear_rgb_segment(p, ramp[i - 1].ratio / 255.0, ramp[i - 1].color, ramp[i].ratio / 255.0,
-                                   ramp[i].color);
-        if (linear_rgb)
-            add_linear_rgb_stop(p, ramp[i].ratio / 255.0, ramp[i].color, ramp[i].color, 0);
-        else
-            add_stop(p, ramp[i].ratio / 255.0, ramp[i].color);
+    // Entry i is shown, unblended, from i / 256 of the way along the gradient up to (i + 1) / 256;
+    // a run of equal entries needs only its two ends.
+    std::array<RampColor, ramp_entries> table = ramp_table(g, cx);
+    for (int i = 0; i < ramp_entries; ++i) {
+        bool run_starts = i == 0 || !(table[i] == table[i - 1]);
+        bool run_ends = i == ramp_entries - 1 || !(table[i] == table[i + 1]);
+        if (run_starts) add_stop(p, double(i) / ramp_entries, table[i]);
+        if (run_ends) add_stop(p, (i + 1.0) / ramp_entries, table[i]);
     }
+    add_stop(p, 1.0, table.back());
     switch (g.spread) {
     case swf::SpreadMode::reflect:
         cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT);

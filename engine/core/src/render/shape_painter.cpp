@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace mv::engine::render {
 
@@ -48,9 +49,55 @@ double stroke_width_pixels(const ShapePaint& paint, const swf::LineStyle& line) 
     return std::max(width, 1.0);
 }
 
+// A hinted line's width: whole pixels, never less than one.
+double hinted_width(double width) {
+    return std::max(1.0, std::round(width));
+}
+
+// Where a hinted line's point goes in device pixels: a line of odd width runs through pixel centres,
+// one of even width along pixel edges, so both its sides lie on pixel edges.
+double hinted_coordinate(double v, double width) {
+    bool odd = std::fmod(width, 2.0) == 1.0;
+    return odd ? std::floor(v) + 0.5 : std::round(v);
+}
+
+swf::Point hinted_point(swf::Point p, double width) {
+    return {hinted_coordinate(p.x, width), hinted_coordinate(p.y, width)};
+}
+
+// Moves every point of cairo's current path (in device pixels) to where a hinted line of `width`
+// puts it.
+void hint_current_path(cairo_t* cr, double width) {
+    std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path(cr),
+                                                                      cairo_path_destroy);
+    if (path->status != CAIRO_STATUS_SUCCESS) return;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        cairo_path_data_t* entry = &path->data[i];
+        for (int k = 1; k < entry->header.length; ++k) {
+            entry[k].point.x = hinted_coordinate(entry[k].point.x, width);
+            entry[k].point.y = hinted_coordinate(entry[k].point.y, width);
+        }
+    }
+    cairo_new_path(cr);
+    cairo_append_path(cr, path.get());
+}
+
 void set_transform(cairo_t* cr, const swf::Matrix& m) {
     cairo_matrix_t cm = to_cairo(m);
     cairo_set_matrix(cr, &cm);
+}
+
+// The player looks a gradient up at each pixel's top left corner, not its centre: moves `pattern`
+// (in shape space) so that the colour drawn at a pixel is the one at its corner.
+void sample_at_pixel_corners(cairo_pattern_t* pattern, const swf::Matrix& to_device) {
+    cairo_matrix_t device = to_cairo(to_device), shape = device, corner, step, pattern_matrix;
+    cairo_matrix_invert(&shape);
+    cairo_matrix_init_translate(&corner, -0.5, -0.5);
+    cairo_pattern_get_matrix(pattern, &pattern_matrix);
+    cairo_matrix_multiply(&step, &device, &corner);
+    cairo_matrix_multiply(&step, &step, &shape);
+    cairo_matrix_multiply(&step, &step, &pattern_matrix);
+    cairo_pattern_set_matrix(pattern, &step);
 }
 
 // Sets the source for a fill style; false when the style paints nothing.
@@ -62,6 +109,7 @@ bool set_fill_source(const ShapePaint& paint, const swf::FillStyle& style) {
     cairo_pattern_t* p =
         create_fill_pattern(style, paint.cx, paint.bitmaps ? *paint.bitmaps : BitmapLookup{});
     if (!p) return false;
+    if (style.is_gradient()) sample_at_pixel_corners(p, paint.to_device);
     cairo_set_source(paint.cr, p);
     cairo_pattern_destroy(p);
     return true;
@@ -93,7 +141,9 @@ void stroke_with_two_caps(const ShapePaint& paint, const swf::Path& path, const 
     cairo_stroke(cr);
     const swf::Matrix& m = paint.to_device;
     for (const PathEnd& end : open_path_ends(path, !line.no_close)) {
-        PathEnd device{m.apply(end.at),
+        swf::Point at = m.apply(end.at);
+        if (line.pixel_hinting) at = hinted_point(at, width);
+        PathEnd device{at,
                        {m.a * end.outward.x + m.c * end.outward.y, m.b * end.outward.x + m.d * end.outward.y},
                        end.is_start};
         fill_cap(cr, device, end.is_start ? line.start_cap : line.end_cap, width);
@@ -130,6 +180,10 @@ void paint_strokes(const ShapePaint& paint, const swf::ShapeLayer& layer) {
         append_path(cr, stroke.path, !line.no_close);
         cairo_identity_matrix(cr);
         double width = stroke_width_pixels(paint, line);
+        if (line.pixel_hinting) {
+            width = hinted_width(width);
+            hint_current_path(cr, width);
+        }
         cairo_set_line_width(cr, width);
         cairo_set_line_join(cr, cairo_join(line.join));
         cairo_set_miter_limit(cr, std::clamp(line.miter_limit, 1.0, 255.0));
@@ -179,6 +233,9 @@ void paint_shape(const ShapePaint& paint, const swf::Shape& shape) {
     cairo_fill_rule_t rule =
         shape.fill_rule() == swf::FillRule::non_zero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
     cairo_save(paint.cr);
+    // The reference player fills and strokes shapes without anti-aliasing: a pixel is covered, whole,
+    // when its centre lies inside the outline. Lines and edges so fall on the same pixels as there.
+    cairo_set_antialias(paint.cr, CAIRO_ANTIALIAS_NONE);
     for (const swf::ShapeLayer& layer : shape.layers) {
         paint_fills(paint, layer, rule);
         paint_strokes(paint, layer);
