@@ -96,12 +96,19 @@ TEST_P(PlayingDemoTest, TheEmbeddedMoviePlaysAtStartUpOverThePicture) {
     }
     EXPECT_EQ(Shown(60, 300), 0x4A4A4Au) << "the panel";
 
-    // The movie moves on: later frames change what is shown.
-    const uint32_t before = Shown(385, 250);
+    // The movie moves on: later frames change what is shown inside the glass, where the bubbles rise.
+    auto glass = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = 200; y < 300; y += 2)
+            for (int x = 360; x < 410; x += 2)
+                pixels.push_back(Shown(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> before = glass();
     int changed = 0;
     for (int i = 0; i < 20; ++i) {
         clock.advance(100);
-        changed += Shown(385, 250) != before;
+        changed += glass() != before;
     }
     EXPECT_GT(changed, 0);
 }
