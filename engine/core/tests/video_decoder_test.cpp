@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace mv::engine::media {
 namespace {
 
@@ -65,7 +67,41 @@ TEST_P(VideoDecoderClip, DecodesEveryFrameToItsColours) {
             << GetParam().codec << " frame " << n << ": " << hex(red);
         EXPECT_TRUE(test::near(grey, 0xff000000u | g << 16 | g << 8 | g, 24))
             << GetParam().codec << " frame " << n << ": " << hex(grey);
+        EXPECT_TRUE(picture.opaque);
+        EXPECT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(),
+                                [](std::uint32_t p) { return p >> 24 == 0xff; }))
+            << GetParam().codec << " frame " << n << " has pixels that are not opaque";
     }
+}
+
+// The decoder draws a new picture over one that nothing holds any longer, never over one still held.
+TEST(VideoDecoder, ReusesOnlyPicturesNothingElseHolds) {
+    const std::vector<std::uint8_t> file = test::clip_bytes("flv1");
+    FlvReader reader;
+    reader.append(file);
+    reader.finish();
+    std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(VideoCodec::sorenson_h263);
+    ASSERT_TRUE(decoder);
+    std::shared_ptr<const VideoFrame> first, previous;
+    int n = 0;
+    while (auto tag = reader.next()) {
+        if (tag->type != FlvTagType::video) continue;
+        const auto packet = split_flv_video_tag(tag->data);
+        ASSERT_TRUE(packet);
+        std::shared_ptr<const VideoFrame> picture = decoder->decode(packet->data);
+        ASSERT_TRUE(picture);
+        const auto g = static_cast<std::uint32_t>(clip_grey(n));
+        EXPECT_TRUE(
+            test::near(picture->pixels[20 * picture->width + 50], 0xff000000u | g << 16 | g << 8 | g, 24))
+            << "frame " << n;
+        if (!first) first = picture;
+        previous = std::move(picture); // as a stream's feed holds the picture it shows
+        ++n;
+    }
+    ASSERT_EQ(n, 10);
+    const auto g0 = static_cast<std::uint32_t>(clip_grey(0));
+    EXPECT_TRUE(test::near(first->pixels[20 * first->width + 50], 0xff000000u | g0 << 16 | g0 << 8 | g0, 24))
+        << "a held picture was drawn over";
 }
 
 // FFmpeg's own Screen video 2 encoder writes frames between keyframes that leave the picture as it

@@ -36,6 +36,8 @@ AVCodecID codec_id(VideoCodec codec) {
 
 // Pictures larger than the biggest stage a movie can have are damage, not video.
 constexpr int max_side = 8192;
+// Pictures kept for reuse: the one showing, the one before it, and one a script or a clear() holds.
+constexpr std::size_t kept_pictures = 3;
 
 void premultiply(std::vector<std::uint32_t>& pixels) {
     for (std::uint32_t& p : pixels) {
@@ -114,6 +116,26 @@ std::shared_ptr<const VideoFrame> VideoDecoder::decode(std::span<const std::uint
     return picture;
 }
 
+std::shared_ptr<VideoFrame> VideoDecoder::picture_to_fill(int width, int height) {
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    auto unused = std::find_if(m_pictures.begin(), m_pictures.end(),
+                               [](const std::shared_ptr<VideoFrame>& p) { return p.use_count() == 1; });
+    if (unused != m_pictures.end() && (*unused)->pixels.size() == count) {
+        (*unused)->width = width;
+        (*unused)->height = height;
+        return *unused;
+    }
+    auto picture = std::make_shared<VideoFrame>();
+    picture->width = width;
+    picture->height = height;
+    picture->pixels.resize(count);
+    if (unused != m_pictures.end())
+        *unused = picture;
+    else if (m_pictures.size() < kept_pictures)
+        m_pictures.push_back(picture);
+    return picture;
+}
+
 std::shared_ptr<const VideoFrame> VideoDecoder::convert(int crop_right, int crop_bottom) {
     const AVFrame& frame = *m_frame;
     const int width = frame.width - std::clamp(crop_right, 0, 15);
@@ -123,21 +145,17 @@ std::shared_ptr<const VideoFrame> VideoDecoder::convert(int crop_right, int crop
     m_scaler.reset(sws_getCachedContext(m_scaler.release(), width, height, format, width, height,
                                         AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr));
     if (!m_scaler) return nullptr;
-    auto picture = std::make_shared<VideoFrame>();
-    picture->width = width;
-    picture->height = height;
-    picture->pixels.resize(std::size_t(width) * std::size_t(height));
+    std::shared_ptr<VideoFrame> picture = picture_to_fill(width, height);
     std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(picture->pixels.data()), nullptr, nullptr,
                                nullptr};
     int strides[4] = {width * 4, 0, 0, 0};
     if (sws_scale(m_scaler.get(), frame.data, frame.linesize, 0, height, planes, strides) != height)
         return nullptr;
+    // libswscale writes an opaque alpha for a format without one; a format with alpha is premultiplied
+    // here, as the renderer wants it.
     const AVPixFmtDescriptor* described = av_pix_fmt_desc_get(format);
-    if (described && (described->flags & AV_PIX_FMT_FLAG_ALPHA))
-        premultiply(picture->pixels);
-    else
-        for (std::uint32_t& p : picture->pixels)
-            p |= 0xff000000u;
+    picture->opaque = !described || !(described->flags & AV_PIX_FMT_FLAG_ALPHA);
+    if (!picture->opaque) premultiply(picture->pixels);
     return picture;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 struct AVCodecContext;
 struct AVFrame;
@@ -52,12 +53,16 @@ class VideoDecoder {
   private:
     explicit VideoDecoder(VideoCodec codec) : m_codec(codec) {}
     std::shared_ptr<const VideoFrame> convert(int crop_right, int crop_bottom);
+    // A picture of the size to convert into: one of those made before that nothing else holds any
+    // longer, else a new one.
+    std::shared_ptr<VideoFrame> picture_to_fill(int width, int height);
 
     VideoCodec m_codec;
     std::unique_ptr<AVCodecContext, CodecContextFree> m_context;
     std::unique_ptr<AVFrame, FrameFree> m_frame;
     std::unique_ptr<AVPacket, PacketFree> m_packet;
     std::unique_ptr<SwsContext, ScalerFree> m_scaler;
+    std::vector<std::shared_ptr<VideoFrame>> m_pictures; // the last few made, for reuse
 };
 
 } // namespace mv::engine::media

@@ -25,15 +25,18 @@ void paint_video(cairo_t* cr, const VideoFrame& picture, const swf::Rect& bounds
         return;
     std::vector<std::uint32_t> transformed;
     const std::uint32_t* pixels = picture.pixels.data();
+    // An opaque picture as it came is drawn as one without alpha, which pixman copies rather than blends.
+    cairo_format_t format = picture.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
     if (!cx.is_identity()) {
         transformed.resize(count);
         transform_pixels(pixels, transformed.data(), count, cx);
         pixels = transformed.data();
+        format = CAIRO_FORMAT_ARGB32;
     }
     // cairo only reads the pixels while this call paints.
     std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), CAIRO_FORMAT_ARGB32,
-        picture.width, picture.height, picture.width * 4));
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), format, picture.width,
+        picture.height, picture.width * 4));
     std::unique_ptr<cairo_pattern_t, PatternFree> pattern(cairo_pattern_create_for_surface(surface.get()));
     cairo_pattern_set_filter(pattern.get(), smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);

@@ -11,6 +11,7 @@ struct VideoFrame {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels; // width * height
+    bool opaque = false;               // every pixel's alpha is 255: drawn as a plain copy
 };
 
 } // namespace mv::engine
