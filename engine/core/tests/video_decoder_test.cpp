@@ -110,6 +110,50 @@ INSTANTIATE_TEST_SUITE_P(Codecs, VideoDecoderClip,
                          testing::Values(ClipCase{"flv1", {0, 4, 9}}, ClipCase{"flashsv", {0, 4, 9}},
                                          ClipCase{"flashsv2", {0, 5}}, ClipCase{"h264", {0, 4, 9}}));
 
+// A picture decoded to be converted when drawn holds FFmpeg's frame, and converts into rows of any
+// stride to the pixels decoding at once gives.
+TEST(VideoDecoder, APictureConvertedWhenDrawnMatchesOneConvertedAtOnce) {
+    const std::vector<std::uint8_t> file = test::clip_bytes("flv1");
+    FlvReader reader;
+    reader.append(file);
+    reader.finish();
+    std::unique_ptr<VideoDecoder> now = VideoDecoder::open(VideoCodec::sorenson_h263);
+    std::unique_ptr<VideoDecoder> later = VideoDecoder::open(VideoCodec::sorenson_h263);
+    ASSERT_TRUE(now && later);
+    std::vector<std::shared_ptr<const VideoFrame>> kept;
+    int n = 0;
+    while (auto tag = reader.next()) {
+        if (tag->type != FlvTagType::video) continue;
+        const auto packet = split_flv_video_tag(tag->data);
+        ASSERT_TRUE(packet);
+        auto converted = now->decode(packet->data);
+        auto deferred = later->decode(packet->data, 0, 0, VideoDecoder::Conversion::when_drawn);
+        ASSERT_TRUE(converted && deferred);
+        EXPECT_TRUE(deferred->pixels.empty());
+        ASSERT_TRUE(deferred->planes);
+        EXPECT_TRUE(deferred->opaque);
+        kept.push_back(deferred); // later pictures must not change earlier ones
+        const int w = deferred->width, h = deferred->height, stride = w + 3;
+        std::vector<std::uint32_t> rows(std::size_t(stride) * h, 0x12345678u);
+        ASSERT_TRUE(deferred->planes->convert(rows.data(), std::ptrdiff_t(stride) * 4));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(rows[std::size_t(y) * stride + x], converted->pixels[std::size_t(y) * w + x])
+                    << "frame " << n << " at " << x << "," << y;
+            EXPECT_EQ(rows[std::size_t(y) * stride + w], 0x12345678u) << "past the row";
+        }
+        ++n;
+    }
+    ASSERT_EQ(n, 10);
+    for (int i = 0; i < n; ++i) {
+        const std::vector<std::uint32_t>* pixels = kept[i]->converted_pixels();
+        ASSERT_TRUE(pixels);
+        const auto g = static_cast<std::uint32_t>(clip_grey(i));
+        EXPECT_TRUE(test::near((*pixels)[20 * kept[i]->width + 50], 0xff000000u | g << 16 | g << 8 | g, 24))
+            << "frame " << i;
+    }
+}
+
 TEST(VideoDecoder, DamagedPacketsGiveNoPictureAndTheNextKeyframeDecodes) {
     const std::vector<std::uint8_t> file = test::clip_bytes("flashsv");
     FlvReader reader;
