@@ -40,6 +40,23 @@ std::vector<std::shared_ptr<const VideoFrame>> decode_clip(const std::vector<std
     return pictures;
 }
 
+// The video tags of a clip, in order.
+std::vector<FlvTag> video_tags(const std::string& codec) {
+    FlvReader reader;
+    reader.append(test::clip_bytes(codec));
+    reader.finish();
+    std::vector<FlvTag> video;
+    while (auto tag = reader.next())
+        if (tag->type == FlvTagType::video) video.push_back(std::move(*tag));
+    return video;
+}
+
+// The right half of `picture` shows the grey of the clip's frame `n`.
+bool shows_grey_of(const VideoFrame& picture, const std::vector<std::uint32_t>& pixels, int n) {
+    const auto g = static_cast<std::uint32_t>(clip_grey(n));
+    return test::near(pixels[20 * picture.width + 50], 0xff000000u | g << 16 | g << 8 | g, 24);
+}
+
 struct ClipCase {
     const char* codec;
     std::vector<int> probed; // frames whose colours are checked
@@ -76,32 +93,22 @@ TEST_P(VideoDecoderClip, DecodesEveryFrameToItsColours) {
 
 // The decoder draws a new picture over one that nothing holds any longer, never over one still held.
 TEST(VideoDecoder, ReusesOnlyPicturesNothingElseHolds) {
-    const std::vector<std::uint8_t> file = test::clip_bytes("flv1");
-    FlvReader reader;
-    reader.append(file);
-    reader.finish();
     std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(VideoCodec::sorenson_h263);
     ASSERT_TRUE(decoder);
     std::shared_ptr<const VideoFrame> first, previous;
     int n = 0;
-    while (auto tag = reader.next()) {
-        if (tag->type != FlvTagType::video) continue;
-        const auto packet = split_flv_video_tag(tag->data);
+    for (const FlvTag& tag : video_tags("flv1")) {
+        const auto packet = split_flv_video_tag(tag.data);
         ASSERT_TRUE(packet);
         std::shared_ptr<const VideoFrame> picture = decoder->decode(packet->data);
         ASSERT_TRUE(picture);
-        const auto g = static_cast<std::uint32_t>(clip_grey(n));
-        EXPECT_TRUE(
-            test::near(picture->pixels[20 * picture->width + 50], 0xff000000u | g << 16 | g << 8 | g, 24))
-            << "frame " << n;
+        EXPECT_TRUE(shows_grey_of(*picture, picture->pixels, n)) << "frame " << n;
         if (!first) first = picture;
         previous = std::move(picture); // as a stream's feed holds the picture it shows
         ++n;
     }
     ASSERT_EQ(n, 10);
-    const auto g0 = static_cast<std::uint32_t>(clip_grey(0));
-    EXPECT_TRUE(test::near(first->pixels[20 * first->width + 50], 0xff000000u | g0 << 16 | g0 << 8 | g0, 24))
-        << "a held picture was drawn over";
+    EXPECT_TRUE(shows_grey_of(*first, first->pixels, 0)) << "a held picture was drawn over";
 }
 
 // FFmpeg's own Screen video 2 encoder writes frames between keyframes that leave the picture as it
@@ -113,18 +120,12 @@ INSTANTIATE_TEST_SUITE_P(Codecs, VideoDecoderClip,
 // A picture decoded to be converted when drawn holds FFmpeg's frame, and converts into rows of any
 // stride to the pixels decoding at once gives.
 TEST(VideoDecoder, APictureConvertedWhenDrawnMatchesOneConvertedAtOnce) {
-    const std::vector<std::uint8_t> file = test::clip_bytes("flv1");
-    FlvReader reader;
-    reader.append(file);
-    reader.finish();
     std::unique_ptr<VideoDecoder> now = VideoDecoder::open(VideoCodec::sorenson_h263);
     std::unique_ptr<VideoDecoder> later = VideoDecoder::open(VideoCodec::sorenson_h263);
     ASSERT_TRUE(now && later);
     std::vector<std::shared_ptr<const VideoFrame>> kept;
-    int n = 0;
-    while (auto tag = reader.next()) {
-        if (tag->type != FlvTagType::video) continue;
-        const auto packet = split_flv_video_tag(tag->data);
+    for (const FlvTag& tag : video_tags("flv1")) {
+        const auto packet = split_flv_video_tag(tag.data);
         ASSERT_TRUE(packet);
         auto converted = now->decode(packet->data);
         auto deferred = later->decode(packet->data, 0, 0, VideoDecoder::Conversion::when_drawn);
@@ -139,29 +140,20 @@ TEST(VideoDecoder, APictureConvertedWhenDrawnMatchesOneConvertedAtOnce) {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x)
                 ASSERT_EQ(rows[std::size_t(y) * stride + x], converted->pixels[std::size_t(y) * w + x])
-                    << "frame " << n << " at " << x << "," << y;
+                    << "frame " << kept.size() - 1 << " at " << x << "," << y;
             EXPECT_EQ(rows[std::size_t(y) * stride + w], 0x12345678u) << "past the row";
         }
-        ++n;
     }
-    ASSERT_EQ(n, 10);
-    for (int i = 0; i < n; ++i) {
+    ASSERT_EQ(kept.size(), 10u);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
         const std::vector<std::uint32_t>* pixels = kept[i]->converted_pixels();
         ASSERT_TRUE(pixels);
-        const auto g = static_cast<std::uint32_t>(clip_grey(i));
-        EXPECT_TRUE(test::near((*pixels)[20 * kept[i]->width + 50], 0xff000000u | g << 16 | g << 8 | g, 24))
-            << "frame " << i;
+        EXPECT_TRUE(shows_grey_of(*kept[i], *pixels, int(i))) << "frame " << i;
     }
 }
 
 TEST(VideoDecoder, DamagedPacketsGiveNoPictureAndTheNextKeyframeDecodes) {
-    const std::vector<std::uint8_t> file = test::clip_bytes("flashsv");
-    FlvReader reader;
-    reader.append(file);
-    reader.finish();
-    std::vector<FlvTag> video;
-    while (auto tag = reader.next())
-        if (tag->type == FlvTagType::video) video.push_back(std::move(*tag));
+    const std::vector<FlvTag> video = video_tags("flashsv");
     ASSERT_GE(video.size(), 2u);
     std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(VideoCodec::screen_video);
     ASSERT_TRUE(decoder);
