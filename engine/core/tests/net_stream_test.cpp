@@ -138,6 +138,14 @@ TEST(NetStream, APictureConvertedIntoTheTargetMatchesThePaintedOne) {
     movie.player.render(doubled.target());
     EXPECT_EQ(hex(doubled.at(101, 41)), hex(whole.at(50, 20)));
     EXPECT_EQ(hex(doubled.at(21, 41)), hex(whole.at(10, 20)));
+
+    // Beside the video the background still shows: here the bands that show-all scaling leaves.
+    movie.player.set_viewport({0, 0, clip_width + 32, clip_height});
+    Canvas banded(clip_width + 32, clip_height, 0);
+    movie.player.render(banded.target());
+    EXPECT_EQ(hex(banded.at(4, 20)), hex(0xffffffffu));
+    EXPECT_EQ(hex(banded.at(clip_width + 28, 20)), hex(0xffffffffu));
+    EXPECT_EQ(hex(banded.at(16 + 50, 20)), hex(whole.at(50, 20)));
 }
 
 // The container reaches ns.seek, ns.pause, ns.time and the buffer's figures through ExternalInterface

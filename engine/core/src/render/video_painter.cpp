@@ -68,6 +68,21 @@ bool convert_in_place(cairo_t* cr, const VideoFrame& picture, const cairo_matrix
 
 } // namespace
 
+std::optional<PixelRect> opaque_video_area(const VideoFrame& picture, const swf::Rect& bounds,
+                                           const swf::Matrix& to_device, const swf::ColorTransform& cx) {
+    if (!picture.opaque || !cx.is_identity() || picture.width <= 0 || picture.height <= 0 || bounds.empty() ||
+        to_device.b != 0 || to_device.c != 0 || !(to_device.a > 0) || !(to_device.d > 0))
+        return std::nullopt;
+    const swf::Point top_left = to_device.apply({double(bounds.x_min), double(bounds.y_min)});
+    const swf::Point bottom_right = to_device.apply({double(bounds.x_max), double(bounds.y_max)});
+    for (double v : {top_left.x, top_left.y, bottom_right.x, bottom_right.y})
+        if (!whole(v) || std::abs(v) > 1 << 28) return std::nullopt;
+    PixelRect area{int32_t(std::lround(top_left.x)), int32_t(std::lround(top_left.y)),
+                   int32_t(std::lround(bottom_right.x)), int32_t(std::lround(bottom_right.y))};
+    if (area.empty()) return std::nullopt;
+    return area;
+}
+
 void paint_video(cairo_t* cr, const VideoFrame& picture, const swf::Rect& bounds,
                  const swf::Matrix& to_device, const swf::ColorTransform& cx, bool smoothing) {
     if (picture.width <= 0 || picture.height <= 0 || bounds.empty() || !invertible(to_device)) return;
@@ -83,7 +98,18 @@ void paint_video(cairo_t* cr, const VideoFrame& picture, const swf::Rect& bounds
 
     const std::vector<std::uint32_t>* source = picture.converted_pixels();
     const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
-    if (!source || source->size() != count) return;
+    if (!source || source->size() != count) {
+        // What opaque_video_area promised is covered all the same, with black.
+        if (picture.opaque) {
+            cairo_save(cr);
+            cairo_transform(cr, &device);
+            cairo_rectangle(cr, 0, 0, picture.width, picture.height);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        return;
+    }
     std::vector<std::uint32_t> transformed;
     const std::uint32_t* pixels = source->data();
     // An opaque picture as it came is drawn as one without alpha, which pixman copies rather than blends.
