@@ -1,10 +1,14 @@
 // How fast the engine draws a busy vector movie at 499x350 (gradients, alpha, nested sprites that
 // move), and how that compares with drawing the very same paths straight with cairo: the ratio is the
 // engine's overhead (display-list walk, colour transforms, pattern set-up). A second scene has ten
-// objects with drop shadows, beside the same shadows made with cairo and pixman's own convolution.
+// objects with drop shadows, beside the same shadows made with cairo and pixman's own convolution. A
+// third is a frame full of text fields, half in a device font and half in an embedded one, beside the
+// same lines drawn with cairo alone: the ratio is the cost of the field layout and of drawing glyph by
+// glyph.
 
 #include "mv/engine/host.h"
 #include "mv/engine/movie_player.h"
+#include "mv/swf/font.h"
 #include "mv/swf/reader.h"
 #include "mv/swf/shape_builder.h"
 #include "mv/swf/tag_writer.h"
@@ -16,6 +20,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -239,26 +245,16 @@ struct DirectRun {
     }
 };
 
-void BM_EngineFrame(benchmark::State& state) {
-    EngineRun run;
+// Frames of `run` one after another.
+template <class Run> void frames(benchmark::State& state, Run& run) {
     for (auto _ : state)
         run.frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
-
-void BM_CairoDirectFrame(benchmark::State& state) {
-    DirectRun run;
-    for (auto _ : state)
-        run.frame();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_CairoDirectFrame)->Unit(benchmark::kMillisecond);
 
 // Both in turn, so the ratio compares runs under the same machine load.
-void BM_EngineOverCairo(benchmark::State& state) {
-    EngineRun engine_run;
-    DirectRun direct_run;
+template <class Direct> void engine_over_cairo(benchmark::State& state, EngineRun& engine_run) {
+    Direct direct_run;
     double engine_s = 0, direct_s = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -272,6 +268,23 @@ void BM_EngineOverCairo(benchmark::State& state) {
     state.counters["engine_over_cairo"] = direct_s > 0 ? engine_s / direct_s : 0;
     state.counters["engine_fps"] = engine_s > 0 ? double(state.iterations()) / engine_s : 0;
     state.counters["cairo_fps"] = direct_s > 0 ? double(state.iterations()) / direct_s : 0;
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    EngineRun run;
+    frames(state, run);
+}
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CairoDirectFrame(benchmark::State& state) {
+    DirectRun run;
+    frames(state, run);
+}
+BENCHMARK(BM_CairoDirectFrame)->Unit(benchmark::kMillisecond);
+
+void BM_EngineOverCairo(benchmark::State& state) {
+    EngineRun run;
+    engine_over_cairo<DirectRun>(state, run);
 }
 BENCHMARK(BM_EngineOverCairo)->Unit(benchmark::kMillisecond);
 
@@ -433,19 +446,170 @@ struct FilteredDirectRun {
 
 void BM_FilteredEngineFrame(benchmark::State& state) {
     EngineRun run(filtered_scene().file);
-    for (auto _ : state)
-        run.frame();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    frames(state, run);
 }
 BENCHMARK(BM_FilteredEngineFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FilteredDirectFrame(benchmark::State& state) {
     FilteredDirectRun run;
-    for (auto _ : state)
-        run.frame();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    frames(state, run);
 }
 BENCHMARK(BM_FilteredDirectFrame)->Unit(benchmark::kMillisecond);
+
+// --- A frame full of text: lines in a device font and lines in an embedded font ---
+
+constexpr int text_lines = 24, line_pixels = 14, text_size = 12;
+constexpr std::string_view line_text = "the quick brown fox jumps over the lazy dog while text keeps moving";
+
+// A synthetic embedded font: every small letter a bowl and a stem, as many curves as a real glyph.
+swf::Font bench_font() {
+    swf::Font font;
+    font.id = 1;
+    font.name = "Bench";
+    font.has_layout = true;
+    font.ascent = 900;
+    font.descent = 200;
+    for (char32_t c = 'a'; c <= 'z'; ++c) {
+        swf::ShapeBuilder b(0, 1);
+        auto fill = b.add_solid_fill({0, 0, 0});
+        swf::Twips shift = swf::Twips((c - 'a') % 5 * 20);
+        b.circle(280 + shift, -280, 240, fill);
+        b.rect({460 + shift, 540 + shift, -720, 0}, fill);
+        swf::Shape shape = b.build();
+        font.glyphs.push_back({shape.records, {}, c, 600});
+    }
+    swf::Glyph space;
+    space.code = ' ';
+    space.advance = 300;
+    font.glyphs.push_back(space);
+    return font;
+}
+
+std::vector<uint8_t> text_field_body(swf::CharacterId id, int line, bool embedded) {
+    swf::BitWriter out;
+    out.u16(id);
+    swf::write_rect(out, {0, width * 20, 0, line_pixels * 20 + 80});
+    out.align();
+    out.u8(0x80 | 0x08 | 0x04 | (embedded ? 0x01 : 0)); // text, read-only, colour, font
+    out.u8(embedded ? 0x01 : 0);                        // outlines
+    if (embedded) {
+        out.u16(1);
+        out.u16(text_size * 20);
+    }
+    for (uint8_t c : {20, 20, 60, 255})
+        out.u8(c);
+    out.string("");
+    out.string(std::string(line_text.substr(size_t(line) % 7)));
+    return out.data();
+}
+
+std::vector<uint8_t> make_text_movie() {
+    swf::MovieWriter movie(8, {0, width * 20, 0, height * 20}, 24.0);
+    movie.set_background_color({255, 255, 255, 255});
+    movie.define_font(bench_font(), swf::TagCode::define_font2);
+    for (int line = 0; line < text_lines; ++line) {
+        auto id = swf::CharacterId(10 + line);
+        movie.raw_tag(uint16_t(swf::TagCode::define_edit_text), text_field_body(id, line, line % 2 == 1));
+        swf::PlaceObject place;
+        place.depth = uint16_t(line + 1);
+        place.character = id;
+        place.matrix = {1, 0, 0, 1, 0, double(line * line_pixels * 20)};
+        movie.place_object(place);
+    }
+    movie.show_frame();
+    return movie.finish();
+}
+
+struct TextScene {
+    swf::Font font = bench_font();
+    std::vector<uint8_t> file = make_text_movie();
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(width) * height);
+};
+
+TextScene& text_scene() {
+    static TextScene s;
+    return s;
+}
+
+// The same lines with cairo alone: the device lines through cairo's own text call, the embedded ones
+// as glyph paths built once and filled line by line.
+struct DirectTextRun {
+    cairo_surface_t* surface;
+    std::vector<cairo_path_t*> lines; // the embedded lines, in pixels
+
+    DirectTextRun() {
+        surface =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(text_scene().pixels.data()),
+                                                CAIRO_FORMAT_ARGB32, width, height, width * 4);
+        cairo_t* cr = cairo_create(surface);
+        swf::Movie movie = swf::read_movie(text_scene().file);
+        const auto* tag = movie.find<swf::OpaqueDefinition>(1);
+        swf::Font font = *swf::read_font(tag->data, tag->tag());
+        double scale = double(text_size) / font.units_per_em;
+        for (int line = 1; line < text_lines; line += 2) {
+            cairo_new_path(cr);
+            double x = 2;
+            for (char c : line_text.substr(size_t(line) % 7)) {
+                const swf::Glyph* glyph = font.glyph_for(char32_t(c));
+                if (!glyph) continue;
+                cairo_matrix_t m;
+                cairo_matrix_init(&m, scale, 0, 0, scale, x, line * line_pixels + 2 + 900 * scale);
+                cairo_set_matrix(cr, &m);
+                for (const swf::PathCommand& cmd : glyph->outline)
+                    DirectRun::append(cr, cmd);
+                x += glyph->advance * scale;
+            }
+            cairo_identity_matrix(cr);
+            lines.push_back(cairo_copy_path(cr));
+        }
+        cairo_destroy(cr);
+    }
+    ~DirectTextRun() {
+        for (auto* p : lines)
+            cairo_path_destroy(p);
+        cairo_surface_destroy(surface);
+    }
+    void frame() {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 20 / 255.0, 20 / 255.0, 60 / 255.0);
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, text_size);
+        std::string text;
+        for (int line = 0; line < text_lines; line += 2) {
+            text = std::string(line_text.substr(size_t(line) % 7));
+            cairo_move_to(cr, 2, line * line_pixels + 2 + text_size);
+            cairo_show_text(cr, text.c_str());
+        }
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        for (cairo_path_t* path : lines) {
+            cairo_new_path(cr);
+            cairo_append_path(cr, path);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+};
+
+void BM_EngineTextFrame(benchmark::State& state) {
+    EngineRun run(text_scene().file);
+    frames(state, run);
+}
+BENCHMARK(BM_EngineTextFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CairoDirectTextFrame(benchmark::State& state) {
+    DirectTextRun run;
+    frames(state, run);
+}
+BENCHMARK(BM_CairoDirectTextFrame)->Unit(benchmark::kMillisecond);
+
+void BM_EngineTextOverCairo(benchmark::State& state) {
+    EngineRun run(text_scene().file);
+    engine_over_cairo<DirectTextRun>(state, run);
+}
+BENCHMARK(BM_EngineTextOverCairo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

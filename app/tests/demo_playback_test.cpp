@@ -129,6 +129,30 @@ TEST_P(PlayingDemoTest, OpenAndOpenStreamPlayMovieFiles) {
     EXPECT_GT(Player()->CurrentFrame(), 5);
 }
 
+TEST_P(PlayingDemoTest, OpenPlaysAVideoWithTheClearSkin) {
+    AnswerOpenDialog(std::string(MV_TEST_VIDEOS) + "/clip_flv1.flv");
+    form->SpeedButton1Click(form->SpeedButton1);
+    // The wrapper takes the video in between frames.
+    ASSERT_TRUE(Settle([&] {
+        clock.advance(10);
+        return Player()->GetVariable(u"flv.state") == u"playing";
+    })) << WideToUtf8(Player()->GetVariable(u"flv.state"));
+    EXPECT_EQ(Player()->GetVariable(u"flv.skin"), u"ClearOverAll.swf");
+    clock.advance(300);
+    form->PaintInvalid();
+    // The wrapper's stage (550 x 400) shows whole in the player (499 x 350): 0.875 to the pixel, centred.
+    auto stage = [](int X, int Y) { return std::pair{136 + 9 + X * 7 / 8, 14 + Y * 7 / 8}; };
+    const auto [redX, redY] = stage(100, 150);
+    EXPECT_EQ(Shown(redX, redY) & 0xF0F0F0, 0xF00000u)
+        << std::hex << Shown(redX, redY) << ": the clip's red half";
+    const auto [greyX, greyY] = stage(450, 150);
+    const uint32_t grey = Shown(greyX, greyY);
+    EXPECT_EQ(grey & 0xFF, (grey >> 16) & 0xFF) << std::hex << grey << ": its grey half";
+    // The clear skin's bar darkens the video along the bottom.
+    const auto [barX, barY] = stage(450, 396);
+    EXPECT_LT(Shown(barX, barY) & 0xFF, grey & 0xFF) << std::hex << Shown(barX, barY);
+}
+
 TEST_P(PlayingDemoTest, AMovieServedOverHttpPlaysByUrl) {
     LoopbackServer server;
     server.on("/movies/glass.swf", {"200 OK", MovieBytes(), 1000});

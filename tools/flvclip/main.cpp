@@ -121,9 +121,42 @@ bool write_packets(AVCodecContext& encoder, AVFormatContext& out, AVStream& stre
     }
 }
 
+constexpr int audio_rate = 22050;
+
+// The sound track's sample `i`.
+std::int16_t tone_sample(int i) {
+    const int frame = i * 1000 / audio_rate / frame_ms;
+    const double level = 1000.0 * (frame + 1);
+    return static_cast<std::int16_t>(
+        std::lround(level * std::sin(2 * 3.14159265358979 * 1000.0 * i / audio_rate)));
+}
+
+// Encodes the clip's sound track into `out` as `stream`.
+bool write_sound(AVFormatContext& out, AVCodecContext& encoder, AVStream& stream, AVPacket& packet,
+                 const Pictures& pictures) {
+    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    const int total = audio_rate * pictures.frames * pictures.frame_ms / 1000;
+    for (int at = 0; at < total; at += encoder.frame_size) {
+        frame->nb_samples = encoder.frame_size;
+        frame->format = encoder.sample_fmt;
+        frame->sample_rate = audio_rate;
+        av_channel_layout_default(&frame->ch_layout, 1);
+        if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
+        auto* samples = reinterpret_cast<std::int16_t*>(frame->data[0]);
+        for (int i = 0; i < encoder.frame_size; ++i)
+            samples[i] = at + i < total ? tone_sample(at + i) : 0;
+        frame->pts = at;
+        if (avcodec_send_frame(&encoder, frame.get()) < 0) return false;
+        av_frame_unref(frame.get());
+        if (!write_packets(encoder, out, stream, packet)) return false;
+    }
+    if (avcodec_send_frame(&encoder, nullptr) < 0) return false;
+    return write_packets(encoder, out, stream, packet);
+}
+
 // False when the codec cannot be encoded here or the file cannot be written.
 bool write_clip(const std::string& path, const char* encoder_name, AVPixelFormat format,
-                const Pictures& pictures) {
+                const Pictures& pictures, bool with_sound) {
     const AVCodec* codec = avcodec_find_encoder_by_name(encoder_name);
     if (!codec) return false;
     AVFormatContext* opened = nullptr;
@@ -153,6 +186,22 @@ bool write_clip(const std::string& path, const char* encoder_name, AVPixelFormat
     AVStream* stream = avformat_new_stream(out.get(), nullptr);
     if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder.get()) < 0) return false;
     stream->time_base = AVRational{1, 1000};
+    std::unique_ptr<AVCodecContext, CodecContextFree> sound;
+    AVStream* sound_stream = nullptr;
+    if (with_sound) {
+        const AVCodec* adpcm = avcodec_find_encoder(AV_CODEC_ID_ADPCM_SWF);
+        if (!adpcm) return false;
+        sound.reset(avcodec_alloc_context3(adpcm));
+        sound->sample_rate = audio_rate;
+        sound->sample_fmt = AV_SAMPLE_FMT_S16;
+        av_channel_layout_default(&sound->ch_layout, 1);
+        sound->time_base = AVRational{1, audio_rate};
+        if (avcodec_open2(sound.get(), adpcm, nullptr) < 0) return false;
+        sound_stream = avformat_new_stream(out.get(), nullptr);
+        if (!sound_stream || avcodec_parameters_from_context(sound_stream->codecpar, sound.get()) < 0)
+            return false;
+        sound_stream->time_base = AVRational{1, 1000};
+    }
     if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
     if (avformat_write_header(out.get(), nullptr) < 0) return false;
 
@@ -172,6 +221,7 @@ bool write_clip(const std::string& path, const char* encoder_name, AVPixelFormat
     }
     if (avcodec_send_frame(encoder.get(), nullptr) < 0) return false;
     if (!write_packets(*encoder, *out, *stream, *packet)) return false;
+    if (sound && !write_sound(*out, *sound, *sound_stream, *packet, pictures)) return false;
     return av_write_trailer(out.get()) == 0;
 }
 
@@ -190,12 +240,14 @@ int main(int argc, char** argv) {
         const char* encoder;
         AVPixelFormat format;
         bool required;
+        bool with_sound = false;
     };
     const Clip clips[] = {
         {"flv1", "flv", AV_PIX_FMT_YUV420P, true},
         {"flashsv", "flashsv", AV_PIX_FMT_BGR24, true},
         {"flashsv2", "flashsv2", AV_PIX_FMT_BGR24, true},
         {"h264", "libx264", AV_PIX_FMT_YUV420P, false},
+        {"flv1_adpcm", "flv", AV_PIX_FMT_YUV420P, true, true},
     };
     const Clip bench_clips[] = {
         {"flv1", "flv", AV_PIX_FMT_YUV420P, true},
@@ -204,7 +256,9 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const Clip& clip : bench ? std::span<const Clip>(bench_clips) : std::span<const Clip>(clips)) {
         const std::string path = dir + (bench ? "/bench_" : "/clip_") + clip.name + ".flv";
-        if (write_clip(path, clip.encoder, clip.format, bench ? bench_pictures : test_pictures)) continue;
+        if (write_clip(path, clip.encoder, clip.format, bench ? bench_pictures : test_pictures,
+                       clip.with_sound))
+            continue;
         std::remove(path.c_str());
         if (clip.required) {
             std::fprintf(stderr, "mvflvclip: %s: cannot write the clip\n", path.c_str());

@@ -94,6 +94,7 @@ HRESULT FlashControl::Close(DWORD) {
     MvComPtr<IOleObject> keep_alive(this);
     InPlaceDeactivate();
     cancel_load();
+    m_fetches.cancel_all();
     m_session.stop_ticking();
     m_view_sink = nullptr;
     m_site = nullptr;

@@ -18,6 +18,7 @@
 // control holds a reference to itself across every engine call, so a container that closes and releases
 // it from inside an event frees it only once the engine is at rest.
 
+#include "content_fetches.h"
 #include "movie_download.h"
 #include "mv/engine/movie_player.h"
 #include "mv/face/engine_session.h"
@@ -259,6 +260,7 @@ class FlashControl final
     void session_fs_command(const std::string& command, const std::string& args) override;
     std::string session_external_call(const std::string& request) override;
     std::shared_ptr<void> session_keep_alive() override;
+    void session_fetch(const engine::UrlRequest& request, std::shared_ptr<engine::LoadReply> reply) override;
 
     // DownloadListener
     void download_progress(MovieDownload& download, std::optional<int> percent) override;
@@ -311,6 +313,11 @@ class FlashControl final
     MvComPtr<MovieDownload> m_download;
     std::optional<int> m_load_percent;
     ModuleHandle m_urlmon;
+    // The engine's own loads, bound as the movie is.
+    ContentFetches m_fetches{[this](const std::u16string& url, MovieDownload& download) {
+        const HRESULT hr = bind_through_site(url, download);
+        return hr == S_FALSE ? fetch_directly(url, download) : hr;
+    }};
     ReadyState m_ready_state = ReadyState::uninitialized;
     int m_events_frozen = 0;
     // What the container's FlashCall handler answered, while the event is delivered.

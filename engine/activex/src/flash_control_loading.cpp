@@ -31,6 +31,11 @@ HRESULT FlashControl::LoadMovie(int layer, BSTR url) {
     return S_OK;
 }
 
+void FlashControl::session_fetch(const engine::UrlRequest& request,
+                                 std::shared_ptr<engine::LoadReply> reply) {
+    m_fetches.fetch(MvUtf8ToWide(request.url), std::move(reply));
+}
+
 void FlashControl::cancel_load() {
     m_load_percent.reset();
     if (MvComPtr<MovieDownload> download = std::move(m_download)) download->detach();

@@ -45,7 +45,7 @@ TEST(MovieContent, CountsPlayedAndSkippedTagsInTimelinesAndSprites) {
     swf::MovieWriter movie = stage();
     add_square(movie);
     const std::uint8_t font[] = {2, 0, 0, 0};
-    movie.raw_tag(static_cast<std::uint16_t>(TagCode::define_font2), font);
+    movie.raw_tag(static_cast<std::uint16_t>(TagCode::define_font4), font);
     swf::SpriteWriter sprite;
     sprite.do_action(std::vector<std::uint8_t>{0});
     const std::uint8_t start_sound[] = {4, 0, 0};
@@ -73,12 +73,13 @@ TEST(MovieContent, CountsPlayedAndSkippedTagsInTimelinesAndSprites) {
     const TagUse* sound = find_use(content, TagCode::start_sound);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->count, 1u);
+    EXPECT_EQ(sound->handling, Handling::played);
     ASSERT_NE(find_use(content, TagCode::place_object2), nullptr);
     ASSERT_NE(find_use(content, TagCode::define_sprite), nullptr);
 
     const std::string warnings = joined(playback_warnings(content));
-    EXPECT_NE(warnings.find("not played yet: text (1 DefineFont2)"), std::string::npos) << warnings;
-    EXPECT_NE(warnings.find("not played yet: sound (1 StartSound)"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("not played yet: text (1 DefineFont4)"), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("StartSound"), std::string::npos) << warnings;
     EXPECT_EQ(warnings.find("shapes"), std::string::npos) << warnings;
     EXPECT_EQ(warnings.find("DoAction"), std::string::npos) << warnings;
 }

@@ -48,6 +48,8 @@ TEST(HtmlText, ReadsTheTextOfTheSubset) {
         {"<p>a</p><br><p>b</p>", "ab", {false, false}},
         {" &nbsp; <b> </b>", " \u00a0 "},
         {"<b>a</b> \n <i>b</i>", "ab"},
+        {"a<b> </b>b", "a b"},
+        {"a<b> </b><br>b", "a\rb"},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(plain(read(c.html, c.options)), c.text) << c.html;

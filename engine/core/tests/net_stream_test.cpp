@@ -4,6 +4,7 @@
 #include "media/flv_reader.h"
 #include "mv/engine/movie_player.h"
 #include "render_test_support.h"
+#include "sound_test_support.h"
 #include "video_test_support.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,65 @@ TEST(NetStream, PauseHoldsThePictureAndSeekGoesToTheKeyframeAtOrBefore) {
 
 // A stream paused before its file arrives (as players do to show a video's first picture without
 // playing it) shows that picture and stays there.
+// A clip with sound: what is heard is the frame's tone, and the picture shown is the frame the sound
+// is at, within one frame, as the clock moves in steps that do not line up with the frames; paused,
+// the sound falls silent and the picture holds.
+TEST(NetStream, PicturesFollowTheSoundWithinOneFrame) {
+    Playing movie(controls);
+    movie.answer(clip_bytes("flv1_adpcm"));
+    double played_ms = 0;
+    auto step = [&] {
+        movie.pass(55);
+        played_ms += 55;
+        const std::vector<std::int16_t>& samples = movie.host.audio.samples();
+        ASSERT_GE(samples.size(), 441u * 2);
+        const double level = peak(test::channel(samples, 0, samples.size() / 2 - 441, 441));
+        const int sound_frame = static_cast<int>(std::lround(level / 1000)) - 1;
+        const int picture_frame = (movie.shown_grey() - 16 + 10) / 20;
+        EXPECT_GE(sound_frame, 0) << "at " << played_ms << " ms the sound is heard";
+        EXPECT_NEAR(picture_frame, sound_frame, 1) << "at " << played_ms << " ms";
+        EXPECT_NEAR(picture_frame, played_ms / 100, 1) << "at " << played_ms << " ms";
+    };
+    for (int i = 0; i < 9; ++i)
+        step();
+    movie.player.call_function(invoke("pause", "<true/>"));
+    const int held = movie.shown_grey();
+    const std::size_t before = movie.host.audio.frames();
+    movie.pass(200);
+    EXPECT_EQ(movie.shown_grey(), held);
+    EXPECT_EQ(peak(test::channel(movie.host.audio.samples(), 0, before, movie.host.audio.frames() - before)),
+              0);
+    movie.player.call_function(invoke("pause", "<false/>"));
+    for (int i = 0; i < 9; ++i)
+        step();
+    EXPECT_EQ(movie.host.audio.frames(), (18u * 55 + 200) * 441 / 10);
+}
+
+// An FLV's AAC sound (its AudioSpecificConfig first, then raw frames) is decoded and heard.
+TEST(NetStream, AacSoundIsHeard) {
+    const std::vector<std::int16_t> tone = sine(440, 0.5, 44100, 44100);
+    std::vector<std::uint8_t> config;
+    const auto packets = encode(AV_CODEC_ID_AAC, tone, 44100, &config);
+    if (!packets) GTEST_SKIP() << "no AAC encoder";
+    FlvBuilder file;
+    std::vector<std::uint8_t> header{0xaf, 0};
+    header.insert(header.end(), config.begin(), config.end());
+    file.tag(8, 0, header);
+    for (std::size_t i = 0; i < packets->size(); ++i) {
+        std::vector<std::uint8_t> body{0xaf, 1};
+        body.insert(body.end(), (*packets)[i].begin(), (*packets)[i].end());
+        file.tag(8, static_cast<std::uint32_t>(i * 1024 * 1000 / 44100), body);
+    }
+    Playing movie(play_clip);
+    movie.answer(file.bytes());
+    for (int i = 0; i < 6; ++i)
+        movie.pass(100);
+    const std::vector<double> heard =
+        test::channel(movie.host.audio.samples(), 0, 44100 / 10, 44100 * 4 / 10);
+    EXPECT_NEAR(frequency(heard), 440, 9);
+    EXPECT_NEAR(rms(heard), 0.5 * 32767 / std::sqrt(2.0), 0.5 * 32767 / std::sqrt(2.0) * 0.15);
+}
+
 TEST(NetStream, PausedWhileLoadingItWaitsOnItsFirstPicture) {
     Playing movie(controls);
     movie.player.call_function(invoke("pause", "<true/>"));

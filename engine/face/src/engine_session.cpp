@@ -123,6 +123,22 @@ void EngineSession::fs_command(std::string_view command, std::string_view args) 
     m_owner.session_fs_command(std::string(command), std::string(args));
 }
 
+void EngineSession::load(const engine::UrlRequest& request, std::shared_ptr<engine::LoadReply> reply) {
+    // The faces fetch as their container fetches a movie: a GET, the variables in the query. Sending
+    // a body is left to the container of a later day; such a load fails, as it did before.
+    if (request.method == engine::UrlRequest::Method::post) {
+        log_load_failure(request.url, "sending variables by POST is not supported here");
+        reply->fail();
+        return;
+    }
+    engine::UrlRequest get = request;
+    if (request.method == engine::UrlRequest::Method::get && !request.variables.empty())
+        get.url += (get.url.find('?') == std::string::npos ? "?" : "&") + request.variables;
+    get.method = engine::UrlRequest::Method::none;
+    get.variables.clear();
+    m_owner.session_fetch(get, std::move(reply));
+}
+
 std::string EngineSession::call(std::string_view request) {
     return m_owner.session_external_call(std::string(request));
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace mv::npapi {
 namespace {
@@ -73,6 +74,8 @@ void PluginInstance::close() {
         m_scriptable = nullptr;
     }
     m_streams.clear();
+    for (auto& [request, reply] : std::exchange(m_fetches, {}))
+        reply->fail();
     m_dc = nullptr;
     if (m_npp && m_npp->pdata == this) m_npp->pdata = nullptr;
     m_npp = nullptr;
@@ -148,8 +151,9 @@ void PluginInstance::render(HDC dc, const RECT* area) {
 NPError PluginInstance::new_stream(NPStream* stream) {
     if (!stream) return NPERR_INVALID_PARAM;
     const auto request = reinterpret_cast<std::uintptr_t>(stream->notifyData);
-    // Only the movie last asked for is kept; anything else is taken and passed over.
-    if (request == 0 || request != m_movie_request) return NPERR_NO_ERROR;
+    // Only the movie last asked for and the engine's own loads are kept; anything else is taken and
+    // passed over.
+    if (request == 0 || (request != m_movie_request && !m_fetches.contains(request))) return NPERR_NO_ERROR;
     m_streams.erase(stream); // a record the browser uses again starts afresh
     Incoming& incoming = m_streams[stream];
     incoming.request = request;
@@ -177,6 +181,15 @@ NPError PluginInstance::destroy_stream(NPStream* stream, NPReason reason) {
     if (found == m_streams.end()) return NPERR_NO_ERROR;
     Incoming incoming = std::move(found->second);
     m_streams.erase(found);
+    if (auto fetch = m_fetches.find(incoming.request); fetch != m_fetches.end()) {
+        const std::shared_ptr<engine::LoadReply> reply = std::move(fetch->second);
+        m_fetches.erase(fetch);
+        if (!incoming.overflowed && reason == NPRES_DONE)
+            reply->complete(incoming.bytes.take());
+        else
+            reply->fail();
+        return NPERR_NO_ERROR;
+    }
     if (incoming.request != m_movie_request) return NPERR_NO_ERROR;
     m_ended_request = incoming.request;
     const std::string url = stream->url ? stream->url : "";
@@ -196,6 +209,18 @@ NPError PluginInstance::destroy_stream(NPStream* stream, NPReason reason) {
 // A request that failed before any stream began ends here only.
 void PluginInstance::url_notify(const char* url, NPReason reason, void* notify_data) {
     const auto request = reinterpret_cast<std::uintptr_t>(notify_data);
+    // An engine load whose stream never came, or broke off, has failed; one whose stream is still open
+    // ends with the stream.
+    if (auto fetch = m_fetches.find(request); fetch != m_fetches.end()) {
+        const bool streaming = std::any_of(m_streams.begin(), m_streams.end(),
+                                           [&](const auto& open) { return open.second.request == request; });
+        if (reason == NPRES_DONE && streaming) return;
+        const std::shared_ptr<engine::LoadReply> reply = std::move(fetch->second);
+        m_fetches.erase(fetch);
+        face::EngineSession::log_load_failure(url ? url : "", "the browser could not fetch it");
+        reply->fail();
+        return;
+    }
     if (reason == NPRES_DONE || request == 0 || request != m_movie_request || request == m_ended_request)
         return;
     m_ended_request = request;
@@ -231,6 +256,24 @@ void PluginInstance::request_movie(const std::string& url) {
     if (refused != NPERR_NO_ERROR)
         face::EngineSession::log_load_failure(url, "the browser refused the request (NPError " +
                                                        std::to_string(refused) + ")");
+}
+
+void PluginInstance::session_fetch(const engine::UrlRequest& request,
+                                   std::shared_ptr<engine::LoadReply> reply) {
+    if (!m_npp) {
+        reply->fail();
+        return;
+    }
+    const std::uintptr_t number = next_request();
+    m_fetches[number] = reply;
+    // The browser may deliver the whole stream before this call returns.
+    const NPError refused =
+        BrowserTable::get_url_notify(m_npp, request.url, nullptr, reinterpret_cast<void*>(number));
+    if (refused == NPERR_NO_ERROR) return;
+    face::EngineSession::log_load_failure(request.url, "the browser refused the request (NPError " +
+                                                           std::to_string(refused) + ")");
+    m_fetches.erase(number);
+    reply->fail();
 }
 
 void PluginInstance::session_changed(const std::vector<engine::PixelRect>& rects) {

@@ -2,7 +2,8 @@
 // One plug-in instance: a movie player drawn windowless into the device context the browser gives it.
 // The browser drives it through the NPP entries (window, events, streams); the movie's changes go back
 // as NPN_InvalidateRect, one call for each changed rectangle, once the engine call that made them has
-// returned. Every movie arrives as a stream the instance asked for with NPN_GetURLNotify. The movie's
+// returned. Every movie arrives as a stream the instance asked for with NPN_GetURLNotify, and so does
+// whatever the movie itself loads (a video, a movie for a clip, data). The movie's
 // fscommands go to the page as NPN_Invoke of "<name>_DoFSCommand", its ExternalInterface calls as
 // NPN_Evaluate of the call wrapped in __flash__toXML; both run while its script runs.
 //
@@ -83,6 +84,7 @@ class PluginInstance final : public std::enable_shared_from_this<PluginInstance>
     void session_fs_command(const std::string& command, const std::string& args) override;
     std::string session_external_call(const std::string& request) override;
     std::shared_ptr<void> session_keep_alive() override { return shared_from_this(); }
+    void session_fetch(const engine::UrlRequest& request, std::shared_ptr<engine::LoadReply> reply) override;
 
     void request_movie(const std::string& url);
     void render(HDC dc, const RECT* area);
@@ -102,6 +104,8 @@ class PluginInstance final : public std::enable_shared_from_this<PluginInstance>
     std::uintptr_t m_movie_request = 0; // the newest movie asked for; older streams are passed over
     std::uintptr_t m_ended_request = 0; // the newest request whose end was seen (and, if it failed, logged)
     std::map<const NPStream*, Incoming> m_streams;
+    // The engine's own loads (a video, a movie for a clip, data) by request, until their stream ends.
+    std::map<std::uintptr_t, std::shared_ptr<engine::LoadReply>> m_fetches;
     // Cleared when the instance goes: the browser may destroy it from inside a call it makes.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

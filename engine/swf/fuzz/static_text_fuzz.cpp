@@ -1,6 +1,7 @@
-// Any bytes as a DefineText, DefineText2 and DefineFont2 body: glyphs and codes or nothing, never
-// more codes than bytes, nor more glyphs than records can hold (255 each, a record at least two
-// bytes, glyphs of no bits possible) and never more than a million.
+// Any bytes as a DefineText and DefineText2 body: records or an SwfError, never more glyphs than
+// records can hold (255 each, a record at least two bytes, glyphs of no bits possible) and never more
+// than a million.
+#include "mv/swf/reader.h"
 #include "mv/swf/static_text.h"
 
 #include <cstddef>
@@ -8,14 +9,15 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    for (bool with_alpha : {false, true}) {
-        if (auto runs = mv::swf::read_static_text({data, size}, with_alpha)) {
+    for (auto code : {mv::swf::TagCode::define_text, mv::swf::TagCode::define_text2}) {
+        try {
+            mv::swf::StaticTextDefinition text = mv::swf::read_static_text({data, size}, code);
             std::size_t glyphs = 0;
-            for (const mv::swf::StaticTextRun& run : *runs)
-                glyphs += run.glyphs.size();
+            for (const mv::swf::TextRecord& record : text.records)
+                glyphs += record.glyphs.size();
             if (glyphs > 255 * size / 2 || glyphs > (std::size_t{1} << 20)) std::abort();
+        } catch (const mv::swf::SwfError&) {
         }
     }
-    if (auto codes = mv::swf::read_font_codes({data, size}); codes && codes->size() > size) std::abort();
     return 0;
 }

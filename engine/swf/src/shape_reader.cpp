@@ -226,6 +226,10 @@ MorphLineStyle read_morph_line_style(BitReader& in, int version) {
 
 } // namespace
 
+std::vector<ShapeRecord> read_glyph_records(BitReader& in) {
+    return read_shape_records(in, StyleFormat{1}, false);
+}
+
 Shape read_define_shape(BitReader& in, int version) {
     Shape shape;
     shape.version = version;

@@ -221,6 +221,12 @@ void write_define_shape_body(BitWriter& out, const Shape& shape) {
     write_records(out, shape.styles, shape.records, format);
 }
 
+void write_glyph_records(BitWriter& out, const std::vector<ShapeRecord>& records) {
+    StyleLists one_fill;
+    one_fill.fills.emplace_back();
+    write_records(out, one_fill, records, StyleFormat{1});
+}
+
 void write_define_morph_shape_body(BitWriter& out, const MorphShape& morph) {
     if (morph.version < 1 || morph.version > 2)
         throw std::invalid_argument("morph shape version must be 1 or 2");

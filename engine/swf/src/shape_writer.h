@@ -8,5 +8,7 @@ namespace mv::swf {
 
 void write_define_shape_body(BitWriter& out, const Shape& shape);
 void write_define_morph_shape_body(BitWriter& out, const MorphShape& morph);
+// A glyph's SHAPE: one fill style's worth of index bits, no line styles.
+void write_glyph_records(BitWriter& out, const std::vector<ShapeRecord>& records);
 
 } // namespace mv::swf

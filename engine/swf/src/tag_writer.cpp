@@ -349,6 +349,121 @@ void MovieWriter::define_bits_jpeg4(CharacterId id, std::span<const std::uint8_t
     tag(TagCode::define_bits_jpeg4, out);
 }
 
+namespace {
+
+// Glyph shapes after an offset table of `wide` entries, each offset from the table's start; the
+// offset after the last glyph comes too when `with_end` (DefineFont2's code table offset).
+void write_glyph_table(BitWriter& out, const std::vector<Glyph>& glyphs, bool wide, bool with_end) {
+    std::vector<std::vector<std::uint8_t>> shapes;
+    for (const Glyph& glyph : glyphs) {
+        BitWriter shape;
+        write_glyph_records(shape, glyph.records);
+        shapes.push_back(shape.data());
+    }
+    std::size_t entries = glyphs.size() + (with_end ? 1 : 0);
+    std::size_t offset = entries * (wide ? 4 : 2);
+    for (std::size_t i = 0; i < entries; ++i) {
+        if (!wide && offset > 0xFFFF) throw std::invalid_argument("font too large for 16-bit offsets");
+        wide ? out.u32(std::uint32_t(offset)) : out.u16(std::uint16_t(offset));
+        if (i < shapes.size()) offset += shapes[i].size();
+    }
+    for (const auto& shape : shapes)
+        out.bytes(shape);
+}
+
+std::uint8_t font_info_flags(const Font& font) {
+    return std::uint8_t((font.italic ? 0x04 : 0) | (font.bold ? 0x02 : 0) | 0x01); // wide codes
+}
+
+} // namespace
+
+void MovieWriter::define_font(const Font& font, TagCode code) {
+    BitWriter out;
+    out.u16(font.id);
+    if (code == TagCode::define_font) {
+        if (font.glyphs.empty()) throw std::invalid_argument("DefineFont needs a glyph");
+        write_glyph_table(out, font.glyphs, false, false);
+        return tag(code, out);
+    }
+    if (code != TagCode::define_font2 && code != TagCode::define_font3)
+        throw std::invalid_argument("not a font tag");
+    if (font.name.size() > 255) throw std::invalid_argument("font name too long");
+    out.u8(std::uint8_t((font.has_layout ? 0x80 : 0) | 0x08 | 0x04 | (font.italic ? 0x02 : 0) |
+                        (font.bold ? 0x01 : 0)));
+    out.u8(0); // language
+    out.u8(std::uint8_t(font.name.size()));
+    out.bytes({reinterpret_cast<const std::uint8_t*>(font.name.data()), font.name.size()});
+    out.u16(std::uint16_t(font.glyphs.size()));
+    if (!font.glyphs.empty()) write_glyph_table(out, font.glyphs, true, true);
+    for (const Glyph& glyph : font.glyphs)
+        out.u16(std::uint16_t(glyph.code));
+    if (font.has_layout) {
+        out.u16(std::uint16_t(font.ascent));
+        out.u16(std::uint16_t(font.descent));
+        out.s16(std::int16_t(font.leading));
+        for (const Glyph& glyph : font.glyphs)
+            out.s16(std::int16_t(std::lround(glyph.advance)));
+        for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+            write_rect(out, {});
+            out.align();
+        }
+        out.u16(0); // no kerning
+    }
+    tag(code, out);
+}
+
+void MovieWriter::define_font_info(const Font& font, TagCode code) {
+    if (code != TagCode::define_font_info && code != TagCode::define_font_info2)
+        throw std::invalid_argument("not a font info tag");
+    if (font.name.size() > 255) throw std::invalid_argument("font name too long");
+    BitWriter out;
+    out.u16(font.id);
+    out.u8(std::uint8_t(font.name.size()));
+    out.bytes({reinterpret_cast<const std::uint8_t*>(font.name.data()), font.name.size()});
+    out.u8(font_info_flags(font));
+    if (code == TagCode::define_font_info2) out.u8(1); // language: Latin
+    for (const Glyph& glyph : font.glyphs)
+        out.u16(std::uint16_t(glyph.code));
+    tag(code, out);
+}
+
+void MovieWriter::define_text(const StaticTextDefinition& text, TagCode code) {
+    if (code != TagCode::define_text && code != TagCode::define_text2)
+        throw std::invalid_argument("not a text tag");
+    unsigned glyph_bits = 1, advance_bits = 1;
+    for (const TextRecord& record : text.records) {
+        if (record.glyphs.size() > 255) throw std::invalid_argument("text record of more than 255 glyphs");
+        for (const TextGlyph& glyph : record.glyphs) {
+            glyph_bits = std::max(glyph_bits, unsigned_bits(glyph.index));
+            advance_bits = std::max(advance_bits, signed_bits(glyph.advance));
+        }
+    }
+    BitWriter out;
+    out.u16(text.id);
+    write_rect(out, text.bounds);
+    out.align();
+    write_matrix(out, text.matrix);
+    out.align();
+    out.u8(std::uint8_t(glyph_bits));
+    out.u8(std::uint8_t(advance_bits));
+    for (const TextRecord& record : text.records) {
+        out.u8(0x80 | 0x08 | 0x04 | 0x02 | 0x01); // font, colour, y and x offsets
+        out.u16(record.font);
+        code == TagCode::define_text2 ? write_rgba(out, record.color) : write_rgb(out, record.color);
+        out.s16(std::int16_t(record.glyphs.empty() ? 0 : record.glyphs.front().x));
+        out.s16(std::int16_t(record.y));
+        out.u16(record.height);
+        out.u8(std::uint8_t(record.glyphs.size()));
+        for (const TextGlyph& glyph : record.glyphs) {
+            out.ub(glyph.index, glyph_bits);
+            out.sb(glyph.advance, advance_bits);
+        }
+        out.align();
+    }
+    out.u8(0);
+    tag(code, out);
+}
+
 void MovieWriter::do_init_action(CharacterId sprite, std::span<const std::uint8_t> actions) {
     BitWriter out;
     out.u16(sprite);

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+
 namespace mv::swf::test {
 
 inline MovieWriter new_movie(std::uint8_t version = 10) {
@@ -20,6 +24,21 @@ inline ReadOptions strict() {
 
 inline Movie read_back(MovieWriter& writer, Compression compression = Compression::none) {
     return read_movie(writer.finish(compression), strict());
+}
+
+// A movie of one frame whose tags `build` writes, read back.
+inline Movie written_movie(const std::function<void(MovieWriter&)>& build) {
+    MovieWriter writer = new_movie(8);
+    build(writer);
+    writer.show_frame();
+    return read_back(writer);
+}
+
+// The definition `id` kept as its bytes; throws when the movie has none.
+inline const OpaqueDefinition& opaque_definition(const Movie& movie, CharacterId id) {
+    const auto* definition = movie.find<OpaqueDefinition>(id);
+    if (!definition) throw std::runtime_error("no definition " + std::to_string(id));
+    return *definition;
 }
 
 inline PlaceObject place(std::uint16_t depth, CharacterId character) {

@@ -69,20 +69,35 @@ TEST(Mvplay, TheScreenshotShowsTheMovieWithEitherEngineInAWindowAndHeadless) {
     }
 }
 
-// A video plays through the FLV wrapper movie, which the engines do not have yet: nothing plays, and
-// mvplay says why.
-TEST(Mvplay, AVideoWithoutTheWrapperMovieFailsWithTheLogsReason) {
+// A video plays through the FLV wrapper movie embedded in mvplay, with the clear skin over it; a file
+// that holds no video shows the wrapper and its skin alone.
+TEST(Mvplay, AVideoPlaysThroughTheWrapperMovieWithEitherEngine) {
     const std::filesystem::path folder = ScratchFolder();
-    const std::string video = (folder / "clip.flv").string();
+    const std::string empty = (folder / "empty.flv").string();
     const unsigned char header[] = {'F', 'L', 'V', 1, 1, 0, 0, 0, 9, 0, 0, 0, 0};
-    std::ofstream(video, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
-    const ToolRun run =
-        RunTool(MV_MVPLAY, {video, "--screenshot", (folder / "clip.png").string(), "--after-ms=100"},
+    std::ofstream(empty, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+    const std::string clip = std::string(MV_TEST_VIDEOS) + "/clip_flv1.flv";
+    for (const char* driver : {"activex", "netscape"}) {
+        for (const std::string& video : {clip, empty}) {
+            const std::string shot = (folder / (std::string(driver) + ".png")).string();
+            const ToolRun run = RunTool(
+                MV_MVPLAY,
+                {video, "--driver", driver, "--screenshot", shot, "--size", "550x400", "--after-ms=300"},
                 "MV_HEADLESS=1");
-    EXPECT_EQ(run.exit_code, 1) << run.err;
-    EXPECT_NE(run.err.find("flvplayback.swf"), std::string::npos) << run.err;
-    // The load fails at once, or the movie plays nothing by the time of the screenshot.
-    EXPECT_NE(run.err.find("mvplay: " + video + ": "), std::string::npos) << run.err;
+            const std::string context = std::string(driver) + " " + video + "\n" + run.err;
+            ASSERT_EQ(run.exit_code, 0) << context;
+            EXPECT_EQ(run.err.find("cannot load"), std::string::npos)
+                << context << ": the wrapper, skin and video are served";
+            const Picture picture = ReadPng(shot);
+            ASSERT_EQ(picture.width, 550u) << context;
+            ASSERT_EQ(picture.height, 400u) << context;
+            // The clip's left half is red, its right half grey; the wrapper's stage is black.
+            // (The decoded red is a shade off full red.)
+            EXPECT_EQ(picture.at(100, 150) & 0xF0F0F0, video == clip ? 0xF00000u : 0u) << context;
+            // The skin's bar along the bottom, with its white stop button (42..68 x 367..393).
+            EXPECT_EQ(picture.at(55, 380), 0xFFFFFFu) << context;
+        }
+    }
 }
 
 } // namespace

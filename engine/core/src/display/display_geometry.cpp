@@ -4,6 +4,7 @@
 #include "mv/engine/button.h"
 #include "mv/engine/edit_text.h"
 #include "mv/engine/movie_clip.h"
+#include "mv/swf/static_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,10 +38,13 @@ std::optional<swf::Rect> character_bounds(const swf::Movie& movie, swf::Characte
         return swf::Rect{std::min(a.x_min, b.x_min), std::max(a.x_max, b.x_max), std::min(a.y_min, b.y_min),
                          std::max(a.y_max, b.y_max)};
     }
-    if (const auto* opaque = movie.find<swf::OpaqueDefinition>(id);
-        opaque && opaque->tag() == swf::TagCode::define_video_stream)
+    const auto* opaque = movie.find<swf::OpaqueDefinition>(id);
+    if (!opaque) return std::nullopt;
+    if (opaque->tag() == swf::TagCode::define_video_stream)
         if (auto video = media::read_video_stream_definition(opaque->data))
             return swf::Rect{0, swf::Twips(video->width * 20), 0, swf::Twips(video->height * 20)};
+    if (opaque->tag() == swf::TagCode::define_text || opaque->tag() == swf::TagCode::define_text2)
+        return swf::read_static_text_bounds(opaque->data);
     return std::nullopt;
 }
 

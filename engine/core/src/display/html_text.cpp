@@ -206,8 +206,15 @@ class HtmlReader {
     };
 
     void text(std::string_view utf8) {
-        // Text between tags that is all white space goes.
-        if (std::all_of(utf8.begin(), utf8.end(), is_space)) return;
+        // Text between tags that is all white space goes, unless it is a space (no line break) between
+        // two pieces of text on one line, as a space set in a format of its own between two words:
+        // that waits for the text after it.
+        if (std::all_of(utf8.begin(), utf8.end(), is_space)) {
+            bool breaks = utf8.find_first_of("\r\n") != std::string_view::npos;
+            if (!m_options.condense_white && !breaks && !m_line_start && !utf8.empty())
+                m_pending_space = TextRun{avm1::utf16::from_utf8(utf8), m_format};
+            return;
+        }
         std::string kept;
         if (m_options.condense_white) {
             // Elsewhere each run of white space becomes one space.
@@ -230,6 +237,8 @@ class HtmlReader {
         }
         if (kept.empty()) return;
         flush_breaks();
+        if (m_pending_space) add(std::move(m_pending_space->text), m_pending_space->format);
+        m_pending_space.reset();
         add(avm1::utf16::from_utf8(kept), m_format);
         m_line_start = false;
     }
@@ -250,6 +259,7 @@ class HtmlReader {
     // A paragraph ends here; the break is written once text follows it or the HTML ends. It takes
     // the format of the paragraph's last character.
     void end_paragraph() {
+        m_pending_space.reset();
         if (m_options.paragraph_breaks)
             m_breaks.push_back(!m_line_start && !m_runs.empty() ? m_runs.back().format : m_format);
         m_line_start = true;
@@ -258,6 +268,7 @@ class HtmlReader {
     void open(const Tag& tag) {
         const std::string& n = tag.name;
         if (n == "br" || n == "sbr") {
+            m_pending_space.reset();
             flush_breaks();
             if (m_options.paragraph_breaks) add(u"\r", m_format);
             m_line_start = true;
@@ -340,6 +351,7 @@ class HtmlReader {
     std::vector<Open> m_open;
     std::vector<TextRun> m_runs;
     std::vector<TextFormat> m_breaks;
+    std::optional<TextRun> m_pending_space; // white space between tags, kept if text follows
     bool m_line_start = true;
 };
 

@@ -47,11 +47,12 @@ class FaceCache {
 
     // The face for the family, or null when neither fontconfig nor FreeType can give one.
     FT_Face face(const std::string& family, bool bold, bool italic) {
-        if (!m_library || !m_config) return nullptr;
-        auto key = std::make_tuple(family, bold, italic);
-        auto it = m_faces.find(key);
-        if (it == m_faces.end()) it = m_faces.emplace(key, load(family, bold, italic)).first;
-        return it->second.get();
+        return entry(family, bold, italic).face.get();
+    }
+    // The file that face was read from.
+    std::optional<DeviceFontFile> file(const std::string& family, bool bold, bool italic) {
+        const Entry& e = entry(family, bold, italic);
+        return e.face ? std::optional<DeviceFontFile>(e.file) : std::nullopt;
     }
 
   private:
@@ -61,9 +62,24 @@ class FaceCache {
         m_config.reset(FcInitLoadConfigAndFonts());
     }
 
-    FacePtr load(const std::string& family, bool bold, bool italic) {
+    struct Entry {
+        FacePtr face;
+        DeviceFontFile file;
+    };
+
+    const Entry& entry(const std::string& family, bool bold, bool italic) {
+        static const Entry none;
+        if (!m_library || !m_config) return none;
+        auto key = std::make_tuple(family, bold, italic);
+        auto it = m_faces.find(key);
+        if (it == m_faces.end()) it = m_faces.emplace(key, load(family, bold, italic)).first;
+        return it->second;
+    }
+
+    Entry load(const std::string& name, bool bold, bool italic) {
         PatternPtr pattern(FcPatternCreate());
-        if (!pattern) return nullptr;
+        if (!pattern) return {};
+        std::string family = device_font_family(name);
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -73,38 +89,26 @@ class FaceCache {
         PatternPtr match(FcFontMatch(m_config.get(), pattern.get(), &result));
         FcChar8* file = nullptr;
         int index = 0;
-        if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+        if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return {};
         FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
         FT_Face face = nullptr;
-        if (FT_New_Face(m_library.get(), reinterpret_cast<const char*>(file), index, &face) != 0)
-            return nullptr;
-        return FacePtr(face);
+        if (FT_New_Face(m_library.get(), reinterpret_cast<const char*>(file), index, &face) != 0) return {};
+        return {FacePtr(face), {reinterpret_cast<const char*>(file), index}};
     }
 
     std::mutex m_mutex;
     ConfigPtr m_config;
     LibraryPtr m_library;
-    std::map<std::tuple<std::string, bool, bool>, FacePtr> m_faces;
+    std::map<std::tuple<std::string, bool, bool>, Entry> m_faces;
 };
 
-struct Line {
-    double width = 0, ascent = 0, descent = 0;
-    std::optional<TextAlign> align; // of the paragraph, from the first text on the line
-};
+using Line = FieldLayout::Line;
+using Placed = FieldLayout::Placed;
 
 std::optional<double> layout_advance(const swf::FontLayout& layout, char32_t c) {
     auto it = layout.advances.find(c);
     return it == layout.advances.end() ? std::nullopt : std::optional<double>(it->second);
 }
-
-// Where a code unit lies: on which line, from where to where across it.
-struct Placed {
-    std::size_t line = 0;
-    double left = 0, right = 0;
-    double ascent = 0, descent = 0; // of the font it is set in
-    bool line_break = false, space = false;
-    bool pair_tail = false; // the second half of a surrogate pair
-};
 
 // Adds `text` in `format` to the lines, starting a new one at each break; with `placed`, also where
 // each of its code units lies (both of a surrogate pair alike).
@@ -133,6 +137,7 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (!lines.back().align) lines.back().align = format.align;
+        if (!lines.back().indent) lines.back().indent = format.indent;
         if (placed)
             placed->push_back({lines.size() - 1, lines.back().width, lines.back().width, ascent, descent,
                                c == u'\r' || c == u'\n', c == u' '});
@@ -194,28 +199,7 @@ TextExtent extent_of(const std::vector<Line>& lines, double leading) {
 
 namespace {
 
-constexpr double gutter = 2; // pixels between the box and the text, on every side
-
-// A field's text set line under line, with where each code unit lies.
-struct FieldLayout {
-    std::vector<Line> lines;
-    std::vector<Placed> placed;
-    double leading = 0, left = gutter; // the gap between lines; where lines start across the box
-    double room = 0;                   // the width lines are aligned in
-    // Where `line` starts across the box: right or centre aligned lines move into the room they leave.
-    double start(std::size_t line) const {
-        if (line >= lines.size()) return left;
-        double spare = std::max(0.0, room - lines[line].width);
-        TextAlign align = lines[line].align.value_or(TextAlign::left);
-        return left + (align == TextAlign::right ? spare : align == TextAlign::center ? spare / 2 : 0);
-    }
-    double top(std::size_t line) const {
-        double y = gutter;
-        for (std::size_t i = 0; i < line && i < lines.size(); ++i)
-            y += lines[i].ascent + lines[i].descent + leading;
-        return y;
-    }
-};
+constexpr double gutter = FieldLayout::gutter;
 
 // Breaks the lines that run past `room`: after the last space before the edge (spaces hang past it),
 // or before the character that crosses it when the line has no space.
@@ -234,10 +218,11 @@ void wrap(FieldLayout& layout) {
         // [i, end) is the line as set; cut it into lines that fit.
         for (std::size_t first = i; first < end;) {
             double origin = placed[first].left;
+            double room = layout.room - (first == i ? layout.lines[source].indent.value_or(0) : 0);
             std::size_t next = end;
             for (std::size_t k = first + 1; k < end; ++k) {
                 const Placed& p = placed[k];
-                if (p.line_break || p.space || p.pair_tail || p.right - origin <= layout.room) continue;
+                if (p.line_break || p.space || p.pair_tail || p.right - origin <= room) continue;
                 std::size_t cut = k;
                 for (std::size_t j = k; j > first; --j)
                     if (placed[j - 1].space) {
@@ -249,6 +234,8 @@ void wrap(FieldLayout& layout) {
             }
             Line line;
             line.align = layout.lines[source].align;
+            line.indent = layout.lines[source].indent;
+            line.paragraph_start = first == i;
             for (std::size_t k = first; k < next; ++k) {
                 Placed& p = placed[k];
                 p.line = wrapped.size();
@@ -266,18 +253,66 @@ void wrap(FieldLayout& layout) {
     layout.lines = std::move(wrapped);
 }
 
+// Spreads the words of justified lines over the room they are set in: every line of a paragraph but
+// its last, the gaps between its words (not the spaces hanging past its end) widened alike.
+void justify(FieldLayout& layout) {
+    std::vector<Placed>& placed = layout.placed;
+    std::size_t i = 0;
+    for (std::size_t line = 0; line < layout.lines.size(); ++line) {
+        std::size_t first = i;
+        while (i < placed.size() && placed[i].line == line)
+            ++i;
+        Line& shown = layout.lines[line];
+        bool last = line + 1 == layout.lines.size() || layout.lines[line + 1].paragraph_start;
+        if (last || shown.align != TextAlign::justify) continue;
+        std::size_t end = i;
+        while (end > first && (placed[end - 1].space || placed[end - 1].line_break))
+            --end;
+        if (end == first) continue;
+        std::size_t gaps = 0;
+        for (std::size_t k = first; k < end; ++k)
+            gaps += placed[k].space;
+        double room = layout.room - (shown.paragraph_start ? shown.indent.value_or(0) : 0);
+        double spare = room - placed[end - 1].right;
+        if (gaps == 0 || spare <= 0) continue;
+        double shift = 0, gap = spare / double(gaps);
+        for (std::size_t k = first; k < i; ++k) {
+            placed[k].left += shift;
+            if (placed[k].space && k < end) shift += gap;
+            placed[k].right += shift;
+        }
+    }
+}
+
 FieldLayout layout_of(const EditText& field, const MovieFonts& fonts) {
     FieldLayout layout;
-    for (const TextRun& run : field.runs())
-        measure_into(layout.lines, run.text, run.format, fonts, &layout.placed);
+    for (std::size_t i = 0; i < field.runs().size(); ++i) {
+        const TextRun& run = field.runs()[i];
+        std::size_t first = layout.placed.size();
+        // A password field shows, and so measures, an asterisk for every character but its breaks.
+        std::u16string hidden;
+        if (field.password) {
+            hidden = run.text;
+            for (char16_t& c : hidden)
+                if (c != u'\r' && c != u'\n') c = u'*';
+        }
+        measure_into(layout.lines, field.password ? hidden : run.text, run.format, fonts, &layout.placed);
+        for (std::size_t k = first; k < layout.placed.size(); ++k)
+            layout.placed[k].run = i;
+    }
     if (!field.runs().empty()) {
         const TextFormat& first = field.runs().front().format;
         layout.leading = first.leading.value_or(0);
-        layout.left += first.left_margin.value_or(0);
+        double block = first.block_indent.value_or(0);
+        layout.left += first.left_margin.value_or(0) + block;
         double box = (field.bounds.x_max - field.bounds.x_min) / swf::twips_per_pixel;
-        layout.room = box - 2 * gutter - first.left_margin.value_or(0) - first.right_margin.value_or(0);
+        layout.room =
+            box - 2 * gutter - first.left_margin.value_or(0) - first.right_margin.value_or(0) - block;
     }
-    if (field.word_wrap && layout.room > 0) wrap(layout);
+    if (field.word_wrap && layout.room > 0) {
+        wrap(layout);
+        justify(layout);
+    }
     return layout;
 }
 
@@ -297,6 +332,38 @@ std::size_t index_on_line(const FieldLayout& layout, std::size_t line, double x)
 }
 
 } // namespace
+
+double FieldLayout::start(std::size_t line) const {
+    if (line >= lines.size()) return left;
+    double in = lines[line].paragraph_start ? lines[line].indent.value_or(0) : 0;
+    double spare = std::max(0.0, room - in - lines[line].width);
+    TextAlign align = lines[line].align.value_or(TextAlign::left);
+    return left + in + (align == TextAlign::right ? spare : align == TextAlign::center ? spare / 2 : 0);
+}
+
+double FieldLayout::top(std::size_t line) const {
+    double y = gutter;
+    for (std::size_t i = 0; i < line && i < lines.size(); ++i)
+        y += lines[i].ascent + lines[i].descent + leading;
+    return y;
+}
+
+FieldLayout lay_out_field(const EditText& field, const MovieFonts& fonts) {
+    return layout_of(field, fonts);
+}
+
+std::string device_font_family(const std::string& name) {
+    if (name == "_sans") return "sans-serif";
+    if (name == "_serif") return "serif";
+    if (name == "_typewriter") return "monospace";
+    return name;
+}
+
+std::optional<DeviceFontFile> device_font_file(const std::string& name, bool bold, bool italic) {
+    FaceCache& cache = FaceCache::instance();
+    std::lock_guard lock(cache.mutex());
+    return cache.file(name, bold, italic);
+}
 
 TextExtent measure_text(std::u16string_view text, const TextFormat& format, const MovieFonts& fonts,
                         std::optional<double> box_width) {

@@ -1,9 +1,11 @@
 #include "media/audio_probe.h"
 
+#include "media/ffmpeg_quiet.h"
+#include "media/sound_decoder.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
-#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -12,7 +14,6 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace mv::engine::media {
 namespace {
@@ -70,6 +71,10 @@ struct FormatContextClose {
 };
 using FormatContext = std::unique_ptr<AVFormatContext, FormatContextClose>;
 
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+
 constexpr int io_buffer_size = 4096;
 
 // FFmpeg's libraries, and the ones they load, keep state from their load on (some register exit
@@ -84,10 +89,8 @@ constexpr int io_buffer_size = 4096;
 
 } // namespace
 
-std::optional<AudioInfo> probe_audio(std::span<const std::uint8_t> bytes) {
-    // What FFmpeg finds wrong with a file is the movie's business, not the console's.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+std::optional<AudioInfo> probe_audio(std::span<const std::uint8_t> bytes, bool decode) {
+    quiet_ffmpeg();
     if (bytes.empty()) return std::nullopt;
     MemoryInput input{bytes};
     auto* buffer = static_cast<unsigned char*>(av_malloc(io_buffer_size));
@@ -120,6 +123,16 @@ std::optional<AudioInfo> probe_audio(std::span<const std::uint8_t> bytes) {
         const AVDictionaryEntry* entry = nullptr;
         while ((entry = av_dict_get(tags, "", entry, AV_DICT_IGNORE_SUFFIX)))
             info.tags.emplace_back(entry->key, entry->value);
+    }
+    if (decode) {
+        SoundDecoder decoder(*audio.codecpar);
+        std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+        while (packet && av_read_frame(format.get(), packet.get()) >= 0) {
+            if (packet->stream_index == stream)
+                decoder.decode({packet->data, static_cast<std::size_t>(packet->size)}, info.pcm);
+            av_packet_unref(packet.get());
+        }
+        decoder.flush(info.pcm);
     }
     return info;
 }

@@ -1,8 +1,9 @@
 #include "media/video_decoder.h"
 
+#include "media/ffmpeg_quiet.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -11,7 +12,6 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <mutex>
 
 namespace mv::engine::media {
 namespace {
@@ -53,9 +53,7 @@ void VideoDecoder::PacketFree::operator()(AVPacket* packet) const {
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(VideoCodec codec,
                                                  std::span<const std::uint8_t> configuration) {
-    // What FFmpeg finds wrong with a video is the movie's business, not the console's.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    quiet_ffmpeg();
     const AVCodec* found = avcodec_find_decoder(codec_id(codec));
     if (!found) return nullptr;
     std::unique_ptr<VideoDecoder> decoder(new VideoDecoder(codec));

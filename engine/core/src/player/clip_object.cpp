@@ -7,6 +7,7 @@
 #include "player/display_properties.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
+#include "player/movie_sounds.h"
 #include "player/text_field_object.h"
 #include "player/video_object.h"
 
@@ -168,6 +169,11 @@ void ClipObject::next_frame() {
 
 void ClipObject::previous_frame() {
     if (MovieClip* c = clip()) goto_frame(c->current_frame() > 0 ? c->current_frame() - 1 : 0, false);
+}
+
+// stopAllSounds: every sound of the movie falls silent.
+void ClipObject::stop_sounds() {
+    m_scripts.sounds().stop_all();
 }
 
 std::size_t ClipObject::current_frame() const {

@@ -59,6 +59,7 @@ class ClipObject final : public avm1::Object, public avm1::ClipInterface {
     void stop() override;
     void next_frame() override;
     void previous_frame() override;
+    void stop_sounds() override;
     std::size_t current_frame() const override;
     std::size_t frames_loaded() const override;
     std::size_t total_frames() const override;

@@ -3,6 +3,7 @@
 #include "player/mouse_tracker.h"
 #include "player/movie_imports.h"
 #include "player/movie_scripts.h"
+#include "player/movie_sounds.h"
 #include "player/script_input.h"
 #include "player/shared_object_class.h"
 
@@ -125,6 +126,7 @@ void MoviePlayer::advance() {
     if (!m_started) return start_when_imported();
     // Data that arrived since the last frame reaches its objects first; then the timelines take
     // their turns (the order is described with MovieClip), and what they queued runs.
+    if (m_scripts) m_scripts->sounds().play_to_now();
     if (m_scripts) m_scripts->deliver_loads();
     std::vector<std::shared_ptr<MovieClip>> on_stage = levels();
     std::vector<MovieClip*> roots{m_root.get()};
@@ -132,11 +134,26 @@ void MoviePlayer::advance() {
         roots.push_back(level.get());
     MovieClip::step_all(roots);
     run_scripts();
+    catch_up_with_stream(roots);
     publish_changes();
+}
+
+void MoviePlayer::catch_up_with_stream(std::span<MovieClip* const> roots) {
+    // A main timeline with a stream sound keeps in step with it: when the host's ticks came late and
+    // the sound has gone past the frame shown, the frames it passed play at once, without being drawn
+    // (their blocks come too late to be heard, but the next frame's is there in time).
+    constexpr int most_frames = 8;
+    for (int extra = 0; extra < most_frames && m_scripts && m_root->playing(); ++extra) {
+        const std::optional<std::size_t> heard = m_scripts->sounds().stream_frame(*m_root);
+        if (!heard || *heard <= m_root->current_frame()) break;
+        MovieClip::step_all(roots);
+        run_scripts();
+    }
 }
 
 void MoviePlayer::run_timers() {
     if (!m_scripts) return;
+    m_scripts->sounds().play_to_now();
     m_scripts->run_timers();
     publish_changes();
 }
@@ -154,7 +171,10 @@ void MoviePlayer::frame_action(MovieClip& clip, const swf::RawTag& tag) {
 }
 
 void MoviePlayer::frame_entered(MovieClip& clip, std::size_t frame) {
-    if (m_scripts) m_scripts->frame_entered(clip, frame);
+    if (m_scripts) {
+        m_scripts->sounds().frame_entered(clip, m_scripts->movie_of(clip), frame);
+        m_scripts->frame_entered(clip, frame);
+    }
 }
 
 void MoviePlayer::clip_ticking(MovieClip& clip) {
@@ -162,7 +182,10 @@ void MoviePlayer::clip_ticking(MovieClip& clip) {
 }
 
 void MoviePlayer::clip_removed(MovieClip& clip) {
-    if (m_scripts) m_scripts->clip_removed(clip);
+    if (m_scripts) {
+        m_scripts->sounds().clip_removed(clip);
+        m_scripts->clip_removed(clip);
+    }
 }
 
 bool MoviePlayer::waits_for_unload(MovieClip& clip) {
@@ -284,6 +307,7 @@ void MoviePlayer::render(const RenderTarget& target) {
         RenderOptions options;
         options.transparent = m_transparent;
         options.background = m_background;
+        if (m_scripts) options.focused = m_scripts->focus().focused();
         m_renderer->render(target, m_viewport, *m_root, options);
         // Higher levels lie over the main timeline.
         options.transparent = true;

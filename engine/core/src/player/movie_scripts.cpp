@@ -16,6 +16,7 @@
 #include "player/key_codes.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_clip_loader_class.h"
+#include "player/movie_sounds.h"
 #include "player/net_stream_class.h"
 #include "player/selection_focus.h"
 #include "player/sound_class.h"
@@ -43,7 +44,8 @@ void define_player_version(avm1::Object& root) {
 } // namespace
 
 MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
-    : m_movie(movie), m_root(&root), m_stage_frame(movie.header.frame_size), m_vm(host),
+    : m_movie(movie), m_root(&root), m_stage_frame(movie.header.frame_size),
+      m_sounds(std::make_unique<MovieSounds>(host)), m_vm(host),
       m_mouse(std::make_unique<MouseTracker>(*this)), m_text_editor(std::make_unique<TextEditor>(*this)) {
     m_vm.set_swf_version(movie.header.version);
     m_clip_prototype = avm1::install_movie_clip_class(m_vm);
@@ -53,9 +55,10 @@ MovieScripts::MovieScripts(Host host, const swf::Movie& movie, MovieClip& root)
     m_button_prototype = install_button_class(m_vm);
     m_video_prototype = install_video_class(m_vm);
     m_net_streams = install_net_stream_class(m_vm);
+    m_net_streams->hear_through(*m_sounds);
     install_stage_object(m_vm, m_stage_frame);
     install_color_class(m_vm);
-    install_sound_class(m_vm);
+    install_sound_class(m_vm, *this);
     install_movie_clip_loader_class(m_vm);
     install_transform_class(m_vm, *m_clip_prototype);
     install_clip_display_members(m_vm, *m_clip_prototype);
@@ -263,6 +266,9 @@ void MovieScripts::button_event(Button& button, Event event) {
         button.set_state(t.state);
         std::shared_ptr<Button> keep = button.shared_from_this();
         MovieClip* parent = button.parent();
+        if (parent)
+            m_sounds->button_transition(button.source_movie ? *button.source_movie : movie_of(*parent),
+                                        button.character, t.bits, parent);
         if (const swf::ButtonDefinition* definition = button.definition(); definition && parent)
             for (const swf::ButtonAction& action : definition->actions)
                 if ((action.transitions & t.bits) && button.parent())

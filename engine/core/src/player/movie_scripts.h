@@ -39,6 +39,7 @@ class ButtonObject;
 class ClipObject;
 class EditText;
 class MouseTracker;
+class MovieSounds;
 class NetStreamList;
 class TextEditor;
 class TextFieldObject;
@@ -124,6 +125,7 @@ class MovieScripts {
     VideoObject& object_of(Video& video);
     MovieClip& root_clip() { return *m_root; }
     avm1::Vm& vm() { return m_vm; }
+    MovieSounds& sounds() { return *m_sounds; }
     FocusManager& focus() { return m_focus; }
     PlayerSettings& settings() { return m_settings; }
     // Whether the box of a clip without content, seen from another clip, goes through single
@@ -187,6 +189,7 @@ class MovieScripts {
     const swf::Movie& m_movie;
     MovieClip* m_root;
     swf::Rect m_stage_frame; // what Stage tells of the stage's size: the main timeline's movie's
+    std::unique_ptr<MovieSounds> m_sounds; // outlives the script objects that play through it
     avm1::Vm m_vm;
     avm1::Object* m_clip_prototype = nullptr;
     std::unordered_map<const MovieClip*, ClipObject*> m_objects;

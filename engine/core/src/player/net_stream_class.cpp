@@ -35,6 +35,7 @@ void define_reading(avm1::Vm& vm, avm1::Object& prototype, const char* name, Rea
 } // namespace
 
 void NetStreamList::add(NetStreamObject& stream) {
+    if (m_sounds) stream.hear_through(*m_sounds);
     if (std::find(m_streams.begin(), m_streams.end(), &stream) == m_streams.end())
         m_streams.push_back(&stream);
 }

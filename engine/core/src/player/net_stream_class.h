@@ -15,10 +15,13 @@ class Object;
 class Vm;
 } // namespace avm1
 
+class MovieSounds;
 class NetStreamObject;
 
 class NetStreamList {
   public:
+    // Where the streams added from now on play their sound.
+    void hear_through(MovieSounds& sounds) { m_sounds = &sounds; }
     void add(NetStreamObject& stream);
     // Moves every active stream on to the host clock's time; drops those that have ended.
     void advance(avm1::Vm& vm);
@@ -27,6 +30,7 @@ class NetStreamList {
 
   private:
     std::vector<NetStreamObject*> m_streams;
+    MovieSounds* m_sounds = nullptr;
 };
 
 std::shared_ptr<NetStreamList> install_net_stream_class(avm1::Vm& vm);

@@ -17,6 +17,9 @@ double now_of(avm1::Vm& vm) {
     return vm.host().clock.now_ms();
 }
 
+// How far ahead of the playhead audio is decoded, so that it is there when the mixer reaches it.
+constexpr double audio_lead_ms = 500;
+
 // More keyframes than this in a file's metadata are not believed.
 constexpr double max_index_entries = 1 << 20;
 
@@ -51,6 +54,8 @@ void NetStreamObject::close() {
     m_decoder.reset();
     m_base_ms = 0;
     m_bytes_total = 0;
+    m_audio.reset();
+    m_next_audio = 0;
 }
 
 void NetStreamObject::play(avm1::Vm& vm, const std::string& url) {
@@ -83,6 +88,7 @@ void NetStreamObject::arrived(avm1::Vm& vm, const LoadReply& reply) {
     m_state = State::playing;
     m_base_ms = 0;
     m_resumed_at = now_of(vm);
+    restart_audio(0);
     report(vm, "NetStream.Play.Start");
     // The file's leading script data (its metadata) comes before the buffer is reported full.
     while (m_next < m_tags.size() && m_tags[m_next].type == media::FlvTagType::script &&
@@ -95,7 +101,30 @@ void NetStreamObject::arrived(avm1::Vm& vm, const LoadReply& reply) {
 
 double NetStreamObject::playhead_ms(double now_ms) const {
     if (m_state != State::playing || m_paused) return m_base_ms;
+    if (m_audio)
+        if (std::optional<double> heard = m_audio->clock_ms()) return std::max(m_base_ms, *heard);
     return m_base_ms + std::max(0.0, now_ms - m_resumed_at);
+}
+
+void NetStreamObject::restart_audio(std::size_t index) {
+    const bool has_audio =
+        m_sounds && std::any_of(m_tags.begin(), m_tags.end(), [](const media::FlvTag& tag) {
+            return tag.type == media::FlvTagType::audio;
+        });
+    if (!has_audio) return;
+    if (!m_audio) m_audio = std::make_unique<NetStreamAudio>(*m_sounds);
+    m_audio->restart(m_base_ms);
+    if (m_paused) m_audio->pause(true);
+    m_next_audio = index;
+    feed_audio(m_base_ms + audio_lead_ms);
+}
+
+void NetStreamObject::feed_audio(double until_ms) {
+    if (!m_audio) return;
+    while (m_next_audio < m_tags.size() && m_tags[m_next_audio].timestamp_ms <= until_ms) {
+        const media::FlvTag& tag = m_tags[m_next_audio++];
+        if (tag.type == media::FlvTagType::audio) m_audio->feed(tag);
+    }
 }
 
 void NetStreamObject::advance(avm1::Vm& vm) {
@@ -115,9 +144,10 @@ void NetStreamObject::play_until(avm1::Vm& vm, double until_ms, bool may_end) {
             run_script_data(vm, m_tags[index]);
             break;
         case media::FlvTagType::audio:
-            break;
+            break; // decoded ahead, by feed_audio
         }
     }
+    if (m_state == State::playing) feed_audio(until_ms + audio_lead_ms);
     // The end comes once the playhead has moved on past the last tag.
     if (m_state != State::playing || m_next < m_tags.size() || !may_end) return;
     if (!m_tags.empty() && until_ms <= m_tags.back().timestamp_ms) return;
@@ -193,6 +223,7 @@ void NetStreamObject::seek(avm1::Vm& vm, double seconds) {
     m_base_ms = m_next < m_tags.size() ? m_tags[m_next].timestamp_ms : m_tags.back().timestamp_ms;
     m_resumed_at = now_of(vm);
     m_state = State::playing;
+    restart_audio(m_next);
     report(vm, "NetStream.Seek.Notify");
     // The keyframe shows at once, paused or not.
     if (m_state == State::playing) play_until(vm, m_base_ms, false);
@@ -207,6 +238,7 @@ void NetStreamObject::pause(avm1::Vm& vm, std::optional<bool> paused) {
     m_base_ms = playhead_ms(now);
     m_resumed_at = now;
     m_paused = pausing;
+    if (m_audio) m_audio->pause(pausing);
     report(vm, pausing ? "NetStream.Pause.Notify" : "NetStream.Unpause.Notify");
 }
 

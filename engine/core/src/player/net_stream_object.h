@@ -2,7 +2,8 @@
 // A NetStream: plays an FLV file that it fetches through the host's navigator, its pictures paced by
 // the host clock. The movie hears of it through onStatus (with the reference player's information
 // objects), onMetaData, onCuePoint and any other script data the file holds, each called by the
-// name the file gives. Audio is read and passed over.
+// name the file gives. Its audio plays through the movie's mixer, and while it plays, the pictures
+// follow what has been heard of it.
 //
 // What the movie hears, in order, for a file that plays to its end:
 //   NetStream.Play.Start, onMetaData (when the file has it), NetStream.Buffer.Full,
@@ -16,6 +17,7 @@
 #include "media/video_decoder.h"
 #include "mv/engine/host/load_reply.h"
 #include "mv/engine/video.h"
+#include "player/net_stream_audio.h"
 
 #include <cstddef>
 #include <memory>
@@ -35,6 +37,8 @@ class NetStreamObject final : public avm1::Object {
     // What videos attached to this stream show.
     std::shared_ptr<const VideoFeed> feed() const { return m_feed; }
 
+    // Where the stream's sound plays; a stream without one is silent.
+    void hear_through(MovieSounds& sounds) { m_sounds = &sounds; }
     // play(url): drops what played before and fetches `url`.
     void play(avm1::Vm& vm, const std::string& url);
     // The fetched file, or the failure to fetch it.
@@ -74,6 +78,10 @@ class NetStreamObject final : public avm1::Object {
     void run_script_data(avm1::Vm& vm, const media::FlvTag& tag);
     // The index of the tag to go on from for a seek to `time_ms`.
     std::size_t seek_target(double time_ms) const;
+    // Decodes the audio tags from m_next_audio up to `until_ms`, ahead of their time.
+    void feed_audio(double until_ms);
+    // Starts the sound over from the tag at `index` (a play or a seek).
+    void restart_audio(std::size_t index);
 
     avm1::Value m_connection;
     State m_state = State::idle;
@@ -87,6 +95,9 @@ class NetStreamObject final : public avm1::Object {
     double m_resumed_at = 0; // the host clock at that moment
     double m_buffer_time_s = 0.1;
     double m_bytes_total = 0;
+    MovieSounds* m_sounds = nullptr;
+    std::unique_ptr<NetStreamAudio> m_audio; // while the file has audio
+    std::size_t m_next_audio = 0;
 };
 
 } // namespace mv::engine

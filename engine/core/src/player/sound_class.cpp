@@ -5,6 +5,8 @@
 #include "mv/engine/movie_clip.h"
 #include "player/clip_object.h"
 #include "player/clip_transform.h"
+#include "player/movie_scripts.h"
+#include "player/movie_sounds.h"
 #include "player/sound_object.h"
 #include "player/sound_playback.h"
 
@@ -40,8 +42,8 @@ constexpr double SoundMix::*mix_members[] = {&SoundMix::ll, &SoundMix::lr, &Soun
 
 } // namespace
 
-void install_sound_class(avm1::Vm& vm) {
-    auto global = std::make_shared<SoundMix>();
+void install_sound_class(avm1::Vm& vm, MovieScripts& scripts) {
+    SoundMix* global = &scripts.sounds().global_mix();
     avm1::Object* prototype = vm.new_object();
     avm1::define_class(vm, "Sound", prototype, [](NativeCall& call) {
         avm1::Object* own_prototype = call.this_object() ? call.this_object()->prototype() : nullptr;
@@ -83,10 +85,8 @@ void install_sound_class(avm1::Vm& vm) {
         return Value();
     });
     avm1::define_method(vm, *prototype, "setVolume", setter(&SoundMix::volume));
-    define_sound_playback(vm, *prototype);
-    // Library sounds are not played yet: attaching changes nothing a script can see.
+    define_sound_playback(vm, *prototype, scripts);
     auto nothing = [](NativeCall&) { return Value(); };
-    avm1::define_method(vm, *prototype, "attachSound", nothing);
     for (const char* name : {"setDuration", "setPosition"})
         avm1::define_method(vm, *prototype, name, nothing, avm1::builtin_flags | avm1::version6);
 }

@@ -5,10 +5,12 @@
 
 namespace mv::engine {
 
+class MovieScripts;
+
 namespace avm1 {
 class Vm;
 }
 
-void install_sound_class(avm1::Vm& vm);
+void install_sound_class(avm1::Vm& vm, MovieScripts& scripts);
 
 } // namespace mv::engine

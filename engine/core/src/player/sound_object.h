@@ -1,12 +1,15 @@
 #pragma once
 // A Sound script object: its target (a clip's path, or undefined for the whole movie) and the sound it
-// loaded with loadSound. Nothing is heard yet; the sound's instances still take their time, so a movie
-// hears onSoundComplete when one would have ended, and its position and duration read as they would.
+// attached from the library or loaded with loadSound. Each started instance plays in the movie's mixer
+// and ends on the host clock after the sound's length, when the movie hears onSoundComplete.
 
 #include "avm1/object.h"
 #include "avm1/value.h"
+#include "media/sound_mixer.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,12 +27,15 @@ class SoundObject final : public avm1::Object {
         double offset_s = 0;
         int loops = 1;
     };
-    // A playing instance: the timer that ends it, its number, and when it began.
+    // A playing instance: the timer that ends it, its number, when it began, and what the mixer
+    // plays for it (nothing when the sound did not decode).
     struct Instance {
         int timer = 0;
         double serial = 0;
         double started_ms = 0;
         double offset_ms = 0;
+        std::optional<media::SoundMixer::InstanceId> voice;
+        std::uint64_t silenced_before = 0; // MovieSounds::times_silenced() when it started
     };
 
     SoundObject(avm1::Object* prototype, avm1::Value target)
@@ -39,6 +45,7 @@ class SoundObject final : public avm1::Object {
 
     bool loading = false;
     std::optional<Loaded> loaded;
+    std::shared_ptr<const media::Pcm> pcm; // the loaded or attached sound, decoded
     std::vector<PendingStart> pending_starts;
     std::vector<Instance> instances;
     double last_serial = 0;

@@ -6,6 +6,10 @@
 #include "avm1/vm.h"
 #include "media/audio_probe.h"
 #include "media/id3_tag.h"
+#include "player/clip_object.h"
+#include "player/clip_transform.h"
+#include "player/movie_scripts.h"
+#include "player/movie_sounds.h"
 #include "player/sound_object.h"
 
 #include <algorithm>
@@ -25,30 +29,55 @@ double now_ms(avm1::Vm& vm) {
     return vm.host().clock.now_ms();
 }
 
-// Ends an instance: it leaves the list, and the movie hears onSoundComplete.
-Value instance_ended(NativeCall& call) {
+// Ends an instance: it leaves the list, and the movie hears onSoundComplete, unless stopAllSounds
+// silenced it on the way.
+Value instance_ended(NativeCall& call, const MovieSounds& sounds) {
     auto* sound = dynamic_cast<SoundObject*>(call.arg(0).object_or_null());
     if (!sound) return Value();
     const double serial = call.vm.to_number(call.arg(1));
-    std::erase_if(sound->instances, [serial](const SoundObject::Instance& i) { return i.serial == serial; });
-    call.vm.call_method(*sound, "onSoundComplete", {});
+    bool silenced = false;
+    std::erase_if(sound->instances, [&](const SoundObject::Instance& i) {
+        if (i.serial != serial) return false;
+        silenced = i.silenced_before != sounds.times_silenced();
+        return true;
+    });
+    if (!silenced) call.vm.call_method(*sound, "onSoundComplete", {});
     return Value();
 }
 
-// Starts an instance of the loaded sound: it ends after the rest of the sound, `loops` times over.
-void start_instance(avm1::Vm& vm, SoundObject& sound, double offset_s, int loops) {
+// The clip whose mix a Sound's instances play through; null for the movie-wide mix or a clip gone.
+MovieClip* target_clip(NativeCall& call, const SoundObject& sound) {
+    if (sound.target().is_undefined()) return nullptr;
+    ClipObject* clip = clip_of_target(call, sound.target());
+    return clip ? clip->clip() : nullptr;
+}
+
+// Starts an instance of the loaded sound: it plays from the offset to the end, `loops` times over, and
+// the mixer plays it through `clip`'s mix.
+void start_instance(avm1::Vm& vm, MovieSounds& sounds, SoundObject& sound, double offset_s, int loops,
+                    MovieClip* clip) {
     if (!sound.loaded) return;
     const double duration = sound.loaded->duration_ms;
     const double offset = std::clamp(std::isfinite(offset_s) ? offset_s * 1000.0 : 0.0, 0.0, duration);
-    const double length = (duration - offset) + duration * std::max(loops - 1, 0);
+    const double length = (duration - offset) * std::max(loops, 1);
     avm1::TimerList::Timer timer;
-    timer.function = Value(vm.new_function("", instance_ended));
+    timer.function =
+        Value(vm.new_function("", [&sounds](NativeCall& call) { return instance_ended(call, sounds); }));
     timer.interval_ms = length;
     timer.repeat = false;
     const double serial = ++sound.last_serial;
     timer.args = {Value(&sound), Value(serial)};
     const double now = now_ms(vm);
-    sound.instances.push_back({vm.timers().add(timer, now), serial, now, offset});
+    std::optional<media::SoundMixer::InstanceId> voice;
+    if (sound.pcm) {
+        media::SoundInfo info;
+        info.in_point_44k =
+            static_cast<std::uint32_t>(std::lround(offset * AudioOutput::sample_rate / 1000.0));
+        info.loops = static_cast<std::uint16_t>(std::clamp(loops, 1, 0xffff));
+        voice = sounds.start(sound.pcm, info, clip);
+    }
+    sound.instances.push_back(
+        {vm.timers().add(timer, now), serial, now, offset, voice, sounds.times_silenced()});
 }
 
 // The friendly name a tag frame is also known by.
@@ -95,20 +124,24 @@ void publish_id3(avm1::Vm& vm, SoundObject& sound, const std::vector<media::Id3F
     sound.define("id3", Value(id3), avm1::read_only);
 }
 
-void stop_all(avm1::Vm& vm, SoundObject& sound) {
-    for (const SoundObject::Instance& instance : sound.instances)
+void stop_all(avm1::Vm& vm, MovieSounds& sounds, SoundObject& sound) {
+    for (const SoundObject::Instance& instance : sound.instances) {
         vm.timers().remove(instance.timer);
+        if (instance.voice) sounds.stop(*instance.voice);
+    }
     sound.instances.clear();
 }
 
 // The answer to loadSound: the movie hears onID3 when the file has a tag, then onLoad; a stream starts,
 // and so do the starts made while it loaded.
-void sound_arrived(avm1::Vm& vm, SoundObject& sound, const LoadReply& reply, bool streaming) {
+void sound_arrived(avm1::Vm& vm, MovieSounds& sounds, SoundObject& sound, const LoadReply& reply,
+                   bool streaming) {
     sound.loading = false;
     std::optional<media::AudioInfo> info;
-    if (reply.state() == LoadReply::State::done) info = media::probe_audio(reply.bytes());
+    if (reply.state() == LoadReply::State::done) info = media::probe_audio(reply.bytes(), true);
     if (info) {
         sound.loaded = SoundObject::Loaded{info->duration_ms, reply.bytes().size()};
+        if (!info->pcm.empty()) sound.pcm = std::make_shared<const media::Pcm>(std::move(info->pcm));
         const std::vector<media::Id3Frame> frames = media::read_id3_frames(reply.bytes());
         if (!frames.empty()) {
             publish_id3(vm, sound, frames);
@@ -119,36 +152,39 @@ void sound_arrived(avm1::Vm& vm, SoundObject& sound, const LoadReply& reply, boo
     Value success(info.has_value());
     vm.call_method(sound, "onLoad", std::span(&success, 1));
     if (!sound.loaded) return;
-    if (streaming) start_instance(vm, sound, 0, 1);
+    if (streaming) start_instance(vm, sounds, sound, 0, 1, nullptr);
     for (const SoundObject::PendingStart& start : std::exchange(sound.pending_starts, {}))
-        start_instance(vm, sound, start.offset_s, start.loops);
+        start_instance(vm, sounds, sound, start.offset_s, start.loops, nullptr);
 }
 
 } // namespace
 
-void define_sound_playback(avm1::Vm& vm, avm1::Object& prototype) {
+void define_sound_playback(avm1::Vm& vm, avm1::Object& prototype, MovieScripts& scripts) {
     using avm1::define_method;
+    MovieSounds& sounds = scripts.sounds();
     constexpr std::uint32_t flags = avm1::builtin_flags | avm1::version6;
     define_method(
         vm, prototype, "loadSound",
-        [](NativeCall& call) {
+        [&sounds](NativeCall& call) {
             SoundObject* sound = sound_of(call);
             if (!sound || call.args.empty()) return Value();
-            stop_all(call.vm, *sound);
+            stop_all(call.vm, sounds, *sound);
             sound->loaded.reset();
+            sound->pcm.reset();
             sound->pending_starts.clear();
             sound->loading = true;
             const bool streaming = call.vm.to_boolean(call.arg(1), call.swf_version);
             UrlRequest request;
             request.url = call.vm.to_string(call.arg(0), call.swf_version);
-            call.vm.loads().start(call.vm, *sound, request,
-                                  [streaming](avm1::Vm& vm, avm1::Object& owner, const LoadReply& reply) {
-                                      sound_arrived(vm, static_cast<SoundObject&>(owner), reply, streaming);
-                                  });
+            call.vm.loads().start(
+                call.vm, *sound, request,
+                [streaming, &sounds](avm1::Vm& vm, avm1::Object& owner, const LoadReply& reply) {
+                    sound_arrived(vm, sounds, static_cast<SoundObject&>(owner), reply, streaming);
+                });
             return Value();
         },
         flags);
-    define_method(vm, prototype, "start", [](NativeCall& call) {
+    define_method(vm, prototype, "start", [&sounds](NativeCall& call) {
         SoundObject* sound = sound_of(call);
         if (!sound) return Value();
         const double offset = call.args.size() > 0 ? call.vm.to_number(call.arg(0), call.swf_version) : 0;
@@ -157,16 +193,34 @@ void define_sound_playback(avm1::Vm& vm, avm1::Object& prototype) {
         const int loops =
             std::isfinite(loops_value) ? static_cast<int>(std::clamp(loops_value, 1.0, 1e6)) : 1;
         if (sound->loaded)
-            start_instance(call.vm, *sound, offset, loops);
+            start_instance(call.vm, sounds, *sound, offset, loops, target_clip(call, *sound));
         else if (sound->loading)
             sound->pending_starts.push_back({offset, loops});
         return Value();
     });
-    define_method(vm, prototype, "stop", [](NativeCall& call) {
+    define_method(vm, prototype, "stop", [&sounds](NativeCall& call) {
         if (SoundObject* sound = sound_of(call)) {
-            stop_all(call.vm, *sound);
+            stop_all(call.vm, sounds, *sound);
             sound->pending_starts.clear();
         }
+        return Value();
+    });
+    // A library sound of the target's movie (the main movie's for a Sound without target), by its
+    // export name: it replaces what the Sound had, and what played of it stops.
+    define_method(vm, prototype, "attachSound", [&sounds, &scripts](NativeCall& call) {
+        SoundObject* sound = sound_of(call);
+        if (!sound || call.args.empty()) return Value();
+        MovieClip* clip = target_clip(call, *sound);
+        const swf::Movie& movie = clip ? scripts.movie_of(*clip) : scripts.movie();
+        std::shared_ptr<const media::Pcm> pcm =
+            sounds.exported_sound(movie, call.vm.to_string(call.arg(0), call.swf_version));
+        if (!pcm) return Value();
+        stop_all(call.vm, sounds, *sound);
+        sound->pending_starts.clear();
+        sound->loading = false;
+        sound->pcm = pcm;
+        const double frames = static_cast<double>(pcm->size() / AudioOutput::channels);
+        sound->loaded = SoundObject::Loaded{frames * 1000.0 / AudioOutput::sample_rate, pcm->size() * 2};
         return Value();
     });
     define_method(
@@ -180,11 +234,12 @@ void define_sound_playback(avm1::Vm& vm, avm1::Object& prototype) {
     // The newest instance's place in the sound; 0 when none plays.
     define_method(
         vm, prototype, "getPosition",
-        [](NativeCall& call) {
+        [&sounds](NativeCall& call) {
             SoundObject* sound = sound_of(call);
             if (!sound || !sound->loaded) return Value();
             if (sound->instances.empty()) return Value(0);
             const SoundObject::Instance& newest = sound->instances.back();
+            if (newest.silenced_before != sounds.times_silenced()) return Value(0);
             const double duration = sound->loaded->duration_ms;
             const double played = newest.offset_ms + (now_ms(call.vm) - newest.started_ms);
             return Value(std::round(duration > 0 ? std::fmod(played, duration) : 0));

@@ -1,7 +1,9 @@
 #include "player/static_text_characters.h"
 
 #include "mv/engine/movie_clip.h"
+#include "mv/swf/font.h"
 #include "mv/swf/movie.h"
+#include "mv/swf/reader.h"
 #include "mv/swf/static_text.h"
 
 #include <variant>
@@ -18,22 +20,28 @@ const swf::OpaqueDefinition* definition_in(const swf::Movie& movie, swf::Charact
 }
 
 void append_text(const swf::Movie& movie, const swf::OpaqueDefinition& text, StaticTextCharacters& out) {
-    auto runs = swf::read_static_text(text.data, text.tag() == swf::TagCode::define_text2);
-    if (!runs) return;
+    swf::StaticTextDefinition definition;
+    try {
+        definition = swf::read_static_text(text.data, text.tag());
+    } catch (const swf::SwfError&) {
+        return;
+    }
     auto start_line = [&] {
         if (!out.text.empty() && (out.line_starts.empty() || out.line_starts.back() != out.text.size()))
             out.line_starts.push_back(out.text.size());
     };
     start_line();
-    for (const swf::StaticTextRun& run : *runs) {
-        if (run.new_line) start_line();
-        const swf::OpaqueDefinition* font = definition_in(movie, run.font_id);
+    for (const swf::TextRecord& record : definition.records) {
+        if (record.new_line) start_line();
+        const swf::OpaqueDefinition* font = definition_in(movie, record.font);
         if (!font || (font->tag() != swf::TagCode::define_font2 && font->tag() != swf::TagCode::define_font3))
             continue;
-        auto codes = swf::read_font_codes(font->data);
+        std::optional<swf::Font> codes = swf::read_font(font->data, font->tag());
         if (!codes) continue;
-        for (std::uint32_t glyph : run.glyphs)
-            if (glyph < codes->size()) out.text.push_back(static_cast<char16_t>((*codes)[glyph]));
+        // A glyph the font gives no character for adds none.
+        for (const swf::TextGlyph& glyph : record.glyphs)
+            if (glyph.index < codes->glyphs.size() && codes->glyphs[glyph.index].code != 0)
+                out.text.push_back(static_cast<char16_t>(codes->glyphs[glyph.index].code));
     }
 }
 

@@ -5,13 +5,17 @@
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
 #include "mv/engine/display_visitor.h"
+#include "mv/engine/edit_text.h"
 #include "mv/engine/graphic.h"
 #include "mv/engine/morph_shape.h"
 #include "mv/engine/movie_clip.h"
+#include "mv/engine/static_text.h"
 #include "mv/engine/video.h"
 #include "render/layer.h"
 #include "render/paint.h"
 #include "render/shape_painter.h"
+#include "render/text_cache.h"
+#include "render/text_painter.h"
 #include "render/video_painter.h"
 
 #include <algorithm>
@@ -40,9 +44,10 @@ struct DrawContext {
     FrameRenderer& renderer;
     render::BitmapLookup bitmaps;
     double stage_pixels_per_twip;
-    swf::Matrix stage;     // stage twips to device pixels
-    PixelRect visible;     // device pixels the drawing can reach
-    bool in_layer = false; // drawing into an object's own layer rather than onto the stage
+    swf::Matrix stage;                      // stage twips to device pixels
+    PixelRect visible;                      // device pixels the drawing can reach
+    bool in_layer = false;                  // drawing into an object's own layer rather than onto the stage
+    const DisplayObject* focused = nullptr; // the object holding keyboard focus
 };
 
 // Bitmap fills name their bitmap by id in the dictionary of the shape's own movie.
@@ -83,14 +88,14 @@ void draw_as_picture(DrawContext& ctx, swf::BlendMode mode, std::span<const swf:
     if (drawn) area = grown(*drawn, margin).intersected(area);
     render::Layer layer(area);
     if (!layer.valid()) return;
-    DrawContext layer_ctx{layer.context(),           ctx.movie, ctx.renderer, ctx.bitmaps,
-                          ctx.stage_pixels_per_twip, ctx.stage, layer.area(), true};
+    DrawContext layer_ctx{layer.context(), ctx.movie,    ctx.renderer, ctx.bitmaps, ctx.stage_pixels_per_twip,
+                          ctx.stage,       layer.area(), true,         ctx.focused};
     draw(layer_ctx, inner);
     layer.apply_filters(filters, scale);
     layer.composite(ctx.cr, mode, alpha, ctx.in_layer);
 }
 
-// What each kind of object draws. Text will draw here once the engine knows it.
+// What each kind of object draws.
 class ContentPainter final : public DisplayVisitor {
   public:
     ContentPainter(DrawContext& ctx, const swf::Matrix& m, const swf::ColorTransform& cx, bool coverage)
@@ -110,13 +115,18 @@ class ContentPainter final : public DisplayVisitor {
         // Off-screen morphs cost nothing, not even an interpolation.
         if (definition && on_screen(morph)) paint(morph, m_ctx.renderer.morph_at(*definition, morph.ratio));
     }
-    // The shapes of the button's current state; other characters in buttons do not draw yet.
+    // The shapes and static texts of the button's current state; other characters in buttons do not
+    // draw yet.
     void visit(const Button& button) override {
         for (const swf::ButtonRecord* record : button.shown_records()) {
-            const swf::Shape* shape = source(button).find<swf::Shape>(record->character);
-            if (!shape) continue;
             swf::Matrix m = m_m * record->matrix;
             swf::ColorTransform cx = combine(m_cx, record->color_transform);
+            const swf::Shape* shape = source(button).find<swf::Shape>(record->character);
+            if (!shape) {
+                ContentPainter inner(m_ctx, m, cx, m_coverage);
+                inner.paint_static_text(button, record->character);
+                continue;
+            }
             PixelRect drawn = device_bounds(shape->bounds, m, bounds_margin);
             if (m_coverage || (record->blend_mode == swf::BlendMode::normal && record->filters.empty())) {
                 if (!drawn.intersects(m_ctx.visible)) continue;
@@ -130,6 +140,13 @@ class ContentPainter final : public DisplayVisitor {
                                 inner.paint_unchecked(button, *shape);
                             });
         }
+    }
+
+    void visit(const StaticText& text) override { paint_static_text(text, text.character); }
+    void visit(const EditText& field) override {
+        if (!device_bounds(field.bounds, m_m, bounds_margin).intersects(m_ctx.visible)) return;
+        render::paint_edit_text(text_paint(), m_ctx.renderer.text_cache(), source(field), field,
+                                m_ctx.focused == &field);
     }
 
     // Attached BitmapData, a pixel to 20 twips from the origin.
@@ -185,6 +202,12 @@ class ContentPainter final : public DisplayVisitor {
     }
 
   private:
+    render::TextPaint text_paint() const { return {m_ctx.cr, m_m, m_cx, m_coverage}; }
+    void paint_static_text(const DisplayObject& obj, swf::CharacterId text) {
+        auto bounds = character_bounds(source(obj), text);
+        if (bounds && device_bounds(*bounds, m_m, bounds_margin).intersects(m_ctx.visible))
+            render::paint_static_text(text_paint(), m_ctx.renderer.text_cache(), source(obj), text);
+    }
     // What scripts drew, below the clip's children; its bitmap fills name the drawing's own pixels.
     void paint_drawing(const Drawing& drawing) {
         auto bounds = drawing.bounds();
@@ -434,7 +457,8 @@ swf::Matrix stage_to_device(const swf::Header& header, const StagePlacement& pla
                        origin_y + placement.offset_y - header.frame_size.y_min * s};
 }
 
-FrameRenderer::FrameRenderer(const swf::Movie& movie) : m_movie(movie) {}
+FrameRenderer::FrameRenderer(const swf::Movie& movie)
+    : m_movie(movie), m_text(std::make_unique<render::TextCache>()) {}
 FrameRenderer::~FrameRenderer() = default;
 
 std::shared_ptr<const VideoFrame>
@@ -491,7 +515,9 @@ void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_r
                         bitmaps_of(m_movie),
                         placement.scale / swf::twips_per_pixel,
                         stage,
-                        pixel_rect_covering(x0, y0, x1, y1)};
+                        pixel_rect_covering(x0, y0, x1, y1),
+                        false,
+                        options.focused};
         draw_content(ctx, root, stage, swf::ColorTransform{}, false);
     }
     cairo_destroy(cr);

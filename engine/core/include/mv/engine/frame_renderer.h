@@ -15,9 +15,13 @@
 
 namespace mv::engine {
 
+class DisplayObject;
 class MovieClip;
 namespace media {
 class EmbeddedVideo;
+}
+namespace render {
+class TextCache;
 }
 
 struct RenderOptions {
@@ -26,6 +30,8 @@ struct RenderOptions {
     // scaling leaves beside it) is first painted with the background colour, as the player does.
     bool transparent = false;
     swf::Rgba background{255, 255, 255, 255};
+    // The object holding keyboard focus: a focused input field shows its caret and selection.
+    const DisplayObject* focused = nullptr;
 };
 
 // Maps the movie's stage twips to device pixels for a stage shown all in `object_rect` (logical) on a
@@ -51,11 +57,14 @@ class FrameRenderer {
     // stream's decoder is kept for the frames after it.
     std::shared_ptr<const VideoFrame> embedded_video_frame(const swf::Movie& movie, swf::CharacterId stream,
                                                            std::uint16_t ratio);
+    // The fonts, static texts and device faces text is drawn with, kept between frames.
+    render::TextCache& text_cache() { return *m_text; }
 
   private:
     const swf::Movie& m_movie;
     std::map<std::pair<swf::CharacterId, std::uint16_t>, swf::Shape> m_morphs;
     std::map<std::pair<const swf::Movie*, swf::CharacterId>, std::unique_ptr<media::EmbeddedVideo>> m_videos;
+    std::unique_ptr<render::TextCache> m_text;
 };
 
 } // namespace mv::engine

@@ -7,7 +7,9 @@
 //   mv::engine::MoviePlayer player(headless.host());
 //   player.advance();
 //   headless.invalidation.rects();  headless.log.traces();  headless.clock.advance(40);
+//   headless.audio.samples();  // what the movie's sounds mixed to
 
+#include "mv/engine/host/audio_output.h"
 #include "mv/engine/host/frame_clock.h"
 #include "mv/engine/host/invalidation.h"
 #include "mv/engine/host/log.h"
@@ -23,6 +25,7 @@ struct Host {
     Navigator& navigator;
     ScriptBridge& script_bridge;
     Log& log;
+    AudioOutput& audio = silent_audio_output();
 };
 
 // Every backend in its headless form, for tests and command-line tools.
@@ -32,8 +35,9 @@ struct HeadlessHost {
     RecordingNavigator navigator;
     RecordingScriptBridge script_bridge;
     RecordingLog log;
+    RecordingAudioOutput audio;
 
-    Host host() { return {clock, invalidation, navigator, script_bridge, log}; }
+    Host host() { return {clock, invalidation, navigator, script_bridge, log, audio}; }
 };
 
 } // namespace mv::engine

@@ -123,6 +123,8 @@ class MoviePlayer : private TimelineObserver {
     void root_replaced(std::shared_ptr<MovieClip> root) override;
     // Runs the scripts that the last change queued.
     void run_scripts();
+    // Plays the frames the main timeline's stream sound has already been heard for.
+    void catch_up_with_stream(std::span<MovieClip* const> roots);
     // Enters the first frame once every import is answered (loaded or failed).
     void start_when_imported();
     // Compares the display with what was last reported and tells the host what changed.

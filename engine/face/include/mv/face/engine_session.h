@@ -12,6 +12,7 @@
 #include "mv/engine/movie_player.h"
 #include "mv/face/diagnostics_log.h"
 #include "mv/face/frame_ticker.h"
+#include "mv/face/sdl_audio_output.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +38,13 @@ class SessionOwner {
     virtual void session_changed(const std::vector<engine::PixelRect>& rects) = 0;
     // The movie asked for `url` in `target` (empty: its own level).
     virtual void session_load_requested(const std::string& url, const std::string& target) = 0;
+    // The movie wants the bytes at `request.url` (a video, a movie for a clip, data): the owner fetches
+    // them as it fetches movies and fills `reply` once, now or later. Owners that cannot keep the default,
+    // which fails the load.
+    virtual void session_fetch(const engine::UrlRequest& request, std::shared_ptr<engine::LoadReply> reply) {
+        (void)request;
+        reply->fail();
+    }
     // False while frames must stand still (a designer shows the movie at rest).
     virtual bool session_may_advance() const { return true; }
     // The movie's fscommand(command, args), while its script runs. The owner may call into the session
@@ -105,6 +113,7 @@ class EngineSession final : private engine::FrameClock,
     // engine::Navigator
     void get_url(const engine::UrlRequest& request) override;
     void fs_command(std::string_view command, std::string_view args) override;
+    void load(const engine::UrlRequest& request, std::shared_ptr<engine::LoadReply> reply) override;
     // engine::ScriptBridge: a face always has a container.
     bool available() const override { return true; }
     std::string call(std::string_view request) override;
@@ -113,7 +122,8 @@ class EngineSession final : private engine::FrameClock,
 
     SessionOwner& m_owner;
     DiagnosticsLog m_log;
-    engine::MoviePlayer m_player{engine::Host{*this, *this, *this, *this, m_log}};
+    SdlAudioOutput m_audio;
+    engine::MoviePlayer m_player{engine::Host{*this, *this, *this, *this, m_log, m_audio}};
     FrameTicker m_ticker;
     std::vector<engine::PixelRect> m_pending;
     std::optional<std::pair<std::string, std::string>> m_requested; // url, target

@@ -1,9 +1,11 @@
 #pragma once
-// The characters of static text: a DefineText or DefineText2 tag lists glyphs by their index in a
-// font, and the font's code table (DefineFont2, DefineFont3) gives each glyph's character. What text
-// snapshots of a clip read.
+// What a DefineText or DefineText2 tag says: the text's bounds and matrix, and its records, each a run
+// of glyphs of one font, colour and height set along a baseline. The reader resolves what a record
+// leaves out (font, colour, height, offsets) from the records before it, as players carry them over.
+// The renderer draws the glyphs; text snapshots read their characters through the fonts' codes.
 
 #include "mv/swf/geometry.h"
+#include "mv/swf/tag_codes.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,20 +14,33 @@
 
 namespace mv::swf {
 
-// One text record's glyphs, all in one font.
-struct StaticTextRun {
-    CharacterId font_id = 0;
-    bool new_line = false; // the record moves to another line (it sets its own y offset)
-    std::vector<std::uint32_t> glyphs;
+struct TextGlyph {
+    std::uint32_t index = 0; // into the font's glyphs
+    Twips x = 0;             // where the glyph's origin lies on the baseline
+    Twips advance = 0;
 };
 
-// `body` is the DefineText (RGB colours) or DefineText2 (RGBA, `with_alpha`) tag body, character id
-// first; nothing when the records run past its end or hold more than a million glyphs.
-std::optional<std::vector<StaticTextRun>> read_static_text(std::span<const std::uint8_t> body,
-                                                           bool with_alpha);
+struct TextRecord {
+    CharacterId font = 0;
+    Rgba color{0, 0, 0, 255};
+    std::uint16_t height = 0; // twips: the em square's size
+    Twips y = 0;              // the baseline
+    std::vector<TextGlyph> glyphs;
+    bool new_line = false; // the record sets its own baseline, after another record
+};
 
-// The character code of each glyph of a DefineFont2 or DefineFont3 tag body, in glyph order; nothing
-// when the code table lies outside the body.
-std::optional<std::vector<std::uint16_t>> read_font_codes(std::span<const std::uint8_t> body);
+struct StaticTextDefinition {
+    CharacterId id = 0;
+    Rect bounds;   // twips, in the text's own space
+    Matrix matrix; // from the records' space to the text's own
+    std::vector<TextRecord> records;
+};
+
+// `body` is the tag body, character id first; `code` says DefineText (RGB) or DefineText2 (RGBA).
+// Throws SwfError on a body cut short before its end record, or holding more than a million glyphs
+// (glyphs of no bits cost a text nothing but their records' headers).
+StaticTextDefinition read_static_text(std::span<const std::uint8_t> body, TagCode code);
+// The bounds alone, or nothing when the body is too short for them.
+std::optional<Rect> read_static_text_bounds(std::span<const std::uint8_t> body);
 
 } // namespace mv::swf

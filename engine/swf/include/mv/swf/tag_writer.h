@@ -13,7 +13,9 @@
 #pragma once
 
 #include "mv/swf/bit_writer.h"
+#include "mv/swf/font.h"
 #include "mv/swf/movie.h"
+#include "mv/swf/static_text.h"
 
 #include <cstdint>
 #include <optional>
@@ -75,6 +77,15 @@ class MovieWriter : public TimelineWriter {
                            std::span<const std::uint8_t> alpha);
     void define_bits_jpeg4(CharacterId id, std::span<const std::uint8_t> image,
                            std::span<const std::uint8_t> alpha, double deblocking = 0);
+
+    // Fonts and static text. DefineFont (`code` define_font) keeps only the outlines; DefineFont2 and
+    // DefineFont3 the name, style, codes and, with `font.has_layout`, the layout (no kerning).
+    void define_font(const Font& font, TagCode code);
+    // DefineFontInfo or DefineFontInfo2 for a DefineFont: the name, style and codes of `font`.
+    void define_font_info(const Font& font, TagCode code);
+    // DefineText (RGB colours) or DefineText2. Records are written with every field they carry, x as
+    // their first glyph's.
+    void define_text(const StaticTextDefinition& text, TagCode code);
 
     void do_init_action(CharacterId sprite, std::span<const std::uint8_t> actions);
 
