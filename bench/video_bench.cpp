@@ -97,7 +97,9 @@ int play_in_engine(const swf::Movie& movie, const std::vector<std::uint8_t>& cli
             if (load.reply->state() == engine::LoadReply::State::pending) load.reply->complete(clip);
         host.clock.advance(frame_ms);
         player.advance();
+        // The container takes what changed and the sound as they come.
         host.invalidation.clear();
+        host.audio.clear();
         const engine::DirtyRegion& changes = player.last_changes();
         if (changes.empty()) continue;
         target.clip = changes.rects();
@@ -154,15 +156,21 @@ int play_directly(const std::vector<std::uint8_t>& clip, std::vector<std::uint32
     opened->pb = io.get();
     if (avformat_open_input(&opened, nullptr, av_find_input_format("flv"), nullptr) < 0) return 0;
     std::unique_ptr<AVFormatContext, FormatContextFree> format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0) return 0;
-    const AVCodec* codec = nullptr;
-    const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (stream < 0) return 0;
-    std::unique_ptr<AVCodecContext, CodecContextFree> decoder(avcodec_alloc_context3(codec));
-    avcodec_parameters_to_context(decoder.get(), format->streams[stream]->codecpar);
-    decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    decoder->thread_count = 1;
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return 0;
+    // No probing (avformat_find_stream_info decodes pictures of its own): the decoder opens on the
+    // first video packet, by when the demuxer has read the stream's codec and configuration.
+    std::unique_ptr<AVCodecContext, CodecContextFree> decoder;
+    int stream = -1;
+    auto open_decoder = [&](int index) {
+        const AVCodecParameters& parameters = *format->streams[index]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+        if (!codec) return false;
+        decoder.reset(avcodec_alloc_context3(codec));
+        avcodec_parameters_to_context(decoder.get(), &parameters);
+        decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
+        decoder->thread_count = 1;
+        stream = index;
+        return avcodec_open2(decoder.get(), codec, nullptr) >= 0;
+    };
     std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     std::unique_ptr<SwsContext, ScalerFree> scaler;
@@ -182,10 +190,15 @@ int play_directly(const std::vector<std::uint8_t>& clip, std::vector<std::uint32
         }
     };
     while (av_read_frame(format.get(), packet.get()) >= 0) {
-        if (packet->stream_index == stream) avcodec_send_packet(decoder.get(), packet.get());
+        const int index = packet->stream_index;
+        if (stream < 0 && format->streams[index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !open_decoder(index))
+            return 0;
+        if (index == stream) avcodec_send_packet(decoder.get(), packet.get());
         av_packet_unref(packet.get());
-        receive();
+        if (decoder) receive();
     }
+    if (!decoder) return 0;
     avcodec_send_packet(decoder.get(), nullptr);
     receive();
     benchmark::DoNotOptimize(pixels.data());
