@@ -104,6 +104,51 @@ TEST(NetStream, PlaysToTheEndOnTheHostClockAndTellsOnStatusInTheReferenceOrder) 
     EXPECT_NEAR(movie.shown_grey(), clip_grey(9), 24);
 }
 
+// A picture shown at its own size on whole pixels is converted straight into the target; clipped,
+// moved or scaled it is painted from its converted pixels. Either way the same picture shows, and
+// nothing outside the video changes.
+TEST(NetStream, APictureConvertedIntoTheTargetMatchesThePaintedOne) {
+    Playing movie(play_clip);
+    movie.player.advance();
+    movie.answer(clip_bytes("flv1"));
+    movie.pass(250);
+    Canvas whole(clip_width, clip_height, 0);
+    movie.player.render(whole.target());
+    ASSERT_NEAR(channel(whole.at(50, 20), 8), clip_grey(2), 24);
+
+    Canvas clipped(clip_width, clip_height, 0);
+    RenderTarget part = clipped.target();
+    part.clip = {{0, 0, 40, clip_height}};
+    movie.player.render(part);
+    Canvas offset(clip_width + 16, clip_height + 12, 0);
+    RenderTarget moved = offset.target();
+    moved.origin_x = 8;
+    moved.origin_y = 6;
+    movie.player.render(moved);
+    for (int y = 0; y < clip_height; ++y)
+        for (int x = 0; x < clip_width; ++x) {
+            if (x < 40) ASSERT_EQ(hex(clipped.at(x, y)), hex(whole.at(x, y))) << x << "," << y;
+            ASSERT_EQ(hex(offset.at(x + 8, y + 6)), hex(whole.at(x, y))) << x << "," << y;
+        }
+    EXPECT_EQ(clipped.at(50, 20), 0u) << "outside the clip";
+    EXPECT_EQ(offset.at(4, 3), 0u) << "outside the object rectangle";
+    EXPECT_EQ(offset.at(clip_width + 12, clip_height + 9), 0u) << "outside the object rectangle";
+
+    movie.player.set_viewport({0, 0, clip_width * 2, clip_height * 2});
+    Canvas doubled(clip_width * 2, clip_height * 2, 0);
+    movie.player.render(doubled.target());
+    EXPECT_EQ(hex(doubled.at(101, 41)), hex(whole.at(50, 20)));
+    EXPECT_EQ(hex(doubled.at(21, 41)), hex(whole.at(10, 20)));
+
+    // Beside the video the background still shows: here the bands that show-all scaling leaves.
+    movie.player.set_viewport({0, 0, clip_width + 32, clip_height});
+    Canvas banded(clip_width + 32, clip_height, 0);
+    movie.player.render(banded.target());
+    EXPECT_EQ(hex(banded.at(4, 20)), hex(0xffffffffu));
+    EXPECT_EQ(hex(banded.at(clip_width + 28, 20)), hex(0xffffffffu));
+    EXPECT_EQ(hex(banded.at(16 + 50, 20)), hex(whole.at(50, 20)));
+}
+
 // The container reaches ns.seek, ns.pause, ns.time and the buffer's figures through ExternalInterface
 // callbacks.
 constexpr const char* controls = R"as(

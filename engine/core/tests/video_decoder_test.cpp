@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace mv::engine::media {
 namespace {
 
@@ -38,6 +40,23 @@ std::vector<std::shared_ptr<const VideoFrame>> decode_clip(const std::vector<std
     return pictures;
 }
 
+// The video tags of a clip, in order.
+std::vector<FlvTag> video_tags(const std::string& codec) {
+    FlvReader reader;
+    reader.append(test::clip_bytes(codec));
+    reader.finish();
+    std::vector<FlvTag> video;
+    while (auto tag = reader.next())
+        if (tag->type == FlvTagType::video) video.push_back(std::move(*tag));
+    return video;
+}
+
+// The right half of `picture` shows the grey of the clip's frame `n`.
+bool shows_grey_of(const VideoFrame& picture, const std::vector<std::uint32_t>& pixels, int n) {
+    const auto g = static_cast<std::uint32_t>(clip_grey(n));
+    return test::near(pixels[20 * picture.width + 50], 0xff000000u | g << 16 | g << 8 | g, 24);
+}
+
 struct ClipCase {
     const char* codec;
     std::vector<int> probed; // frames whose colours are checked
@@ -65,7 +84,31 @@ TEST_P(VideoDecoderClip, DecodesEveryFrameToItsColours) {
             << GetParam().codec << " frame " << n << ": " << hex(red);
         EXPECT_TRUE(test::near(grey, 0xff000000u | g << 16 | g << 8 | g, 24))
             << GetParam().codec << " frame " << n << ": " << hex(grey);
+        EXPECT_TRUE(picture.opaque);
+        EXPECT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(),
+                                [](std::uint32_t p) { return p >> 24 == 0xff; }))
+            << GetParam().codec << " frame " << n << " has pixels that are not opaque";
     }
+}
+
+// The decoder draws a new picture over one that nothing holds any longer, never over one still held.
+TEST(VideoDecoder, ReusesOnlyPicturesNothingElseHolds) {
+    std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(VideoCodec::sorenson_h263);
+    ASSERT_TRUE(decoder);
+    std::shared_ptr<const VideoFrame> first, previous;
+    int n = 0;
+    for (const FlvTag& tag : video_tags("flv1")) {
+        const auto packet = split_flv_video_tag(tag.data);
+        ASSERT_TRUE(packet);
+        std::shared_ptr<const VideoFrame> picture = decoder->decode(packet->data);
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(shows_grey_of(*picture, picture->pixels, n)) << "frame " << n;
+        if (!first) first = picture;
+        previous = std::move(picture); // as a stream's feed holds the picture it shows
+        ++n;
+    }
+    ASSERT_EQ(n, 10);
+    EXPECT_TRUE(shows_grey_of(*first, first->pixels, 0)) << "a held picture was drawn over";
 }
 
 // FFmpeg's own Screen video 2 encoder writes frames between keyframes that leave the picture as it
@@ -74,14 +117,43 @@ INSTANTIATE_TEST_SUITE_P(Codecs, VideoDecoderClip,
                          testing::Values(ClipCase{"flv1", {0, 4, 9}}, ClipCase{"flashsv", {0, 4, 9}},
                                          ClipCase{"flashsv2", {0, 5}}, ClipCase{"h264", {0, 4, 9}}));
 
+// A picture decoded to be converted when drawn holds FFmpeg's frame, and converts into rows of any
+// stride to the pixels decoding at once gives.
+TEST(VideoDecoder, APictureConvertedWhenDrawnMatchesOneConvertedAtOnce) {
+    std::unique_ptr<VideoDecoder> now = VideoDecoder::open(VideoCodec::sorenson_h263);
+    std::unique_ptr<VideoDecoder> later = VideoDecoder::open(VideoCodec::sorenson_h263);
+    ASSERT_TRUE(now && later);
+    std::vector<std::shared_ptr<const VideoFrame>> kept;
+    for (const FlvTag& tag : video_tags("flv1")) {
+        const auto packet = split_flv_video_tag(tag.data);
+        ASSERT_TRUE(packet);
+        auto converted = now->decode(packet->data);
+        auto deferred = later->decode(packet->data, 0, 0, VideoDecoder::Conversion::when_drawn);
+        ASSERT_TRUE(converted && deferred);
+        EXPECT_TRUE(deferred->pixels.empty());
+        ASSERT_TRUE(deferred->planes);
+        EXPECT_TRUE(deferred->opaque);
+        kept.push_back(deferred); // later pictures must not change earlier ones
+        const int w = deferred->width, h = deferred->height, stride = w + 3;
+        std::vector<std::uint32_t> rows(std::size_t(stride) * h, 0x12345678u);
+        ASSERT_TRUE(deferred->planes->convert(rows.data(), std::ptrdiff_t(stride) * 4));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(rows[std::size_t(y) * stride + x], converted->pixels[std::size_t(y) * w + x])
+                    << "frame " << kept.size() - 1 << " at " << x << "," << y;
+            EXPECT_EQ(rows[std::size_t(y) * stride + w], 0x12345678u) << "past the row";
+        }
+    }
+    ASSERT_EQ(kept.size(), 10u);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const std::vector<std::uint32_t>* pixels = kept[i]->converted_pixels();
+        ASSERT_TRUE(pixels);
+        EXPECT_TRUE(shows_grey_of(*kept[i], *pixels, int(i))) << "frame " << i;
+    }
+}
+
 TEST(VideoDecoder, DamagedPacketsGiveNoPictureAndTheNextKeyframeDecodes) {
-    const std::vector<std::uint8_t> file = test::clip_bytes("flashsv");
-    FlvReader reader;
-    reader.append(file);
-    reader.finish();
-    std::vector<FlvTag> video;
-    while (auto tag = reader.next())
-        if (tag->type == FlvTagType::video) video.push_back(std::move(*tag));
+    const std::vector<FlvTag> video = video_tags("flashsv");
     ASSERT_GE(video.size(), 2u);
     std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(VideoCodec::screen_video);
     ASSERT_TRUE(decoder);

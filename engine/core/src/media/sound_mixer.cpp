@@ -115,6 +115,11 @@ bool SoundMixer::mix_instance(Instance& instance, std::vector<double>& sum, std:
 }
 
 void SoundMixer::mix(std::size_t frames, std::vector<std::int16_t>& out) {
+    // Silence, while nothing plays (a movie without sound, a video without a sound track).
+    if (m_instances.empty()) {
+        out.assign(frames * 2, 0);
+        return;
+    }
     std::vector<double> sum(frames * 2, 0.0);
     for (auto it = m_instances.begin(); it != m_instances.end();) {
         if (it->start.pcm && mix_instance(*it, sum, frames)) {

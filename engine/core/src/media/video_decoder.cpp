@@ -36,15 +36,8 @@ AVCodecID codec_id(VideoCodec codec) {
 
 // Pictures larger than the biggest stage a movie can have are damage, not video.
 constexpr int max_side = 8192;
-
-void premultiply(std::vector<std::uint32_t>& pixels) {
-    for (std::uint32_t& p : pixels) {
-        const std::uint32_t a = p >> 24;
-        if (a == 255) continue;
-        auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        p = (a << 24) | (scale((p >> 16) & 0xff) << 16) | (scale((p >> 8) & 0xff) << 8) | scale(p & 0xff);
-    }
-}
+// Pictures kept for reuse: the one showing, the one before it, and one a script or a clear() holds.
+constexpr std::size_t kept_pictures = 3;
 
 } // namespace
 
@@ -56,9 +49,6 @@ void VideoDecoder::FrameFree::operator()(AVFrame* frame) const {
 }
 void VideoDecoder::PacketFree::operator()(AVPacket* packet) const {
     av_packet_free(&packet);
-}
-void VideoDecoder::ScalerFree::operator()(SwsContext* scaler) const {
-    sws_freeContext(scaler);
 }
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(VideoCodec codec,
@@ -96,6 +86,11 @@ void VideoDecoder::reset() {
 
 std::shared_ptr<const VideoFrame> VideoDecoder::decode(std::span<const std::uint8_t> packet, int crop_right,
                                                        int crop_bottom) {
+    return decode(packet, crop_right, crop_bottom, Conversion::now);
+}
+
+std::shared_ptr<const VideoFrame> VideoDecoder::decode(std::span<const std::uint8_t> packet, int crop_right,
+                                                       int crop_bottom, Conversion conversion) {
     if (packet.empty() || packet.size() > std::size_t(std::numeric_limits<int>::max() / 2)) return nullptr;
     AVPacket& in = *m_packet;
     if (av_new_packet(&in, static_cast<int>(packet.size())) < 0) return nullptr;
@@ -106,36 +101,70 @@ std::shared_ptr<const VideoFrame> VideoDecoder::decode(std::span<const std::uint
     std::shared_ptr<const VideoFrame> picture;
     // The newest picture the packet completed.
     while (avcodec_receive_frame(m_context.get(), m_frame.get()) == 0) {
-        picture = convert(crop_right, crop_bottom);
+        picture = convert(crop_right, crop_bottom, conversion);
         av_frame_unref(m_frame.get());
     }
     return picture;
 }
 
-std::shared_ptr<const VideoFrame> VideoDecoder::convert(int crop_right, int crop_bottom) {
+std::shared_ptr<VideoFrame> VideoDecoder::picture_to_fill(int width, int height) {
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    auto unused = std::find_if(m_pictures.begin(), m_pictures.end(),
+                               [](const std::shared_ptr<VideoFrame>& p) { return p.use_count() == 1; });
+    if (unused != m_pictures.end() && (*unused)->pixels.size() == count) {
+        (*unused)->width = width;
+        (*unused)->height = height;
+        return *unused;
+    }
+    auto picture = std::make_shared<VideoFrame>();
+    picture->width = width;
+    picture->height = height;
+    picture->pixels.resize(count);
+    if (unused != m_pictures.end())
+        *unused = picture;
+    else if (m_pictures.size() < kept_pictures)
+        m_pictures.push_back(picture);
+    return picture;
+}
+
+std::shared_ptr<VideoScaler> VideoDecoder::scaler_for(int width, int height, int format) {
+    if (m_scaler && m_scaler->width == width && m_scaler->height == height && m_scaler->format == format)
+        return m_scaler;
+    SwsContext* context = sws_getContext(width, height, static_cast<AVPixelFormat>(format), width, height,
+                                         AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!context) return nullptr;
+    m_scaler = std::make_shared<VideoScaler>(context);
+    m_scaler->width = width;
+    m_scaler->height = height;
+    m_scaler->format = format;
+    return m_scaler;
+}
+
+std::shared_ptr<const VideoFrame> VideoDecoder::convert(int crop_right, int crop_bottom,
+                                                        Conversion conversion) {
     const AVFrame& frame = *m_frame;
     const int width = frame.width - std::clamp(crop_right, 0, 15);
     const int height = frame.height - std::clamp(crop_bottom, 0, 15);
     if (width <= 0 || height <= 0 || width > max_side || height > max_side) return nullptr;
-    const auto format = static_cast<AVPixelFormat>(frame.format);
-    m_scaler.reset(sws_getCachedContext(m_scaler.release(), width, height, format, width, height,
-                                        AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr));
-    if (!m_scaler) return nullptr;
-    auto picture = std::make_shared<VideoFrame>();
-    picture->width = width;
-    picture->height = height;
-    picture->pixels.resize(std::size_t(width) * std::size_t(height));
-    std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(picture->pixels.data()), nullptr, nullptr,
-                               nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
-    if (sws_scale(m_scaler.get(), frame.data, frame.linesize, 0, height, planes, strides) != height)
-        return nullptr;
-    const AVPixFmtDescriptor* described = av_pix_fmt_desc_get(format);
-    if (described && (described->flags & AV_PIX_FMT_FLAG_ALPHA))
-        premultiply(picture->pixels);
-    else
-        for (std::uint32_t& p : picture->pixels)
-            p |= 0xff000000u;
+    std::shared_ptr<VideoScaler> scaler = scaler_for(width, height, frame.format);
+    if (!scaler) return nullptr;
+    const AVPixFmtDescriptor* described = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    const bool opaque = !described || !(described->flags & AV_PIX_FMT_FLAG_ALPHA);
+    std::unique_ptr<AVFrame, DecodedPlanes::FrameFree> reference(av_frame_clone(&frame));
+    if (!reference) return nullptr;
+    auto planes =
+        std::make_shared<DecodedPlanes>(std::move(reference), width, height, opaque, std::move(scaler));
+    if (conversion == Conversion::when_drawn) {
+        auto picture = std::make_shared<VideoFrame>();
+        picture->width = width;
+        picture->height = height;
+        picture->opaque = opaque;
+        picture->planes = std::move(planes);
+        return picture;
+    }
+    std::shared_ptr<VideoFrame> picture = picture_to_fill(width, height);
+    if (!planes->convert(picture->pixels.data(), std::ptrdiff_t(width) * 4)) return nullptr;
+    picture->opaque = opaque;
     return picture;
 }
 

@@ -5,18 +5,22 @@
 //
 //   auto decoder = VideoDecoder::open(VideoCodec::vp6);    // null when FFmpeg lacks the codec
 //   if (auto frame = decoder->decode(packet_bytes)) show(*frame);
+//
+// A picture decoded `when_drawn` keeps FFmpeg's frame (VideoFrame::planes) and is converted by its
+// painter, straight into the surface it is drawn on.
 
+#include "media/decoded_planes.h"
 #include "media/video_packet.h"
 #include "mv/engine/video_frame.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 
 namespace mv::engine::media {
 
@@ -31,6 +35,9 @@ class VideoDecoder {
     // keyframe.
     std::shared_ptr<const VideoFrame> decode(std::span<const std::uint8_t> packet, int crop_right = 0,
                                              int crop_bottom = 0);
+    enum class Conversion { now, when_drawn };
+    std::shared_ptr<const VideoFrame> decode(std::span<const std::uint8_t> packet, int crop_right,
+                                             int crop_bottom, Conversion conversion);
     // Forgets the pictures decoded so far (before decoding from a keyframe again).
     void reset();
 
@@ -45,19 +52,22 @@ class VideoDecoder {
     struct PacketFree {
         void operator()(AVPacket* packet) const;
     };
-    struct ScalerFree {
-        void operator()(SwsContext* scaler) const;
-    };
 
   private:
     explicit VideoDecoder(VideoCodec codec) : m_codec(codec) {}
-    std::shared_ptr<const VideoFrame> convert(int crop_right, int crop_bottom);
+    std::shared_ptr<const VideoFrame> convert(int crop_right, int crop_bottom, Conversion conversion);
+    // The conversion of pictures of this size and format to 32-bit pixels.
+    std::shared_ptr<VideoScaler> scaler_for(int width, int height, int format);
+    // A picture of the size to convert into: one of those made before that nothing else holds any
+    // longer, else a new one.
+    std::shared_ptr<VideoFrame> picture_to_fill(int width, int height);
 
     VideoCodec m_codec;
     std::unique_ptr<AVCodecContext, CodecContextFree> m_context;
     std::unique_ptr<AVFrame, FrameFree> m_frame;
     std::unique_ptr<AVPacket, PacketFree> m_packet;
-    std::unique_ptr<SwsContext, ScalerFree> m_scaler;
+    std::shared_ptr<VideoScaler> m_scaler;
+    std::vector<std::shared_ptr<VideoFrame>> m_pictures; // the last few made, for reuse
 };
 
 } // namespace mv::engine::media

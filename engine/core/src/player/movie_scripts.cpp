@@ -34,6 +34,9 @@ namespace mv::engine {
 
 namespace {
 
+// New cells that call for a collection at the least, however small the heap.
+constexpr std::size_t collect_after_cells = 4096;
+
 // The player's version is a variable of the main timeline.
 void define_player_version(avm1::Object& root) {
     root.define("$version", avm1::Value(avm1::player_capabilities.version), avm1::dont_enum);
@@ -435,6 +438,9 @@ void MovieScripts::run_pending() {
     }
     m_vm.carry_between_blocks(false);
     m_running = false;
+    // A collection walks every live cell, the built-in classes' included, so it waits until the
+    // scripts have made a fair share of new cells since the last one.
+    if (m_vm.heap().size() < m_collect_at) return;
     std::vector<avm1::Object*> live;
     live.reserve(m_objects.size());
     for (auto& [clip, object] : m_objects)
@@ -450,6 +456,7 @@ void MovieScripts::run_pending() {
         live.push_back(object);
     m_net_streams->add_roots(live);
     m_vm.collect_garbage(live);
+    m_collect_at = m_vm.heap().size() + std::max(m_vm.heap().size() / 4, collect_after_cells);
 }
 
 void MovieScripts::jump(MovieClip& clip, std::size_t frame) {

@@ -217,7 +217,8 @@ class MovieScripts {
     };
     std::unordered_map<const MovieClip*, FrameStart> m_frame_starts;
     bool m_running = false;
-    bool m_jumping = false; // inside jump()
+    std::size_t m_collect_at = 0; // the heap's size that calls for the next collection
+    bool m_jumping = false;       // inside jump()
     MovieLoader m_loader{*this};
     FocusManager m_focus{*this};
     PlayerSettings m_settings;

@@ -178,7 +178,10 @@ void NetStreamObject::show_video(const media::FlvTag& tag) {
         m_decoder = media::VideoDecoder::open(packet->codec);
         if (!m_decoder) return;
     }
-    if (auto picture = m_decoder->decode(packet->data, packet->crop_right, packet->crop_bottom))
+    // Converted when drawn: a picture the clock skips is never converted, one shown at its own size
+    // is converted straight into the target.
+    if (auto picture = m_decoder->decode(packet->data, packet->crop_right, packet->crop_bottom,
+                                         media::VideoDecoder::Conversion::when_drawn))
         m_feed->show(std::move(picture));
 }
 

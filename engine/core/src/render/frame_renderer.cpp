@@ -23,6 +23,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -423,6 +424,31 @@ void add_clip(cairo_t* cr, const RenderTarget& target, const PixelRect& object_d
     cairo_clip(cr);
 }
 
+// The largest area an opaque video straight on the main timeline covers with its own pixels: one
+// drawn plainly (no layer, mask or scroll rectangle), upright on whole device pixels.
+std::optional<PixelRect> opaque_video_area(const swf::Movie& movie, const MovieClip& root,
+                                           const swf::Matrix& stage) {
+    std::optional<PixelRect> largest;
+    std::int32_t masked_to = std::numeric_limits<std::int32_t>::min();
+    for (const auto& [depth, object] : root.display_list().objects()) {
+        const DisplayObject& obj = *object;
+        if (obj.is_mask()) {
+            masked_to = std::max(masked_to, std::int32_t(obj.clip_depth));
+            continue;
+        }
+        if (depth <= masked_to || obj.kind() != DisplayKind::video || !obj.visible || needs_layer(obj) ||
+            obj.scroll_rect)
+            continue;
+        const auto& video = static_cast<const Video&>(obj);
+        std::shared_ptr<const VideoFrame> picture = video.attached_picture();
+        auto bounds = character_bounds(video.source_movie ? *video.source_movie : movie, video.character);
+        if (!picture || !bounds) continue;
+        auto area = render::opaque_video_area(*picture, *bounds, stage * obj.matrix, obj.color_transform);
+        if (area && (!largest || area->area() > largest->area())) largest = area;
+    }
+    return largest;
+}
+
 } // namespace
 
 swf::Matrix stage_to_device(const swf::Header& header, const StagePlacement& placement, int32_t origin_x,
@@ -465,21 +491,29 @@ void FrameRenderer::render(const RenderTarget& target, const PixelRect& object_r
     PixelRect object_device = object_rect.translated(target.origin_x, target.origin_y);
     add_clip(cr, target, object_device);
 
+    const swf::Header& header = m_movie.header;
+    StagePlacement placement =
+        StagePlacement::show_all(object_rect, header.frame_size.width(), header.frame_size.height());
+    swf::Matrix stage = stage_to_device(header, placement, target.origin_x, target.origin_y);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     if (!options.transparent) {
         const swf::Rgba& bg = options.background;
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0, bg.a / 255.0);
-        cairo_paint(cr);
+        // Not under a video that will cover its pixels with its own.
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        if (placement.scale > 0)
+            if (std::optional<PixelRect> covered = opaque_video_area(m_movie, root, stage)) {
+                cairo_rectangle(cr, covered->left, covered->top, covered->width(), covered->height());
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            }
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     }
 
-    const swf::Header& header = m_movie.header;
-    StagePlacement placement =
-        StagePlacement::show_all(object_rect, header.frame_size.width(), header.frame_size.height());
     if (placement.scale > 0) {
-        double x0, y0, x1, y1;
-        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-        swf::Matrix stage = stage_to_device(header, placement, target.origin_x, target.origin_y);
         DrawContext ctx{cr,
                         m_movie,
                         *this,
