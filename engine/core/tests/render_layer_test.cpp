@@ -118,6 +118,27 @@ TEST(RenderLayers, FiltersFromTheTimelineReachPastTheObject) {
     EXPECT_EQ(canvas.at(5, 20), white);
 }
 
+TEST(RenderLayers, AFilteredObjectsOriginMovesToTheCentreOfItsPixel) {
+    // A square from 0.2 to 10.2 pixels each way, at 10.1 across and 30.9 down: its origin goes to
+    // (10.5, 30.5), so the square covers the pixel centres of columns 11..20 and rows 31..40. Drawn
+    // where it is it would start at column 10; with its origin rounded, floored or only moved by half
+    // a pixel it would cover columns 10..19 or rows 32..41.
+    swf::PlaceObject p = place(1, below_id, translate(10.1, 30.9));
+    p.version = 3;
+    p.filters = {swf::BlurFilter{1, 1, 1}}; // too small to blur: only the placement shows
+    MovieBuilder b(60, 60);
+    b.define(rect_shape(below_id, 0.2, 0.2, 10, 10, solid(rgb(255, 0, 0)))).tag(p);
+    Canvas canvas = draw(b.build(), 60, 60);
+    constexpr std::uint32_t red = 0xFFFF0000u;
+    struct Probe {
+        int x, y;
+        std::uint32_t colour;
+    };
+    for (Probe probe : {Probe{11, 31, red}, Probe{20, 40, red}, Probe{10, 31, white}, Probe{21, 40, white},
+                        Probe{11, 30, white}, Probe{20, 41, white}})
+        EXPECT_EQ(canvas.at(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+}
+
 TEST(RenderLayers, FiltersTooCostlyToRunLeaveTheObjectOut) {
     swf::PlaceObject p = place(1, below_id);
     p.version = 3;

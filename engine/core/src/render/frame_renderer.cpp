@@ -339,8 +339,9 @@ void draw_unmasked(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix
         draw_scrolled_content(ctx, obj, m, cx, coverage);
         return;
     }
-    // A cached picture lies on whole device pixels.
-    if (obj.cache_as_bitmap) {
+    if (!obj.filters.empty()) {
+        m = render::placed_for_filters(m);
+    } else if (obj.cache_as_bitmap) { // a cached picture lies on whole device pixels
         m.tx = std::round(m.tx);
         m.ty = std::round(m.ty);
     }

@@ -51,6 +51,12 @@ bool cairo_operator_of(swf::BlendMode mode, cairo_operator_t& op) {
 
 } // namespace
 
+swf::Matrix placed_for_filters(swf::Matrix to_device) {
+    if (std::isfinite(to_device.tx)) to_device.tx = std::floor(to_device.tx) + 0.5;
+    if (std::isfinite(to_device.ty)) to_device.ty = std::floor(to_device.ty) + 0.5;
+    return to_device;
+}
+
 Layer::Layer(const PixelRect& area) : m_area(area) {
     if (area.empty() || area.area() > max_layer_pixels) return;
     m_surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width(), area.height()));

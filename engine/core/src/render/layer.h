@@ -11,6 +11,11 @@
 
 namespace mv::engine::render {
 
+// Where a filtered object is drawn into its layer: the reference player moves the object's origin (in
+// device pixels) to the centre of the pixel it falls in, so its outlines, and what the filters make of
+// them, fall on the same pixels there.
+swf::Matrix placed_for_filters(swf::Matrix to_device);
+
 class Layer {
   public:
     // A transparent layer covering `area` (device pixels of the surface it is composited onto). Invalid
