@@ -16,10 +16,7 @@ constexpr swf::CharacterId box = 1, holder = 2;
 
 // A 100 x 80 movie of SWF 8 whose first frame runs `source`, with a sprite "a" at (10, 0), stretched
 // twice along x, that holds a 40 x 20 box at its origin, and an empty sprite "e".
-struct Playing {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
-
+struct Playing : PlayingMovie {
     explicit Playing(std::string_view source) {
         MovieBuilder b(100, 80);
         b.movie.header.version = 8;
@@ -33,7 +30,6 @@ struct Playing {
         b.tag(a).tag(e).tag(actions(source));
         player.load(b.build());
     }
-    const Lines& traces() { return host.log.traces(); }
 };
 
 // Traces the four sides of the bounds object in "b".

@@ -16,10 +16,7 @@ constexpr swf::CharacterId box = 1, holder = 2;
 
 // A 400 x 400 movie of SWF `version` with sprite "a" placed with `matrix` (at (10, 0) unless told)
 // holding a 40 x 20 box at its origin, then `source`.
-struct Playing {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
-
+struct Playing : PlayingMovie {
     Playing(int version, std::string_view source, swf::Matrix matrix = translate(10, 0)) {
         MovieBuilder b(400, 400);
         b.movie.header.version = std::uint8_t(version);
@@ -31,7 +28,6 @@ struct Playing {
         b.tag(named(1, holder, "a")).tag(move(1, matrix)).tag(actions(source));
         player.load(b.build());
     }
-    const Lines& traces() { return host.log.traces(); }
 };
 
 // `a.<property> = <value>`, then a trace of a.<property>; `value` is assembler text that pushes it.

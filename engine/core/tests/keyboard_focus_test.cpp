@@ -15,10 +15,7 @@ constexpr swf::CharacterId box_id = 1, clip_id = 2;
 
 // A 200 x 200 movie of SWF 8 with 10 x 10 clips named and placed as `clips` (pixels), a listener
 // tracing every focus change, then `source`.
-struct Playing {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
-
+struct Playing : PlayingMovie {
     struct Clip {
         const char* name;
         double x, y;
@@ -50,7 +47,6 @@ struct Playing {
             player.handle_input(KeyDown{Key{"Tab", 0}});
         if (backward) player.handle_input(KeyUp{Key{"LeftShift", 0}});
     }
-    const Lines& traces() { return host.log.traces(); }
 };
 
 constexpr std::string_view all_tab_enabled = R"as(

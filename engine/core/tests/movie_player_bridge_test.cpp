@@ -16,10 +16,7 @@ constexpr swf::CharacterId outer = 2, inner = 3;
 
 // A SWF 8 movie whose root holds v = "root", n = 5 and clip a, holding clip b with w = "deep"; the
 // container is there, so `register_callbacks` can add ExternalInterface callbacks.
-struct Bridged {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
-
+struct Bridged : PlayingMovie {
     explicit Bridged(std::string_view register_callbacks = "") {
         MovieBuilder b(100, 100);
         b.movie.header.version = 8;

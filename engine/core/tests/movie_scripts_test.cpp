@@ -23,13 +23,7 @@ swf::RawTag init_actions(swf::CharacterId sprite, std::string_view source) {
     return {std::uint16_t(swf::TagCode::do_init_action), body};
 }
 
-struct Playing {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
-
-    explicit Playing(swf::Movie movie) { player.load(std::move(movie)); }
-    const std::vector<std::string>& traces() { return host.log.traces(); }
-};
+using Playing = PlayingMovie;
 
 using Lines = std::vector<std::string>;
 

@@ -25,10 +25,7 @@ swf::Shape ring() {
 }
 
 // A 100 x 100 movie of SWF 8: the ring inside sprite "b" at (20, 20), then `source`.
-struct Playing {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
-
+struct Playing : PlayingMovie {
     explicit Playing(std::string_view source) {
         MovieBuilder b(100, 100);
         b.movie.header.version = 8;
@@ -38,7 +35,6 @@ struct Playing {
         b.tag(clip).tag(actions(source));
         player.load(b.build());
     }
-    const Lines& traces() { return host.log.traces(); }
 };
 
 TEST(PointerEvents, HitTestFollowsTheOutlineOfAShape) {

@@ -34,9 +34,7 @@ swf::Movie attached_movie(std::string_view second) {
     return b.build();
 }
 
-struct Playing {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
+struct Playing : PlayingMovie {
     Canvas canvas{60, 40};
 
     explicit Playing(swf::Movie movie) {

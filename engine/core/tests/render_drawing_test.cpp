@@ -13,9 +13,7 @@ using namespace test;
 using Lines = std::vector<std::string>;
 
 // A 200 x 100 movie of SWF 8 running `source` on its first frame, rendered at 200 x 100 pixels.
-struct Drawn {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
+struct Drawn : PlayingMovie {
     Canvas canvas{200, 100};
 
     explicit Drawn(const std::string& source) {
@@ -25,7 +23,6 @@ struct Drawn {
         player.load(b.build());
         player.render(canvas.target());
     }
-    const Lines& traces() { return host.log.traces(); }
 };
 
 constexpr uint32_t white = 0xFFFFFFFF, red = 0xFFFF0000, blue = 0xFF0000FF;

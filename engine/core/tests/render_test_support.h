@@ -20,6 +20,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mv::engine::test {
@@ -174,6 +175,17 @@ struct MovieBuilder {
         return *this;
     }
     swf::Movie build() const { return movie; }
+};
+
+// A player on a headless host, playing `movie` (a fixture that builds its own loads it in its
+// constructor), and what the movie's scripts traced.
+struct PlayingMovie {
+    HeadlessHost host;
+    MoviePlayer player{host.host()};
+
+    PlayingMovie() = default;
+    explicit PlayingMovie(swf::Movie movie) { player.load(std::move(movie)); }
+    const std::vector<std::string>& traces() { return host.log.traces(); }
 };
 
 // A DefineButton2 showing `records` (each with its matrix only), with condition actions of assembler

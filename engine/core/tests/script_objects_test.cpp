@@ -16,10 +16,7 @@ using Lines = std::vector<std::string>;
 constexpr swf::CharacterId kid = 1;
 
 // A 100 x 80 movie of SWF 8 whose first frame runs `source`, with a sprite "a" at (10, 0).
-struct Playing {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
-
+struct Playing : PlayingMovie {
     explicit Playing(std::string_view source) {
         MovieBuilder b(100, 80);
         b.movie.header.version = 8;
@@ -29,7 +26,6 @@ struct Playing {
         b.tag(a).tag(actions(source));
         player.load(b.build());
     }
-    const Lines& traces() { return host.log.traces(); }
 };
 
 TEST(ScriptObjects, KeyAndMouseListenersHearInput) {

@@ -33,10 +33,7 @@ std::string attached(std::string_view name, bool on_this) {
     return out + call("s", "attachSound", "push \"" + std::string(name) + "\";", 1);
 }
 
-struct SoundMovie {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
-
+struct SoundMovie : PlayingMovie {
     explicit SoundMovie(MovieBuilder& b) {
         b.movie.header.frame_rate = 25 << 8;
         b.movie.header.version = 8;

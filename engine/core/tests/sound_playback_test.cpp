@@ -34,17 +34,13 @@ std::vector<std::uint8_t> wav(int ms) {
     return out;
 }
 
-struct Loading {
-    HeadlessHost host;
-    MoviePlayer player{host.host()};
-
+struct Loading : PlayingMovie {
     explicit Loading(std::string_view source) {
         MovieBuilder b(100, 80);
         b.movie.header.version = 8;
         b.tag(actions(source));
         player.load(b.build());
     }
-    const Lines& traces() { return host.log.traces(); }
     // Answers the one load, then lets the movie hear it.
     void answer(std::vector<std::uint8_t> bytes) {
         ASSERT_EQ(host.navigator.loads().size(), 1u);

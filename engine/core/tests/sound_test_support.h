@@ -2,6 +2,7 @@
 // Shared by the sound tests: tones made on the spot (PCM, or coded with FFmpeg's encoders), the SWF
 // sound tags that carry them, and measures of what the recording audio output kept.
 
+#include "media/ffmpeg_handles.h"
 #include "mv/engine/host/audio_output.h"
 #include "mv/swf/bit_writer.h"
 #include "mv/swf/movie.h"
@@ -192,16 +193,7 @@ encode(AVCodecID codec, std::span<const std::int16_t> samples, int rate,
        std::vector<std::uint8_t>* config = nullptr) {
     const AVCodec* encoder = avcodec_find_encoder(codec);
     if (!encoder) return std::nullopt;
-    struct ContextFree {
-        void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-    };
-    struct FrameFree {
-        void operator()(AVFrame* f) const { av_frame_free(&f); }
-    };
-    struct PacketFree {
-        void operator()(AVPacket* p) const { av_packet_free(&p); }
-    };
-    std::unique_ptr<AVCodecContext, ContextFree> context(avcodec_alloc_context3(encoder));
+    media::CodecContextPtr context(avcodec_alloc_context3(encoder));
     context->sample_rate = rate;
     av_channel_layout_default(&context->ch_layout, 1);
     context->sample_fmt = AV_SAMPLE_FMT_NONE;
@@ -217,8 +209,8 @@ encode(AVCodecID codec, std::span<const std::int16_t> samples, int rate,
     if (avcodec_open2(context.get(), encoder, nullptr) < 0) return std::nullopt;
     if (config) config->assign(context->extradata, context->extradata + context->extradata_size);
     const int frame_size = context->frame_size > 0 ? context->frame_size : 1024;
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    media::FramePtr frame(av_frame_alloc());
+    media::PacketPtr packet(av_packet_alloc());
     std::vector<std::vector<std::uint8_t>> packets;
     auto drain = [&] {
         while (avcodec_receive_packet(context.get(), packet.get()) >= 0) {

@@ -1,5 +1,6 @@
 #include "media/audio_probe.h"
 
+#include "media/ffmpeg_handles.h"
 #include "media/ffmpeg_quiet.h"
 #include "media/sound_decoder.h"
 
@@ -57,24 +58,6 @@ struct MemoryInput {
     }
 };
 
-struct IoContextFree {
-    void operator()(AVIOContext* io) const {
-        if (!io) return;
-        av_freep(&io->buffer);
-        avio_context_free(&io);
-    }
-};
-using IoContext = std::unique_ptr<AVIOContext, IoContextFree>;
-
-struct FormatContextClose {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
-using FormatContext = std::unique_ptr<AVFormatContext, FormatContextClose>;
-
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-
 constexpr int io_buffer_size = 4096;
 
 // FFmpeg's libraries, and the ones they load, keep state from their load on (some register exit
@@ -95,8 +78,8 @@ std::optional<AudioInfo> probe_audio(std::span<const std::uint8_t> bytes, bool d
     MemoryInput input{bytes};
     auto* buffer = static_cast<unsigned char*>(av_malloc(io_buffer_size));
     if (!buffer) return std::nullopt;
-    IoContext io(avio_alloc_context(buffer, io_buffer_size, 0, &input, &MemoryInput::read, nullptr,
-                                    &MemoryInput::seek));
+    IoContextPtr io(avio_alloc_context(buffer, io_buffer_size, 0, &input, &MemoryInput::read, nullptr,
+                                       &MemoryInput::seek));
     if (!io) {
         av_free(buffer);
         return std::nullopt;
@@ -107,7 +90,7 @@ std::optional<AudioInfo> probe_audio(std::span<const std::uint8_t> bytes, bool d
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
     // On failure avformat_open_input frees the context itself.
     if (avformat_open_input(&opened, nullptr, nullptr, nullptr) < 0) return std::nullopt;
-    FormatContext format(opened);
+    FormatContextPtr format(opened);
     if (avformat_find_stream_info(format.get(), nullptr) < 0) return std::nullopt;
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (stream < 0) return std::nullopt;
@@ -126,7 +109,7 @@ std::optional<AudioInfo> probe_audio(std::span<const std::uint8_t> bytes, bool d
     }
     if (decode) {
         SoundDecoder decoder(*audio.codecpar);
-        std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+        PacketPtr packet(av_packet_alloc());
         while (packet && av_read_frame(format.get(), packet.get()) >= 0) {
             if (packet->stream_index == stream)
                 decoder.decode({packet->data, static_cast<std::size_t>(packet->size)}, info.pcm);

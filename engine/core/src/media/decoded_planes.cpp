@@ -9,10 +9,6 @@ extern "C" {
 
 namespace mv::engine::media {
 
-VideoScaler::~VideoScaler() {
-    sws_freeContext(context);
-}
-
 void premultiply(std::uint32_t* pixels, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t& p = pixels[i];
@@ -23,11 +19,7 @@ void premultiply(std::uint32_t* pixels, std::size_t count) {
     }
 }
 
-void DecodedPlanes::FrameFree::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-
-DecodedPlanes::DecodedPlanes(std::unique_ptr<AVFrame, FrameFree> frame, int width, int height, bool opaque,
+DecodedPlanes::DecodedPlanes(FramePtr frame, int width, int height, bool opaque,
                              std::shared_ptr<VideoScaler> scaler)
     : m_frame(std::move(frame)), m_width(width), m_height(height), m_opaque(opaque),
       m_scaler(std::move(scaler)) {}
@@ -37,7 +29,7 @@ bool DecodedPlanes::convert(std::uint32_t* pixels, std::ptrdiff_t stride) const 
         return false;
     std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(stride), 0, 0, 0};
-    if (sws_scale(m_scaler->context, m_frame->data, m_frame->linesize, 0, m_height, planes, strides) !=
+    if (sws_scale(m_scaler->context.get(), m_frame->data, m_frame->linesize, 0, m_height, planes, strides) !=
         m_height)
         return false;
     // libswscale writes an opaque alpha for a format without one; one with alpha is premultiplied.

@@ -2,28 +2,24 @@
 // A picture as FFmpeg decoded it (a reference to the decoder's frame, no copy), converted to
 // premultiplied 32-bit pixels by libswscale where and when it is drawn.
 
+#include "media/ffmpeg_handles.h"
 #include "mv/engine/video_frame.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
-
-struct AVFrame;
-struct SwsContext;
 
 namespace mv::engine::media {
 
 // One libswscale conversion, shared by the pictures made for it; a change of size or format makes a
 // new one, and the pictures made before keep theirs.
 struct VideoScaler {
-    explicit VideoScaler(SwsContext* context) : context(context) {}
-    ~VideoScaler();
-    VideoScaler(const VideoScaler&) = delete;
-    VideoScaler& operator=(const VideoScaler&) = delete;
+    explicit VideoScaler(ScalerPtr context) : context(std::move(context)) {}
 
-    SwsContext* context;
+    ScalerPtr context;
     int width = 0, height = 0, format = -1;
 };
 
@@ -32,18 +28,14 @@ void premultiply(std::uint32_t* pixels, std::size_t count);
 
 class DecodedPlanes final : public VideoPlanes {
   public:
-    struct FrameFree {
-        void operator()(AVFrame* frame) const;
-    };
     // `frame`: a new reference to the decoded picture; `width` and `height` as cropped.
-    DecodedPlanes(std::unique_ptr<AVFrame, FrameFree> frame, int width, int height, bool opaque,
-                  std::shared_ptr<VideoScaler> scaler);
+    DecodedPlanes(FramePtr frame, int width, int height, bool opaque, std::shared_ptr<VideoScaler> scaler);
 
     bool convert(std::uint32_t* pixels, std::ptrdiff_t stride) const override;
     const std::vector<std::uint32_t>* pixels() const override;
 
   private:
-    std::unique_ptr<AVFrame, FrameFree> m_frame;
+    FramePtr m_frame;
     int m_width;
     int m_height;
     bool m_opaque;

@@ -1,5 +1,6 @@
 #include "media/sound_decoder.h"
 
+#include "media/ffmpeg_handles.h"
 #include "media/ffmpeg_quiet.h"
 #include "mv/engine/host/audio_output.h"
 
@@ -15,22 +16,6 @@ extern "C" {
 
 namespace mv::engine::media {
 namespace {
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct ParserFree {
-    void operator()(AVCodecParserContext* p) const { av_parser_close(p); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ResamplerFree {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
 
 AVCodecID codec_id_of(const SoundFormat& format) {
     switch (format.codec) {
@@ -81,11 +66,11 @@ SoundFormat coded_format(SoundFormat format) {
 struct SoundDecoder::State {
     SoundFormat format;
     AVCodecID id = AV_CODEC_ID_NONE;
-    std::unique_ptr<AVCodecContext, CodecContextFree> codec;
-    std::unique_ptr<AVCodecParserContext, ParserFree> parser;
-    std::unique_ptr<AVFrame, FrameFree> frame{av_frame_alloc()};
-    std::unique_ptr<AVPacket, PacketFree> packet{av_packet_alloc()};
-    std::unique_ptr<SwrContext, ResamplerFree> resampler;
+    CodecContextPtr codec;
+    ParserPtr parser;
+    FramePtr frame{av_frame_alloc()};
+    PacketPtr packet{av_packet_alloc()};
+    ResamplerPtr resampler;
     // What the resampler was made for: a frame in another layout, format or rate makes a new one.
     int resampler_format = -1, resampler_rate = 0, resampler_channels = 0;
     // Uncompressed PCM: the bytes of a sample frame split across two blocks.
@@ -98,7 +83,7 @@ struct SoundDecoder::State {
         codec.reset();
         const AVCodec* decoder = avcodec_find_decoder(id);
         if (!decoder) return;
-        std::unique_ptr<AVCodecContext, CodecContextFree> context(avcodec_alloc_context3(decoder));
+        CodecContextPtr context(avcodec_alloc_context3(decoder));
         if (!context) return;
         av_channel_layout_default(&context->ch_layout, format.stereo ? 2 : 1);
         context->sample_rate = format.rate_hz;
@@ -209,7 +194,7 @@ SoundDecoder::SoundDecoder(const AVCodecParameters& parameters) : m_state(std::m
     s.id = parameters.codec_id;
     const AVCodec* decoder = avcodec_find_decoder(s.id);
     if (!decoder) return;
-    std::unique_ptr<AVCodecContext, CodecContextFree> context(avcodec_alloc_context3(decoder));
+    CodecContextPtr context(avcodec_alloc_context3(decoder));
     if (!context || avcodec_parameters_to_context(context.get(), &parameters) < 0) return;
     if (avcodec_open2(context.get(), decoder, nullptr) < 0) return;
     s.codec = std::move(context);

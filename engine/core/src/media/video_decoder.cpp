@@ -41,16 +41,6 @@ constexpr std::size_t kept_pictures = 3;
 
 } // namespace
 
-void VideoDecoder::CodecContextFree::operator()(AVCodecContext* context) const {
-    avcodec_free_context(&context);
-}
-void VideoDecoder::FrameFree::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
-}
-void VideoDecoder::PacketFree::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
-}
-
 std::unique_ptr<VideoDecoder> VideoDecoder::open(VideoCodec codec,
                                                  std::span<const std::uint8_t> configuration) {
     quiet_ffmpeg();
@@ -130,10 +120,10 @@ std::shared_ptr<VideoFrame> VideoDecoder::picture_to_fill(int width, int height)
 std::shared_ptr<VideoScaler> VideoDecoder::scaler_for(int width, int height, int format) {
     if (m_scaler && m_scaler->width == width && m_scaler->height == height && m_scaler->format == format)
         return m_scaler;
-    SwsContext* context = sws_getContext(width, height, static_cast<AVPixelFormat>(format), width, height,
-                                         AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    ScalerPtr context(sws_getContext(width, height, static_cast<AVPixelFormat>(format), width, height,
+                                     AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr));
     if (!context) return nullptr;
-    m_scaler = std::make_shared<VideoScaler>(context);
+    m_scaler = std::make_shared<VideoScaler>(std::move(context));
     m_scaler->width = width;
     m_scaler->height = height;
     m_scaler->format = format;
@@ -150,7 +140,7 @@ std::shared_ptr<const VideoFrame> VideoDecoder::convert(int crop_right, int crop
     if (!scaler) return nullptr;
     const AVPixFmtDescriptor* described = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
     const bool opaque = !described || !(described->flags & AV_PIX_FMT_FLAG_ALPHA);
-    std::unique_ptr<AVFrame, DecodedPlanes::FrameFree> reference(av_frame_clone(&frame));
+    FramePtr reference(av_frame_clone(&frame));
     if (!reference) return nullptr;
     auto planes =
         std::make_shared<DecodedPlanes>(std::move(reference), width, height, opaque, std::move(scaler));

@@ -10,6 +10,7 @@
 // painter, straight into the surface it is drawn on.
 
 #include "media/decoded_planes.h"
+#include "media/ffmpeg_handles.h"
 #include "media/video_packet.h"
 #include "mv/engine/video_frame.h"
 
@@ -17,10 +18,6 @@
 #include <memory>
 #include <span>
 #include <vector>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace mv::engine::media {
 
@@ -43,16 +40,6 @@ class VideoDecoder {
 
     VideoCodec codec() const { return m_codec; }
 
-    struct CodecContextFree {
-        void operator()(AVCodecContext* context) const;
-    };
-    struct FrameFree {
-        void operator()(AVFrame* frame) const;
-    };
-    struct PacketFree {
-        void operator()(AVPacket* packet) const;
-    };
-
   private:
     explicit VideoDecoder(VideoCodec codec) : m_codec(codec) {}
     std::shared_ptr<const VideoFrame> convert(int crop_right, int crop_bottom, Conversion conversion);
@@ -63,9 +50,9 @@ class VideoDecoder {
     std::shared_ptr<VideoFrame> picture_to_fill(int width, int height);
 
     VideoCodec m_codec;
-    std::unique_ptr<AVCodecContext, CodecContextFree> m_context;
-    std::unique_ptr<AVFrame, FrameFree> m_frame;
-    std::unique_ptr<AVPacket, PacketFree> m_packet;
+    CodecContextPtr m_context;
+    FramePtr m_frame;
+    PacketPtr m_packet;
     std::shared_ptr<VideoScaler> m_scaler;
     std::vector<std::shared_ptr<VideoFrame>> m_pictures; // the last few made, for reuse
 };

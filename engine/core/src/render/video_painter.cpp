@@ -1,5 +1,6 @@
 #include "render/video_painter.h"
 
+#include "render/cairo_handles.h"
 #include "render/paint.h"
 
 #include <cmath>
@@ -8,16 +9,6 @@
 
 namespace mv::engine::render {
 namespace {
-
-struct SurfaceFree {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct PatternFree {
-    void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
-};
-struct RectangleListFree {
-    void operator()(cairo_rectangle_list_t* list) const { cairo_rectangle_list_destroy(list); }
-};
 
 bool whole(double v) {
     return std::abs(v - std::round(v)) < 1e-6;
@@ -48,7 +39,7 @@ bool convert_in_place(cairo_t* cr, const VideoFrame& picture, const cairo_matrix
         bottom > cairo_image_surface_get_height(surface))
         return false;
     // The clip, in user space (the identity here), must hold the whole picture in one rectangle.
-    std::unique_ptr<cairo_rectangle_list_t, RectangleListFree> clip(cairo_copy_clip_rectangle_list(cr));
+    RectangleListPtr clip(cairo_copy_clip_rectangle_list(cr));
     if (!clip || clip->status != CAIRO_STATUS_SUCCESS) return false;
     const double user_left = to_surface.x0, user_top = to_surface.y0;
     bool inside = false;
@@ -121,10 +112,10 @@ void paint_video(cairo_t* cr, const VideoFrame& picture, const swf::Rect& bounds
         format = CAIRO_FORMAT_ARGB32;
     }
     // cairo only reads the pixels while this call paints.
-    std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_image_surface_create_for_data(
+    SurfacePtr surface(cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), format, picture.width,
         picture.height, picture.width * 4));
-    std::unique_ptr<cairo_pattern_t, PatternFree> pattern(cairo_pattern_create_for_surface(surface.get()));
+    PatternPtr pattern(cairo_pattern_create_for_surface(surface.get()));
     cairo_pattern_set_filter(pattern.get(), smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
 
