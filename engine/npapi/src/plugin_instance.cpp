@@ -177,6 +177,8 @@ int32_t PluginInstance::write(NPStream* stream, int32_t length, const void* buff
             incoming.overflowed = true;
             return -1;
         }
+        // A browser may learn the size only once the data comes.
+        if (incoming.bytes.expected_size() == 0) incoming.bytes.set_expected_size(stream->end);
         const std::uint64_t expected = incoming.bytes.expected_size();
         reply.append(piece, expected > 0 ? std::optional<std::uint64_t>(expected) : std::nullopt);
         return length;
