@@ -507,8 +507,8 @@ TEST(NetStream, PlaysWhileTheFileArrivesInPieces) {
     EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Buffer.Full status"});
     EXPECT_EQ(buffer(), "<string>" + std::to_string(second) + "/" + total + " buffer 0.2 of 0.1</string>");
     EXPECT_NEAR(movie.shown_grey(), clip_grey(0), 24);
-    movie.pass(250);
-    EXPECT_NEAR(movie.shown_grey(), clip_grey(2), 24);
+    movie.pass(150);
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(1), 24);
     EXPECT_EQ(movie.take_traces(), Lines{});
     // Past the last picture that came: the playhead waits there.
     movie.pass(100);

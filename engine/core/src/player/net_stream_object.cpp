@@ -292,7 +292,7 @@ void NetStreamObject::pause(avm1::Vm& vm, std::optional<bool> paused) {
     m_base_ms = playhead_ms(now);
     m_resumed_at = now;
     m_paused = pausing;
-    if (m_audio) m_audio->pause(pausing);
+    if (m_audio) m_audio->pause(pausing || m_buffering);
     report(vm, pausing ? "NetStream.Pause.Notify" : "NetStream.Unpause.Notify");
 }
 
