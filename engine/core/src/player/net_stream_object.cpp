@@ -118,8 +118,6 @@ void NetStreamObject::start_playing(avm1::Vm& vm) {
     m_buffering = true;
     m_base_ms = 0;
     m_resumed_at = now_of(vm);
-    restart_audio(0);
-    if (m_audio) m_audio->pause(true);
     report(vm, "NetStream.Play.Start");
     // The file's leading script data (its metadata) comes before the buffer is reported full.
     while (m_next < m_tags.size() && m_tags[m_next].type == media::FlvTagType::script &&
@@ -132,7 +130,11 @@ void NetStreamObject::end_buffering(avm1::Vm& vm) {
     if (!all_arrived() && buffered_ms < m_buffer_time_s * 1000.0) return;
     m_buffering = false;
     m_resumed_at = now_of(vm);
-    if (m_audio && !m_paused) m_audio->pause(false);
+    // The sound starts with the first buffer that holds some of it; the file's flags are not believed.
+    if (!m_audio)
+        restart_audio(m_next);
+    else if (!m_paused)
+        m_audio->pause(false);
     report(vm, "NetStream.Buffer.Full");
     if (m_state == State::playing && !m_buffering) play_until(vm, m_base_ms, false);
 }
@@ -146,10 +148,9 @@ double NetStreamObject::playhead_ms(double now_ms) const {
 
 void NetStreamObject::restart_audio(std::size_t index) {
     const bool has_audio =
-        m_sounds && ((m_reader.has_audio() && !all_arrived()) ||
-                     std::any_of(m_tags.begin(), m_tags.end(), [](const media::FlvTag& tag) {
-                         return tag.type == media::FlvTagType::audio;
-                     }));
+        m_sounds && std::any_of(m_tags.begin(), m_tags.end(), [](const media::FlvTag& tag) {
+            return tag.type == media::FlvTagType::audio;
+        });
     if (!has_audio) return;
     if (!m_audio) m_audio = std::make_unique<NetStreamAudio>(*m_sounds, m_sound_route);
     m_audio->restart(m_base_ms);
