@@ -545,6 +545,49 @@ TEST(NetStream, PlaysWhileTheFileArrivesInPieces) {
                                           "NetStream.Buffer.Empty status"}));
 }
 
+// With sound, the sound waits with the pictures: silent while the buffer fills again, heard again
+// once it is full.
+TEST(NetStream, TheSoundWaitsWithThePicturesForTheBytes) {
+    Playing movie(controls);
+    movie.player.advance();
+    ASSERT_EQ(movie.host.navigator.loads().size(), 1u);
+    LoadReply& reply = *movie.host.navigator.loads()[0].reply;
+    const std::vector<std::uint8_t> file = clip_bytes("flv1_adpcm");
+    const std::span<const std::uint8_t> bytes(file);
+    const std::size_t cut = cut_before(file, 400);
+    ASSERT_LT(cut, file.size());
+    auto heard_since = [&](std::size_t frame) {
+        const std::vector<std::int16_t>& samples = movie.host.audio.samples();
+        return peak(test::channel(samples, 0, frame, samples.size() / 2 - frame));
+    };
+
+    reply.append(bytes.first(cut));
+    movie.player.advance();
+    EXPECT_EQ(movie.take_traces(),
+              (Lines{"NetStream.Play.Start status", "meta 64x48", "NetStream.Buffer.Full status"}));
+    std::size_t before = movie.host.audio.frames();
+    movie.pass(200);
+    EXPECT_GT(heard_since(before), 0);
+    movie.pass(300);
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Buffer.Empty status"});
+    const auto waiting_at = movie.player.call_function(invoke("time"));
+    before = movie.host.audio.frames();
+    movie.pass(300);
+    EXPECT_EQ(heard_since(before), 0) << "silent while the bytes are awaited";
+    EXPECT_EQ(movie.player.call_function(invoke("time")), waiting_at);
+
+    reply.append(bytes.subspan(cut));
+    reply.finish();
+    movie.player.advance();
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Buffer.Full status"});
+    before = movie.host.audio.frames();
+    movie.pass(200);
+    EXPECT_GT(heard_since(before), 0);
+    movie.pass(1000);
+    EXPECT_EQ(movie.take_traces(), (Lines{"NetStream.Buffer.Flush status", "NetStream.Play.Stop status",
+                                          "NetStream.Buffer.Empty status"}));
+}
+
 TEST(NetStream, AMissingFileIsNotFoundAndADamagedOneStopsWithAnError) {
     {
         Playing movie(play_clip);
