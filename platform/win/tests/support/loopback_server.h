@@ -112,8 +112,11 @@ class LoopbackServer {
             c.pieces.pop_front();
             c.sent = 0;
         }
-        if (c.pieces.empty() && c.held.empty()) finish(c);
-        if (c.pieces.empty() && !c.held.empty()) MvUpdateSocketWatch(c.watch, 0);
+        if (!c.pieces.empty()) return;
+        if (c.held.empty())
+            finish(c); // c is gone after this
+        else
+            MvUpdateSocketWatch(c.watch, 0); // until released
     }
 
     void respond(Connection& c) {
