@@ -62,6 +62,11 @@ struct Playing {
         host.navigator.loads()[0].reply->complete(std::move(bytes));
         player.advance();
     }
+    // The movie's one load, for a test that answers it in pieces.
+    LoadReply& the_load() {
+        EXPECT_EQ(host.navigator.loads().size(), 1u);
+        return *host.navigator.loads().at(0).reply;
+    }
     void pass(double ms) {
         host.clock.advance(ms);
         player.advance();
@@ -467,6 +472,10 @@ TEST(NetStream, SeekingFollowsTheKeyframesTheMetadataLists) {
     EXPECT_NEAR(movie.shown_grey(), clip_grey(3), 24);
 }
 
+// How a file that played while it arrived ends.
+const Lines progressive_end{"NetStream.Buffer.Flush status", "NetStream.Play.Stop status",
+                            "NetStream.Buffer.Empty status"};
+
 // Where the pieces of a file cut it: a few bytes into the first tag at or after `ms`, so that the
 // tags before it have all arrived and that one has not.
 std::size_t cut_before(const std::vector<std::uint8_t>& file, std::uint32_t ms) {
@@ -484,8 +493,7 @@ std::size_t cut_before(const std::vector<std::uint8_t>& file, std::uint32_t ms) 
 TEST(NetStream, PlaysWhileTheFileArrivesInPieces) {
     Playing movie(controls);
     movie.player.advance();
-    ASSERT_EQ(movie.host.navigator.loads().size(), 1u);
-    LoadReply& reply = *movie.host.navigator.loads()[0].reply;
+    LoadReply& reply = movie.the_load();
     const std::vector<std::uint8_t> file = clip_bytes("flv1");
     const std::span<const std::uint8_t> bytes(file);
     const std::string total = std::to_string(file.size());
@@ -541,8 +549,7 @@ TEST(NetStream, PlaysWhileTheFileArrivesInPieces) {
     EXPECT_NEAR(movie.shown_grey(), clip_grey(9), 24);
     EXPECT_EQ(movie.take_traces(), Lines{});
     movie.pass(100);
-    EXPECT_EQ(movie.take_traces(), (Lines{"NetStream.Buffer.Flush status", "NetStream.Play.Stop status",
-                                          "NetStream.Buffer.Empty status"}));
+    EXPECT_EQ(movie.take_traces(), progressive_end);
 }
 
 // With sound, the sound waits with the pictures: silent while the buffer fills again, heard again
@@ -550,8 +557,7 @@ TEST(NetStream, PlaysWhileTheFileArrivesInPieces) {
 TEST(NetStream, TheSoundWaitsWithThePicturesForTheBytes) {
     Playing movie(controls);
     movie.player.advance();
-    ASSERT_EQ(movie.host.navigator.loads().size(), 1u);
-    LoadReply& reply = *movie.host.navigator.loads()[0].reply;
+    LoadReply& reply = movie.the_load();
     const std::vector<std::uint8_t> file = clip_bytes("flv1_adpcm");
     const std::span<const std::uint8_t> bytes(file);
     const std::size_t cut = cut_before(file, 400);
@@ -584,8 +590,7 @@ TEST(NetStream, TheSoundWaitsWithThePicturesForTheBytes) {
     movie.pass(200);
     EXPECT_GT(heard_since(before), 0);
     movie.pass(1000);
-    EXPECT_EQ(movie.take_traces(), (Lines{"NetStream.Buffer.Flush status", "NetStream.Play.Stop status",
-                                          "NetStream.Buffer.Empty status"}));
+    EXPECT_EQ(movie.take_traces(), progressive_end);
 }
 
 TEST(NetStream, AMissingFileIsNotFoundAndADamagedOneStopsWithAnError) {
