@@ -39,7 +39,9 @@ HRESULT TAsyncSteam::GetPriority(LONG*) {
 HRESULT TAsyncSteam::OnLowResource(DWORD) {
     return S_OK;
 }
-HRESULT TAsyncSteam::OnProgress(ULONG, ULONG, ULONG, LPCWSTR) {
+// The size the server announced is the stream's end, as the plug-in reads it with the data.
+HRESULT TAsyncSteam::OnProgress(ULONG, ULONG ulProgressMax, ULONG, LPCWSTR) {
+    if (ulProgressMax > 0 && FNPStream.end == 0) FNPStream.end = ulProgressMax;
     return S_OK;
 }
 

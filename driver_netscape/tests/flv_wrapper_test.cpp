@@ -7,6 +7,7 @@
 #include "mv/swf/avm1_assembler.h"
 #include "mv/swf/tag_writer.h"
 #include "mv_flash_list.h"
+#include "support/loopback_server.h"
 #include "vcl/forms.h"
 #include "win/clock.h"
 
@@ -237,6 +238,37 @@ TEST_P(FlvWrapper, ADamagedFileEndsInAnErrorState) {
     EXPECT_EQ(Variable("flv.state"), "connectionError") << "nothing to play";
     ASSERT_NO_FATAL_FAILURE(Open(Clip()));
     EXPECT_EQ(Variable("flv.state"), "playing") << "the next file plays";
+}
+
+// A video served slowly over HTTP plays while it arrives: it starts before its last piece has come,
+// waits once it caught up with the bytes, and plays to its end after the rest came.
+TEST_P(FlvWrapper, AVideoOverHttpPlaysWhileItArrives) {
+    std::ifstream in(Clip(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty());
+    LoopbackServer server;
+    // Held back after four fifths: the pictures up to 0.5 s have come.
+    const std::size_t held = bytes.size() * 4 / 5;
+    server.on("/clip.flv", {.body = bytes, .piece = 128, .hold = held});
+    Player->LoadMovie(server.url("/clip.flv"));
+    Run(300);
+    EXPECT_TRUE(Player->GetDriver()->FIsFlv);
+    EXPECT_EQ(Variable("flv.state"), "playing") << Variable("flv.lastStatus");
+    EXPECT_GT(Number("flv.playheadTime"), 0.0);
+    EXPECT_GT(Number("flv.bytesLoaded"), 0.0);
+    EXPECT_LE(Number("flv.bytesLoaded"), double(held)) << "what came, and no more";
+    EXPECT_EQ(Number("flv.bytesTotal"), double(bytes.size()));
+    Run(1500);
+    EXPECT_EQ(Variable("flv.state"), "buffering") << "caught up with the bytes";
+    EXPECT_EQ(Number("flv.bytesLoaded"), double(held));
+    const double waiting_at = Number("flv.playheadTime");
+    EXPECT_NEAR(waiting_at, 0.5, 0.01);
+    Run(300);
+    EXPECT_EQ(Number("flv.playheadTime"), waiting_at);
+    server.release();
+    Run(1500);
+    EXPECT_EQ(Variable("flv.state"), "stopped") << Variable("flv.lastStatus");
+    EXPECT_EQ(Number("flv.bytesLoaded"), double(bytes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDrivers, FlvWrapper, testing::Values(mvActiveX, mvNetscape), PluginName);

@@ -32,6 +32,13 @@ void ContentFetches::cancel_all() {
     }
 }
 
+void ContentFetches::download_arrived(MovieDownload& download, std::span<const std::uint8_t> piece,
+                                      std::optional<std::uint64_t> total) {
+    auto found = std::find_if(m_fetches.begin(), m_fetches.end(),
+                              [&](const Fetch& f) { return f.download.get() == &download; });
+    if (found != m_fetches.end()) found->reply->append(piece, total);
+}
+
 void ContentFetches::download_finished(MovieDownload& download, HRESULT result,
                                        std::vector<std::uint8_t> bytes) {
     auto found = std::find_if(m_fetches.begin(), m_fetches.end(),
@@ -40,7 +47,11 @@ void ContentFetches::download_finished(MovieDownload& download, HRESULT result,
     const Fetch fetch = std::move(*found);
     m_fetches.erase(found);
     if (SUCCEEDED(result)) {
-        fetch.reply->complete(std::move(bytes));
+        // The pieces went to the reply as they came; a body that came otherwise comes whole.
+        if (fetch.reply->bytes_loaded() == 0)
+            fetch.reply->complete(std::move(bytes));
+        else
+            fetch.reply->finish();
     } else {
         face::EngineSession::log_load_failure(MvWideToUtf8(download.url()), download_failure_text(result));
         fetch.reply->fail();

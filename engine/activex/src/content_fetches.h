@@ -1,7 +1,8 @@
 #pragma once
 // The engine's own loads (a video, a movie for a clip, data) while a control plays: each is bound the
 // way the control binds its movie, through the site's bind host first, and its bytes, or its failure,
-// fill the engine's reply. A fetch still running when the control closes is aborted and fails.
+// fill the engine's reply, piece by piece as they arrive. A fetch still running when the control closes is
+// aborted and fails.
 
 #include "movie_download.h"
 #include "mv/engine/host/load_reply.h"
@@ -35,6 +36,8 @@ class ContentFetches final : private DownloadListener {
 
     // DownloadListener
     void download_progress(MovieDownload&, std::optional<int>) override {}
+    void download_arrived(MovieDownload& download, std::span<const std::uint8_t> piece,
+                          std::optional<std::uint64_t> total) override;
     void download_finished(MovieDownload& download, HRESULT result, std::vector<std::uint8_t> bytes) override;
 
     Bind m_bind;

@@ -133,6 +133,12 @@ bool MovieDownload::read_available(IStream* stream) {
         got = std::min<ULONG>(got, ULONG(chunk.size()));
         if (FAILED(hr) && hr != E_PENDING) return false;
         if (got > 0 && !m_buffer.append(std::span(chunk.data(), got))) return false;
+        if (got > 0 && m_listener) {
+            const std::uint64_t expected = m_buffer.expected_size();
+            m_listener->download_arrived(*this, std::span(chunk.data(), got),
+                                         expected > 0 ? std::optional<std::uint64_t>(expected)
+                                                      : std::nullopt);
+        }
         if (hr != S_OK || got == 0) return true;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ class DownloadListener {
   public:
     // Percent of the expected total, when the sender announced one.
     virtual void download_progress(MovieDownload& download, std::optional<int> percent) = 0;
+    // A piece of the body came, after the ones before it; `total` is what the sender announced.
+    virtual void download_arrived(MovieDownload& download, std::span<const std::uint8_t> piece,
+                                  std::optional<std::uint64_t> total) {
+        (void)download, (void)piece, (void)total;
+    }
     // The load ended: with S_OK and all of its bytes, or with a failure and none.
     virtual void download_finished(MovieDownload& download, HRESULT result,
                                    std::vector<std::uint8_t> bytes) = 0;

@@ -62,6 +62,11 @@ struct Playing {
         host.navigator.loads()[0].reply->complete(std::move(bytes));
         player.advance();
     }
+    // The movie's one load, for a test that answers it in pieces.
+    LoadReply& the_load() {
+        EXPECT_EQ(host.navigator.loads().size(), 1u);
+        return *host.navigator.loads().at(0).reply;
+    }
     void pass(double ms) {
         host.clock.advance(ms);
         player.advance();
@@ -510,6 +515,127 @@ TEST(NetStream, SeekingFollowsTheKeyframesTheMetadataLists) {
     EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Seek.Notify status"});
     EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0.3</number>");
     EXPECT_NEAR(movie.shown_grey(), clip_grey(3), 24);
+}
+
+// How a file that played while it arrived ends.
+const Lines progressive_end{"NetStream.Buffer.Flush status", "NetStream.Play.Stop status",
+                            "NetStream.Buffer.Empty status"};
+
+// Where the pieces of a file cut it: a few bytes into the first tag at or after `ms`, so that the
+// tags before it have all arrived and that one has not.
+std::size_t cut_before(const std::vector<std::uint8_t>& file, std::uint32_t ms) {
+    media::FlvReader reader;
+    reader.append(file);
+    reader.finish();
+    while (auto tag = reader.next())
+        if (tag->timestamp_ms >= ms) return static_cast<std::size_t>(tag->position) + 5;
+    return file.size();
+}
+
+// The host hands the file over in pieces between frames, the way a slow download comes: playback
+// starts once bufferTime (0.1 s) of it is there, waits when it catches up with the bytes, seeks
+// only within what came, and ends with the statuses of a file that played while it arrived.
+TEST(NetStream, PlaysWhileTheFileArrivesInPieces) {
+    Playing movie(controls);
+    movie.player.advance();
+    LoadReply& reply = movie.the_load();
+    const std::vector<std::uint8_t> file = clip_bytes("flv1");
+    const std::span<const std::uint8_t> bytes(file);
+    const std::string total = std::to_string(file.size());
+    const std::size_t first = cut_before(file, 100), second = cut_before(file, 300),
+                      third = cut_before(file, 600);
+    ASSERT_LT(third, file.size());
+    auto buffer = [&] { return movie.player.call_function(invoke("buffer")); };
+
+    // The first picture alone is less than the buffer's time: the stream has started, not played.
+    reply.append(bytes.first(first), file.size());
+    movie.player.advance();
+    EXPECT_EQ(movie.take_traces(), (Lines{"NetStream.Play.Start status", "meta 64x48"}));
+    EXPECT_EQ(buffer(), "<string>" + std::to_string(first) + "/" + total + " buffer 0 of 0.1</string>");
+    movie.pass(300);
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0</number>");
+
+    reply.append(bytes.subspan(first, second - first), file.size());
+    movie.player.advance();
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Buffer.Full status"});
+    EXPECT_EQ(buffer(), "<string>" + std::to_string(second) + "/" + total + " buffer 0.2 of 0.1</string>");
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(0), 24);
+    movie.pass(150);
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(1), 24);
+    EXPECT_EQ(movie.take_traces(), Lines{});
+    // Past the last picture that came: the playhead waits there.
+    movie.pass(100);
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Buffer.Empty status"});
+    movie.pass(500);
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0.2</number>");
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(2), 24);
+
+    reply.append(bytes.subspan(second, third - second), file.size());
+    movie.player.advance();
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Buffer.Full status"});
+    EXPECT_EQ(buffer(), "<string>" + std::to_string(third) + "/" + total + " buffer 0.3 of 0.1</string>");
+    movie.pass(100);
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(3), 24);
+
+    // 0.9 s has not arrived: the seek goes to the last keyframe that has, at 0.5 s.
+    movie.player.call_function(invoke("seek", "<number>0.9</number>"));
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Seek.Notify status"});
+    EXPECT_EQ(movie.player.call_function(invoke("time")), "<number>0.5</number>");
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(5), 24);
+    movie.pass(100);
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Buffer.Empty status"});
+
+    reply.append(bytes.subspan(third));
+    reply.finish();
+    movie.player.advance();
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Buffer.Full status"});
+    EXPECT_EQ(buffer(), "<string>" + total + "/" + total + " buffer 0.4 of 0.1</string>");
+    movie.pass(400);
+    EXPECT_NEAR(movie.shown_grey(), clip_grey(9), 24);
+    EXPECT_EQ(movie.take_traces(), Lines{});
+    movie.pass(100);
+    EXPECT_EQ(movie.take_traces(), progressive_end);
+}
+
+// With sound, the sound waits with the pictures: silent while the buffer fills again, heard again
+// once it is full.
+TEST(NetStream, TheSoundWaitsWithThePicturesForTheBytes) {
+    Playing movie(controls);
+    movie.player.advance();
+    LoadReply& reply = movie.the_load();
+    const std::vector<std::uint8_t> file = clip_bytes("flv1_adpcm");
+    const std::span<const std::uint8_t> bytes(file);
+    const std::size_t cut = cut_before(file, 400);
+    ASSERT_LT(cut, file.size());
+    auto heard_since = [&](std::size_t frame) {
+        const std::vector<std::int16_t>& samples = movie.host.audio.samples();
+        return peak(test::channel(samples, 0, frame, samples.size() / 2 - frame));
+    };
+
+    reply.append(bytes.first(cut));
+    movie.player.advance();
+    EXPECT_EQ(movie.take_traces(),
+              (Lines{"NetStream.Play.Start status", "meta 64x48", "NetStream.Buffer.Full status"}));
+    std::size_t before = movie.host.audio.frames();
+    movie.pass(200);
+    EXPECT_GT(heard_since(before), 0);
+    movie.pass(300);
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Buffer.Empty status"});
+    const auto waiting_at = movie.player.call_function(invoke("time"));
+    before = movie.host.audio.frames();
+    movie.pass(300);
+    EXPECT_EQ(heard_since(before), 0) << "silent while the bytes are awaited";
+    EXPECT_EQ(movie.player.call_function(invoke("time")), waiting_at);
+
+    reply.append(bytes.subspan(cut));
+    reply.finish();
+    movie.player.advance();
+    EXPECT_EQ(movie.take_traces(), Lines{"NetStream.Buffer.Full status"});
+    before = movie.host.audio.frames();
+    movie.pass(200);
+    EXPECT_GT(heard_since(before), 0);
+    movie.pass(1000);
+    EXPECT_EQ(movie.take_traces(), progressive_end);
 }
 
 TEST(NetStream, AMissingFileIsNotFoundAndADamagedOneStopsWithAnError) {

@@ -166,6 +166,23 @@ int32_t PluginInstance::write(NPStream* stream, int32_t length, const void* buff
     auto found = m_streams.find(stream);
     if (found == m_streams.end()) return length; // not wanted: consumed
     Incoming& incoming = found->second;
+    const std::span<const std::uint8_t> piece(static_cast<const std::uint8_t*>(buffer),
+                                              buffer ? static_cast<std::size_t>(length) : 0);
+    if (auto fetch = m_fetches.find(incoming.request); fetch != m_fetches.end()) {
+        // The engine's loads take each piece as it comes (a video plays while it arrives); the size
+        // limit counts what the reply holds.
+        engine::LoadReply& reply = *fetch->second;
+        if (!buffer || incoming.overflowed ||
+            reply.bytes_loaded() + piece.size() > face::StreamBuffer::default_limit) {
+            incoming.overflowed = true;
+            return -1;
+        }
+        // A browser may learn the size only once the data comes.
+        if (incoming.bytes.expected_size() == 0) incoming.bytes.set_expected_size(stream->end);
+        const std::uint64_t expected = incoming.bytes.expected_size();
+        reply.append(piece, expected > 0 ? std::optional<std::uint64_t>(expected) : std::nullopt);
+        return length;
+    }
     if (!buffer || incoming.overflowed ||
         !incoming.bytes.append(
             {static_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(length)})) {
@@ -185,7 +202,7 @@ NPError PluginInstance::destroy_stream(NPStream* stream, NPReason reason) {
         const std::shared_ptr<engine::LoadReply> reply = std::move(fetch->second);
         m_fetches.erase(fetch);
         if (!incoming.overflowed && reason == NPRES_DONE)
-            reply->complete(incoming.bytes.take());
+            reply->finish();
         else
             reply->fail();
         return NPERR_NO_ERROR;

@@ -35,6 +35,12 @@ std::vector<double> numbers_of(avm1::Vm& vm, const Value& array) {
     return numbers;
 }
 
+// A video tag that pictures can be decoded from on their own (not an AVC configuration).
+bool is_keyframe(const media::FlvTag& tag) {
+    if (tag.type != media::FlvTagType::video || tag.data.empty() || (tag.data[0] >> 4) != 1) return false;
+    return (tag.data[0] & 0x0f) != 7 || (tag.data.size() >= 2 && tag.data[1] == 1);
+}
+
 } // namespace
 
 void NetStreamObject::report(avm1::Vm& vm, const char* code, const char* level) {
@@ -54,6 +60,9 @@ void NetStreamObject::close() {
     m_decoder.reset();
     m_base_ms = 0;
     m_bytes_total = 0;
+    m_all_arrived = false;
+    m_buffering = false;
+    m_progressive = false;
     m_audio.reset();
     m_next_audio = 0;
 }
@@ -63,44 +72,75 @@ void NetStreamObject::play(avm1::Vm& vm, const std::string& url) {
     m_state = State::loading;
     UrlRequest request;
     request.url = url;
-    vm.loads().start(vm, *this, request, [](avm1::Vm& vm, avm1::Object& owner, const LoadReply& reply) {
+    auto arrived = [](avm1::Vm& vm, avm1::Object& owner, const LoadReply& reply) {
         static_cast<NetStreamObject&>(owner).arrived(vm, reply);
-    });
+    };
+    vm.loads().start(vm, *this, request, arrived, avm1::LoadList::Replace::yes, arrived);
 }
 
 void NetStreamObject::arrived(avm1::Vm& vm, const LoadReply& reply) {
-    if (m_state != State::loading) return;
-    if (reply.state() != LoadReply::State::done) {
+    if (m_state != State::loading && m_state != State::playing) return;
+    if (m_state == State::loading && reply.state() == LoadReply::State::failed && reply.bytes().empty()) {
         m_state = State::idle;
         report(vm, "NetStream.Play.StreamNotFound", "error");
         return;
     }
-    m_bytes_total = static_cast<double>(reply.bytes().size());
-    m_reader.append(reply.bytes());
-    m_reader.finish();
+    take_arrived(reply);
+    if (m_state == State::loading) {
+        if (m_tags.empty() && !all_arrived()) return; // the header and a first tag are still to come
+        if (m_tags.empty()) {
+            m_state = State::stopped;
+            report(vm, "NetStream.Play.FileStructureInvalid", "error");
+            return;
+        }
+        start_playing(vm);
+    } else if (!m_buffering) {
+        feed_audio(playhead_ms(now_of(vm)) + audio_lead_ms);
+    }
+    if (m_state == State::playing && m_buffering) end_buffering(vm);
+}
+
+void NetStreamObject::take_arrived(const LoadReply& reply) {
+    const std::span<const std::uint8_t> bytes(reply.bytes());
+    if (bytes.size() > m_reader.bytes_received()) m_reader.append(bytes.subspan(m_reader.bytes_received()));
+    m_bytes_total = static_cast<double>(reply.bytes_total().value_or(0));
+    if (!reply.pending()) {
+        m_reader.finish();
+        m_all_arrived = true;
+    }
     while (auto tag = m_reader.next())
         m_tags.push_back(std::move(*tag));
-    if (m_tags.empty() && m_reader.failed()) {
-        m_state = State::stopped;
-        report(vm, "NetStream.Play.FileStructureInvalid", "error");
-        return;
-    }
+}
+
+void NetStreamObject::start_playing(avm1::Vm& vm) {
     m_state = State::playing;
+    m_progressive = !all_arrived();
+    m_buffering = true;
     m_base_ms = 0;
     m_resumed_at = now_of(vm);
-    restart_audio(0);
     report(vm, "NetStream.Play.Start");
     // The file's leading script data (its metadata) comes before the buffer is reported full.
     while (m_next < m_tags.size() && m_tags[m_next].type == media::FlvTagType::script &&
            m_tags[m_next].timestamp_ms == 0 && m_state == State::playing)
         run_script_data(vm, m_tags[m_next++]);
-    if (m_state != State::playing) return;
+}
+
+void NetStreamObject::end_buffering(avm1::Vm& vm) {
+    const double buffered_ms = m_tags.empty() ? 0 : m_tags.back().timestamp_ms - m_base_ms;
+    if (!all_arrived() && buffered_ms < m_buffer_time_s * 1000.0) return;
+    m_buffering = false;
+    m_resumed_at = now_of(vm);
+    // The sound starts with the first buffer that holds some of it; the file's flags are not believed.
+    if (!m_audio)
+        restart_audio(m_next);
+    else if (!m_paused)
+        m_audio->pause(false);
     report(vm, "NetStream.Buffer.Full");
-    if (m_state == State::playing) play_until(vm, 0, false);
+    if (m_state == State::playing && !m_buffering) play_until(vm, m_base_ms, false);
 }
 
 double NetStreamObject::playhead_ms(double now_ms) const {
-    if (m_state != State::playing || m_paused) return m_base_ms;
+    if (m_state != State::playing || m_paused || m_buffering) return m_base_ms;
     if (m_audio)
         if (std::optional<double> heard = m_audio->clock_ms()) return std::max(m_base_ms, *heard);
     return m_base_ms + std::max(0.0, now_ms - m_resumed_at);
@@ -114,7 +154,7 @@ void NetStreamObject::restart_audio(std::size_t index) {
     if (!has_audio) return;
     if (!m_audio) m_audio = std::make_unique<NetStreamAudio>(*m_sounds, m_sound_route);
     m_audio->restart(m_base_ms);
-    if (m_paused) m_audio->pause(true);
+    if (m_paused || m_buffering) m_audio->pause(true);
     m_next_audio = index;
     feed_audio(m_base_ms + audio_lead_ms);
 }
@@ -128,7 +168,7 @@ void NetStreamObject::feed_audio(double until_ms) {
 }
 
 void NetStreamObject::advance(avm1::Vm& vm) {
-    if (m_state != State::playing || m_paused) return;
+    if (m_state != State::playing || m_paused || m_buffering) return;
     play_until(vm, playhead_ms(now_of(vm)), true);
 }
 
@@ -150,6 +190,15 @@ void NetStreamObject::play_until(avm1::Vm& vm, double until_ms, bool may_end) {
     if (m_state == State::playing) feed_audio(until_ms + audio_lead_ms);
     // The end comes once the playhead has moved on past the last tag.
     if (m_state != State::playing || m_next < m_tags.size() || !may_end) return;
+    if (!all_arrived()) {
+        // Playback caught up with the bytes: it waits until the buffer has filled again.
+        if (!m_tags.empty() && until_ms < m_tags.back().timestamp_ms) return;
+        m_base_ms = m_tags.empty() ? 0 : m_tags.back().timestamp_ms;
+        m_buffering = true;
+        if (m_audio) m_audio->pause(true);
+        report(vm, "NetStream.Buffer.Empty");
+        return;
+    }
     if (!m_tags.empty() && until_ms <= m_tags.back().timestamp_ms) return;
     m_base_ms = m_tags.empty() ? 0 : m_tags.back().timestamp_ms;
     m_state = State::stopped;
@@ -157,7 +206,9 @@ void NetStreamObject::play_until(avm1::Vm& vm, double until_ms, bool may_end) {
         report(vm, "NetStream.Play.FileStructureInvalid", "error");
         return;
     }
-    report(vm, "NetStream.Play.Stop");
+    // A file that played while it arrived empties what it buffered before it stops.
+    if (m_progressive) report(vm, "NetStream.Buffer.Flush");
+    if (m_state == State::stopped) report(vm, "NetStream.Play.Stop");
     if (m_state == State::stopped) report(vm, "NetStream.Buffer.Empty");
 }
 
@@ -203,6 +254,12 @@ void NetStreamObject::run_script_data(avm1::Vm& vm, const media::FlvTag& tag) {
 }
 
 std::size_t NetStreamObject::seek_target(double time_ms) const {
+    // Only what has arrived can be sought: a time past it goes to the last keyframe that has.
+    if (!all_arrived() && time_ms > m_tags.back().timestamp_ms) {
+        for (std::size_t i = m_tags.size(); i-- > 0;)
+            if (is_keyframe(m_tags[i])) return i;
+        return m_next;
+    }
     if (std::optional<media::FlvKeyframe> keyframe = m_reader.keyframe_at_or_before(time_ms)) {
         auto at =
             std::lower_bound(m_tags.begin(), m_tags.end(), keyframe->position,
@@ -223,6 +280,7 @@ void NetStreamObject::seek(avm1::Vm& vm, double seconds) {
     m_base_ms = m_next < m_tags.size() ? m_tags[m_next].timestamp_ms : m_tags.back().timestamp_ms;
     m_resumed_at = now_of(vm);
     m_state = State::playing;
+    m_buffering = false;
     restart_audio(m_next);
     report(vm, "NetStream.Seek.Notify");
     // The keyframe shows at once, paused or not.
@@ -238,7 +296,7 @@ void NetStreamObject::pause(avm1::Vm& vm, std::optional<bool> paused) {
     m_base_ms = playhead_ms(now);
     m_resumed_at = now;
     m_paused = pausing;
-    if (m_audio) m_audio->pause(pausing);
+    if (m_audio) m_audio->pause(pausing || m_buffering);
     report(vm, pausing ? "NetStream.Pause.Notify" : "NetStream.Unpause.Notify");
 }
 

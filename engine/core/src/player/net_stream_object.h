@@ -8,6 +8,10 @@
 // What the movie hears, in order, for a file that plays to its end:
 //   NetStream.Play.Start, onMetaData (when the file has it), NetStream.Buffer.Full,
 //   ... onCuePoint as the playhead passes them ..., NetStream.Play.Stop, NetStream.Buffer.Empty
+// The file plays while it arrives: it starts once bufferTime seconds of it are there (or all of it),
+// and when the playhead catches up with the bytes it waits with NetStream.Buffer.Empty until the
+// buffer is full again (NetStream.Buffer.Full). A file that played while it arrived reports
+// NetStream.Buffer.Flush before NetStream.Play.Stop. Seeks go only as far as the bytes have come.
 // A file that cannot be fetched gives NetStream.Play.StreamNotFound (level "error"); a damaged one
 // plays up to the damage and then stops with NetStream.Play.FileStructureInvalid (level "error").
 
@@ -44,7 +48,7 @@ class NetStreamObject final : public avm1::Object {
     const SoundRoute& sound_route() const { return m_sound_route; }
     // play(url): drops what played before and fetches `url`.
     void play(avm1::Vm& vm, const std::string& url);
-    // The fetched file, or the failure to fetch it.
+    // More of the fetched file, all of it, or the failure to fetch it.
     void arrived(avm1::Vm& vm, const LoadReply& reply);
     // Nothing toggles; true pauses, false resumes.
     void pause(avm1::Vm& vm, std::optional<bool> paused);
@@ -72,6 +76,14 @@ class NetStreamObject final : public avm1::Object {
     enum class State { idle, loading, playing, stopped };
 
     void report(avm1::Vm& vm, const char* code, const char* level = "status");
+    // Reads the bytes of `reply` that came since the last call into tags.
+    void take_arrived(const LoadReply& reply);
+    // The first tags are there: Play.Start and the leading metadata; the buffer fills from here.
+    void start_playing(avm1::Vm& vm);
+    // Plays on once the buffer holds bufferTime seconds, or all that will come.
+    void end_buffering(avm1::Vm& vm);
+    // No more bytes will come (the load ended, or the file is damaged).
+    bool all_arrived() const { return m_all_arrived || m_reader.failed(); }
     // The playhead in the file's milliseconds.
     double playhead_ms(double now_ms) const;
     // Handles every tag up to `until_ms`; with `may_end`, reports the end once all have been and the
@@ -98,6 +110,9 @@ class NetStreamObject final : public avm1::Object {
     double m_resumed_at = 0; // the host clock at that moment
     double m_buffer_time_s = 0.1;
     double m_bytes_total = 0;
+    bool m_all_arrived = false;
+    bool m_buffering = false;   // waiting for the buffer to fill, the playhead held
+    bool m_progressive = false; // playing started before the whole file had arrived
     MovieSounds* m_sounds = nullptr;
     SoundRoute m_sound_route;
     std::unique_ptr<NetStreamAudio> m_audio; // while the file has audio

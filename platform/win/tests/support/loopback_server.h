@@ -27,7 +27,8 @@ class LoopbackServer {
         std::string body;
         size_t piece = 0;     // bytes per write; 0 sends the body in one piece
         bool chunked = false; // chunked transfer encoding instead of a length
-        size_t cut = 0; // when not 0: the connection closes after this many body bytes (a failed download)
+        size_t cut = 0;  // when not 0: the connection closes after this many body bytes (a failed download)
+        size_t hold = 0; // when not 0: the body waits after this many bytes until release() (a slow sender)
     };
 
     LoopbackServer() {
@@ -55,6 +56,16 @@ class LoopbackServer {
         return std::u16string(text.begin(), text.end());
     }
     int requests() const { return m_requests; }
+    // Sends the rest of every body held back.
+    void release() {
+        for (auto& [fd, c] : m_connections) {
+            if (c->held.empty()) continue;
+            for (std::string& piece : c->held)
+                c->pieces.push_back(std::move(piece));
+            c->held.clear();
+            MvUpdateSocketWatch(c->watch, POLLOUT);
+        }
+    }
 
   private:
     struct Connection {
@@ -62,7 +73,8 @@ class LoopbackServer {
         uint64_t watch = 0;
         std::string request;
         std::deque<std::string> pieces;
-        size_t sent = 0; // of the front piece
+        std::deque<std::string> held; // sent once released
+        size_t sent = 0;              // of the front piece
     };
 
     void accept_all() {
@@ -77,7 +89,7 @@ class LoopbackServer {
     }
 
     void serve(Connection& c, short revents) {
-        if (c.pieces.empty()) {
+        if (c.pieces.empty() && c.held.empty()) {
             char buffer[4096];
             ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
             if (n <= 0) return finish(c);
@@ -85,6 +97,10 @@ class LoopbackServer {
             if (c.request.find("\r\n\r\n") == std::string::npos) return;
             respond(c);
             MvUpdateSocketWatch(c.watch, POLLOUT);
+            return;
+        }
+        if (c.pieces.empty()) { // held back: only a closed connection ends it
+            if (revents & (POLLHUP | POLLERR)) finish(c);
             return;
         }
         // One piece per pass: whatever the socket takes now, the rest of it on later passes.
@@ -96,7 +112,11 @@ class LoopbackServer {
             c.pieces.pop_front();
             c.sent = 0;
         }
-        if (c.pieces.empty()) finish(c);
+        if (!c.pieces.empty()) return;
+        if (c.held.empty())
+            finish(c); // c is gone after this
+        else
+            MvUpdateSocketWatch(c.watch, 0); // until released
     }
 
     void respond(Connection& c) {
@@ -112,16 +132,20 @@ class LoopbackServer {
         c.pieces.push_back(head);
         const std::string body = reply.cut ? reply.body.substr(0, reply.cut) : reply.body;
         size_t piece = reply.piece ? reply.piece : std::max<size_t>(body.size(), 1);
-        for (size_t at = 0; at < body.size(); at += piece) {
-            std::string part = body.substr(at, piece);
+        for (size_t at = 0; at < body.size();) {
+            size_t size = std::min(piece, body.size() - at);
+            if (reply.hold > at) size = std::min(size, reply.hold - at); // a piece ends where the hold begins
+            const bool held = reply.hold && at >= reply.hold;
+            std::string part = body.substr(at, size);
+            at += size;
             if (reply.chunked) {
                 char size_line[32];
                 std::snprintf(size_line, sizeof size_line, "%zx\r\n", part.size());
                 part = size_line + part + "\r\n";
             }
-            c.pieces.push_back(std::move(part));
+            (held ? c.held : c.pieces).push_back(std::move(part));
         }
-        if (reply.chunked && !reply.cut) c.pieces.push_back("0\r\n\r\n");
+        if (reply.chunked && !reply.cut) (reply.hold ? c.held : c.pieces).push_back("0\r\n\r\n");
     }
 
     void finish(Connection& c) {
