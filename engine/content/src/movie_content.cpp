@@ -43,7 +43,7 @@ constexpr TagKind k_kinds[] = {
     {TagCode::define_bits_lossless, "DefineBitsLossless", "bitmaps", played},
     {TagCode::define_bits_jpeg2, "DefineBitsJPEG2", "bitmaps", played},
     {TagCode::define_shape2, "DefineShape2", "shapes", played},
-    {TagCode::define_button_cxform, "DefineButtonCxform", "buttons", skipped},
+    {TagCode::define_button_cxform, "DefineButtonCxform", "buttons", played},
     {TagCode::protect, "Protect", "authoring", no_effect},
     {TagCode::place_object2, "PlaceObject2", "display list", played},
     {TagCode::remove_object2, "RemoveObject2", "display list", played},

@@ -1,6 +1,8 @@
 // Objects drawn as pictures of their own: every blend mode against the colours it should leave, alpha
 // and erase on an enclosing layer, filters from the timeline reaching past the object, and the
 // scripts' filters, scrollRect and cacheAsBitmap.
+#include "mv/swf/reader.h"
+#include "mv/swf/shape_builder.h"
 #include "render_test_support.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,47 @@ TEST(RenderLayers, ButtonRecordsBlendWithTheirOwnModes) {
     Canvas canvas = draw(b.build(), 40, 40);
     EXPECT_TRUE(near(canvas.at(20, 20), pixel(100 * 200 / 255, 150 * 100 / 255, 250 * 50 / 255), 2))
         << hex(canvas.at(20, 20));
+}
+
+// DefineButtonCxform tints the records of the DefineButton it names, read from the written tags; a
+// DefineButton2 keeps its records' own colours.
+TEST(RenderLayers, ButtonCxformTintsADefineButtonsRecords) {
+    auto written_button = [](swf::TagCode code) {
+        swf::MovieWriter w(8, {0, 800, 0, 800}, 24);
+        w.set_background_color({255, 255, 255});
+        swf::ShapeBuilder square(above_id, 1);
+        square.rect({200, 600, 200, 600}, square.add_solid_fill({200, 100, 50}));
+        w.define_shape(square.build());
+        swf::BitWriter button;
+        button.u16(4);
+        if (code == swf::TagCode::define_button2) {
+            button.u8(0);  // not a menu
+            button.u16(0); // no actions
+        }
+        button.u8(swf::button_up);
+        button.u16(above_id);
+        button.u16(1);
+        swf::write_matrix(button, {});
+        if (code == swf::TagCode::define_button2) swf::write_color_transform(button, {}, true);
+        button.u8(0);                                          // the records end
+        if (code == swf::TagCode::define_button) button.u8(0); // no actions
+        w.raw_tag(std::uint16_t(code), button.data());
+        swf::BitWriter tint;
+        tint.u16(4);
+        swf::ColorTransform blue;
+        blue.r_mult = 0;
+        blue.b_add = 255;
+        swf::write_color_transform(tint, blue, false);
+        w.raw_tag(std::uint16_t(swf::TagCode::define_button_cxform), tint.data());
+        w.place_object(place(1, 4));
+        w.show_frame();
+        return draw(swf::read_movie(w.finish()), 40, 40);
+    };
+    Canvas tinted = written_button(swf::TagCode::define_button);
+    EXPECT_TRUE(near(tinted.at(20, 20), pixel(0, 100, 255))) << hex(tinted.at(20, 20));
+    EXPECT_TRUE(near(tinted.at(5, 5), white)) << hex(tinted.at(5, 5));
+    Canvas own = written_button(swf::TagCode::define_button2);
+    EXPECT_TRUE(near(own.at(20, 20), pixel(200, 100, 50))) << hex(own.at(20, 20));
 }
 
 TEST(RenderLayers, AlphaAndEraseWorkOnTheEnclosingLayerWithinTheirArea) {

@@ -203,6 +203,12 @@ class MovieReader {
             read_definition(code, in);
             return;
         }
+        if (code == TagCode::define_button_cxform) {
+            // The button's id, then a colour transform without alpha.
+            CharacterId id = in.u16();
+            m_movie.button_color_transforms.insert_or_assign(id, read_color_transform(in, false));
+            return;
+        }
         auto body = in.rest();
         if (code == TagCode::export_assets) read_exports(body);
         if (code == TagCode::import_assets || code == TagCode::import_assets2) read_imports(code, body);

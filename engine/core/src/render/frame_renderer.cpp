@@ -309,8 +309,7 @@ std::optional<PixelRect> drawn_area(const DrawContext& ctx, const DisplayObject&
         if (auto drawn = clip->drawing().bounds()) all = device_bounds(*drawn, m, bounds_margin);
         double scale = ctx.stage_pixels_per_twip * swf::twips_per_pixel;
         for (const auto& [depth, child] : clip->display_list().objects()) {
-            const MovieClip* child_clip = child->as_movie_clip();
-            if (!child->visible || (child_clip && child_clip->script_masked())) continue;
+            if (!child->visible || child->script_masked()) continue;
             auto area = drawn_area(ctx, *child, m * child->matrix);
             if (!area) return std::nullopt;
             all = all.united(grown(*area, filters::filter_margin(child->filters, scale)));
@@ -353,11 +352,11 @@ void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& 
                  const swf::ColorTransform& parent_cx, bool coverage) {
     if (!obj.visible) return;
     const MovieClip* clip = obj.as_movie_clip();
-    // A clip that masks another through setMask is only seen through what it masks.
-    if (clip && clip->script_masked()) return;
+    // An object that masks a clip through setMask is only seen through what it masks.
+    if (obj.script_masked()) return;
     // Inside a mask's coverage setMask masks do not apply, so clips masking one another (or a mask
     // holding what it masks) cannot send the drawing round in circles.
-    const MovieClip* mask = clip && !coverage ? clip->script_mask() : nullptr;
+    const DisplayObject* mask = clip && !coverage ? clip->script_mask() : nullptr;
     if (!mask) {
         draw_unmasked(ctx, obj, parent, parent_cx, coverage);
         return;
