@@ -79,7 +79,7 @@ constexpr TagKind k_kinds[] = {
     {TagCode::define_font3, "DefineFont3", "text", played},
     {TagCode::symbol_class, "SymbolClass", "ActionScript 3", skipped},
     {TagCode::metadata, "Metadata", "authoring", no_effect},
-    {TagCode::define_scaling_grid, "DefineScalingGrid", "scaling grids", skipped},
+    {TagCode::define_scaling_grid, "DefineScalingGrid", "scaling grids", played},
     {TagCode::do_abc, "DoABC", "ActionScript 3", skipped},
     {TagCode::define_shape4, "DefineShape4", "shapes", played},
     {TagCode::define_morph_shape2, "DefineMorphShape2", "shapes", played},

@@ -203,6 +203,14 @@ class MovieReader {
             read_definition(code, in);
             return;
         }
+        if (code == TagCode::define_scaling_grid) {
+            // The character's id, then the grid's centre rectangle.
+            CharacterId id = in.u16();
+            Rect grid = read_rect(in);
+            if (grid.x_min < grid.x_max && grid.y_min < grid.y_max)
+                m_movie.scaling_grids.insert_or_assign(id, grid);
+            return;
+        }
         if (code == TagCode::define_button_cxform) {
             // The button's id, then a colour transform without alpha.
             CharacterId id = in.u16();

@@ -92,9 +92,12 @@ std::shared_ptr<DisplayObject> MovieClip::create_child(swf::CharacterId id, cons
         child = std::visit(
             [&](const auto& c) -> std::shared_ptr<DisplayObject> {
                 using T = std::decay_t<decltype(c)>;
-                if constexpr (std::is_same_v<T, swf::Sprite>)
-                    return std::make_shared<MovieClip>(m_context, c.timeline, id, m_nesting + 1);
-                else if constexpr (std::is_same_v<T, swf::MorphShape>)
+                if constexpr (std::is_same_v<T, swf::Sprite>) {
+                    auto clip = std::make_shared<MovieClip>(m_context, c.timeline, id, m_nesting + 1);
+                    if (auto grid = movie->scaling_grids.find(defined_id); grid != movie->scaling_grids.end())
+                        clip->scale9_grid = grid->second;
+                    return clip;
+                } else if constexpr (std::is_same_v<T, swf::MorphShape>)
                     return std::make_shared<MorphShape>(id);
                 else if constexpr (std::is_same_v<T, swf::Bitmap>)
                     return std::make_shared<Bitmap>(id);

@@ -136,6 +136,9 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     // clip and a clip is masked by at most one; either side leaving the stage ends the pairing.
     void set_script_mask(const std::shared_ptr<DisplayObject>& mask);
     DisplayObject* script_mask() const { return m_script_mask.lock().get(); }
+    // The scaling grid (DefineScalingGrid, or scripts' scale9Grid), in the clip's own twips: scaled,
+    // the clip keeps the parts outside it unscaled across (left and right) and down (top and bottom).
+    std::optional<swf::Rect> scale9_grid;
     DisplayList& display_list() { return m_list; }
     const DisplayList& display_list() const { return m_list; }
     // Removes the object at `depth` from this clip's list; a clip among them leaves the stage.

@@ -59,6 +59,9 @@ struct Movie {
     std::vector<Import> imports;                // ImportAssets, in tag order
     // DefineButtonCxform: the colour transform every record of a DefineButton is drawn with.
     std::map<CharacterId, ColorTransform> button_color_transforms;
+    // DefineScalingGrid: a sprite's scaling grid (its own twips); its corners keep their size as it is
+    // scaled.
+    std::map<CharacterId, Rect> scaling_grids;
     bool truncated = false;            // the tag stream ended early; what was read is kept
     std::vector<std::string> warnings; // one line per tag that was skipped as malformed
 
