@@ -21,6 +21,11 @@ FieldScroll::FieldScroll(const EditText& field, const FieldLayout& layout) : m_l
     const swf::Rect& box = field.bounds;
     m_view_height = double(box.y_max - box.y_min) / swf::twips_per_pixel - 2 * FieldLayout::gutter;
     std::size_t count = layout.lines.size();
+    m_bottoms.reserve(count);
+    for (std::size_t line = 0; line < count; ++line) {
+        double before = line == 0 ? 0 : m_bottoms.back() + layout.leading;
+        m_bottoms.push_back(before + layout.lines[line].ascent + layout.lines[line].descent);
+    }
     if (count > 1) {
         std::size_t first = count - 1;
         while (first > 0 && fits(first - 1, count - 1))
@@ -37,9 +42,8 @@ FieldScroll::FieldScroll(const EditText& field, const FieldLayout& layout) : m_l
 }
 
 bool FieldScroll::fits(std::size_t first, std::size_t last) const {
-    const FieldLayout::Line& line = m_layout.lines[last];
-    double extent = m_layout.top(last) + line.ascent + line.descent - m_layout.top(first);
-    return extent <= m_view_height + tolerance;
+    double top = first == 0 ? 0 : m_bottoms[first - 1] + m_layout.leading;
+    return m_bottoms[last] - top <= m_view_height + tolerance;
 }
 
 std::int32_t FieldScroll::bottom_scroll(std::int32_t scroll) const {

@@ -7,6 +7,7 @@
 #include "mv/engine/edit_text.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace mv::engine {
 
@@ -31,6 +32,7 @@ class FieldScroll {
     bool fits(std::size_t first, std::size_t last) const;
 
     const FieldLayout& m_layout;
+    std::vector<double> m_bottoms; // of each line, from the top of the first
     double m_view_height = 0;
     std::int32_t m_max_scroll = 1, m_max_hscroll = 0;
 };
