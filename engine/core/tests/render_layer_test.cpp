@@ -1,6 +1,8 @@
 // Objects drawn as pictures of their own: every blend mode against the colours it should leave, alpha
 // and erase on an enclosing layer, filters from the timeline reaching past the object, and the
 // scripts' filters, scrollRect and cacheAsBitmap.
+#include "mv/swf/reader.h"
+#include "mv/swf/shape_builder.h"
 #include "render_test_support.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,102 @@ TEST(RenderLayers, ButtonRecordsBlendWithTheirOwnModes) {
     Canvas canvas = draw(b.build(), 40, 40);
     EXPECT_TRUE(near(canvas.at(20, 20), pixel(100 * 200 / 255, 150 * 100 / 255, 250 * 50 / 255), 2))
         << hex(canvas.at(20, 20));
+}
+
+// DefineButtonCxform tints the records of the DefineButton it names, read from the written tags; a
+// DefineButton2 keeps its records' own colours.
+TEST(RenderLayers, ButtonCxformTintsADefineButtonsRecords) {
+    auto written_button = [](swf::TagCode code) {
+        swf::MovieWriter w(8, {0, 800, 0, 800}, 24);
+        w.set_background_color({255, 255, 255});
+        swf::ShapeBuilder square(above_id, 1);
+        square.rect({200, 600, 200, 600}, square.add_solid_fill({200, 100, 50}));
+        w.define_shape(square.build());
+        swf::BitWriter button;
+        button.u16(4);
+        if (code == swf::TagCode::define_button2) {
+            button.u8(0);  // not a menu
+            button.u16(0); // no actions
+        }
+        button.u8(swf::button_up);
+        button.u16(above_id);
+        button.u16(1);
+        swf::write_matrix(button, {});
+        if (code == swf::TagCode::define_button2) swf::write_color_transform(button, {}, true);
+        button.u8(0);                                          // the records end
+        if (code == swf::TagCode::define_button) button.u8(0); // no actions
+        w.raw_tag(std::uint16_t(code), button.data());
+        swf::BitWriter tint;
+        tint.u16(4);
+        swf::ColorTransform blue;
+        blue.r_mult = 0;
+        blue.b_add = 255;
+        swf::write_color_transform(tint, blue, false);
+        w.raw_tag(std::uint16_t(swf::TagCode::define_button_cxform), tint.data());
+        w.place_object(place(1, 4));
+        w.show_frame();
+        return draw(swf::read_movie(w.finish()), 40, 40);
+    };
+    Canvas tinted = written_button(swf::TagCode::define_button);
+    EXPECT_TRUE(near(tinted.at(20, 20), pixel(0, 100, 255))) << hex(tinted.at(20, 20));
+    EXPECT_TRUE(near(tinted.at(5, 5), white)) << hex(tinted.at(5, 5));
+    Canvas own = written_button(swf::TagCode::define_button2);
+    EXPECT_TRUE(near(own.at(20, 20), pixel(200, 100, 50))) << hex(own.at(20, 20));
+}
+
+// DefineScalingGrid: a 100-pixel red square with a blue top-left and a green top-right corner of 10
+// pixels, its grid 10 pixels in from each side, keeps the corners 10 pixels wide scaled 3 times and
+// half as wide; scripts read the grid as scale9Grid and can take it away.
+TEST(RenderLayers, AScalingGridKeepsTheCornersUnscaled) {
+    auto movie = [](bool script_clears) {
+        swf::MovieWriter w(8, {0, 6400, 0, 4800}, 24);
+        w.set_background_color({255, 255, 255});
+        swf::ShapeBuilder square(1, 1);
+        square.rect({0, 2000, 0, 2000}, square.add_solid_fill({255, 0, 0}));
+        square.rect({0, 200, 0, 200}, square.add_solid_fill({0, 0, 255}));
+        square.rect({1800, 2000, 0, 200}, square.add_solid_fill({0, 255, 0}));
+        w.define_shape(square.build());
+        w.define_sprite(sprite(2, {{place(1, 1)}}));
+        swf::BitWriter grid;
+        grid.u16(2);
+        swf::write_rect(grid, {200, 1800, 200, 1800});
+        w.raw_tag(std::uint16_t(swf::TagCode::define_scaling_grid), grid.data());
+        swf::PlaceObject wide = named(1, 2, "wide");
+        wide.matrix = swf::Matrix{3, 0, 0, 1, 0, 0};
+        w.place_object(wide);
+        swf::PlaceObject narrow = place(2, 2);
+        narrow.matrix = swf::Matrix{0.5, 0, 0, 1, 0, 2400};
+        w.place_object(narrow);
+        std::string source = R"(
+            push "wide"; getVariable; push "scale9Grid"; getMember; push "width"; getMember; trace
+        )";
+        if (script_clears) source += R"(push "wide"; getVariable; push "scale9Grid", null; setMember)";
+        w.do_action(swf::assemble_avm1(source));
+        w.show_frame();
+        return swf::read_movie(w.finish());
+    };
+    const std::uint32_t red = pixel(255, 0, 0), blue = pixel(0, 0, 255), green = pixel(0, 255, 0);
+    HeadlessHost host;
+    MoviePlayer player(host.host());
+    player.load(movie(false));
+    player.set_viewport({0, 0, 320, 240});
+    Canvas gridded(320, 240);
+    player.render(gridded.target());
+    EXPECT_EQ(host.log.traces(), std::vector<std::string>{"80"});
+    expect_probes(gridded, {{5, 5, blue},
+                            {15, 5, red},
+                            {285, 5, red},
+                            {295, 5, green},
+                            {150, 50, red},
+                            {5, 50, red},
+                            {7, 125, blue},
+                            {12, 125, red},
+                            {38, 125, red},
+                            {45, 125, green},
+                            {5, 185, red}});
+    // Without its grid the wide one scales its corners with the rest.
+    Canvas plain = draw(movie(true), 320, 240);
+    expect_probes(plain, {{15, 5, blue}, {285, 5, green}, {7, 125, blue}});
 }
 
 TEST(RenderLayers, AlphaAndEraseWorkOnTheEnclosingLayerWithinTheirArea) {

@@ -293,6 +293,36 @@ TEST(RenderText, BackgroundFillsTheBoxUnderTheText) {
                   {{1, 1, blue}, {58, 28, blue}, {10, 10, black}, {61, 10, white}, {10, 31, white}});
 }
 
+// setMask with a text field: the clip shows through the field's glyphs, even where they run past
+// its box, and nowhere else: not its border, not the rest of its box. The field itself is not drawn.
+TEST(RenderText, AFieldAsAMaskCoversWithItsGlyphs) {
+    swf::Movie movie = written([](swf::MovieWriter& w) {
+        w.define_font(square_font(1, U"ab"), swf::TagCode::define_font2);
+        FieldSpec spec;
+        spec.box = {0, 30, 0, 40}; // "ab" is 40 pixels wide
+        spec.text = "ab";
+        spec.font = 1;
+        spec.border = true;
+        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
+        swf::ShapeBuilder red_square(3, 1);
+        red_square.rect({0, 2000, 0, 2000}, red_square.add_solid_fill({255, 0, 0}));
+        w.define_shape(red_square.build());
+        w.define_sprite(sprite(4, {{place(1, 3)}}));
+        w.place_object(named(1, 4, "c"));
+        place_at(w, 2, 2, 10, 10, "t");
+        w.do_action(swf::assemble_avm1(R"(
+            push "t"; getVariable; push 1, "c"; getVariable; push "setMask"; callMethod; pop
+        )"));
+    });
+    auto d = draw(std::move(movie), 1);
+    // The glyphs start 2 pixels into the box: "a" from (22, 22), "b" from (42, 22).
+    expect_probes(d->canvas, {{30, 30, red},     // in "a"
+                              {50, 30, red},     // in "b", past the box
+                              {30, 46, white},   // in the box, below the glyphs
+                              {10, 30, white},   // on the border
+                              {80, 80, white}}); // elsewhere
+}
+
 TEST(RenderText, ADeviceFontFieldDrawsInsideItsBoxOnly) {
     FieldSpec spec;
     spec.box = {0, 50, 0, 30};

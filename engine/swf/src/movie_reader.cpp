@@ -203,6 +203,20 @@ class MovieReader {
             read_definition(code, in);
             return;
         }
+        if (code == TagCode::define_scaling_grid) {
+            // The character's id, then the grid's centre rectangle.
+            CharacterId id = in.u16();
+            Rect grid = read_rect(in);
+            if (grid.x_min < grid.x_max && grid.y_min < grid.y_max)
+                m_movie.scaling_grids.insert_or_assign(id, grid);
+            return;
+        }
+        if (code == TagCode::define_button_cxform) {
+            // The button's id, then a colour transform without alpha.
+            CharacterId id = in.u16();
+            m_movie.button_color_transforms.insert_or_assign(id, read_color_transform(in, false));
+            return;
+        }
         auto body = in.rest();
         if (code == TagCode::export_assets) read_exports(body);
         if (code == TagCode::import_assets || code == TagCode::import_assets2) read_imports(code, body);

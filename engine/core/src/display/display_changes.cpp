@@ -3,11 +3,14 @@
 #include "mv/engine/bitmap.h"
 #include "mv/engine/button.h"
 #include "mv/engine/display_geometry.h"
+#include "mv/engine/edit_text.h"
 #include "mv/engine/movie_clip.h"
 #include "mv/engine/video.h"
 
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace mv::engine {
 
@@ -103,14 +106,21 @@ struct Collector {
     void object(const DisplayObject& obj, const swf::Matrix& parent, const swf::ColorTransform& parent_cx,
                 std::uint64_t context_key) {
         if (!obj.visible) return;
+        // A setMask mask is seen only through what it masks; where it lies counts as a change there.
+        if (obj.script_masked()) return;
         if (const MovieClip* clip = obj.as_movie_clip()) {
-            // A setMask mask is seen only through what it masks; where it lies counts as a change there.
-            if (clip->script_masked()) return;
-            if (const MovieClip* mask = clip->script_mask()) {
+            if (const DisplayObject* mask = clip->script_mask()) {
                 swf::Matrix w = world_matrix(*mask);
                 for (double term : {w.a, w.b, w.c, w.d, w.tx, w.ty})
                     context_key = mix(context_key, std::uint64_t(std::int64_t(term * 1024)));
-                context_key = mix(mix(context_key, mask->serial()), mask->drawing().revision());
+                if (const MovieClip* mask_clip = mask->as_movie_clip())
+                    context_key = mix(mix(context_key, mask_clip->serial()), mask_clip->drawing().revision());
+                else if (mask->kind() == DisplayKind::edit_text) {
+                    const auto& field = static_cast<const EditText&>(*mask);
+                    context_key = mix(mix(mix(context_key, std::hash<std::u16string>{}(field.text())),
+                                          std::uint64_t(field.scroll)),
+                                      std::uint64_t(field.hscroll));
+                }
             }
         }
         if (obj.blend_mode != swf::BlendMode::normal)

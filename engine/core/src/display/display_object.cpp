@@ -11,6 +11,10 @@ const MovieClip* DisplayObject::as_movie_clip() const {
     return m_kind == DisplayKind::movie_clip ? static_cast<const MovieClip*>(this) : nullptr;
 }
 
+MovieClip* DisplayObject::script_masked() const {
+    return m_script_masked.lock().get();
+}
+
 void DisplayObject::take_placement(const DisplayObject& other) {
     depth = other.depth;
     matrix = other.matrix;

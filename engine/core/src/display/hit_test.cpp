@@ -27,7 +27,7 @@ bool hit_local(const DisplayObject& object, swf::Point local, ScriptMasks masks)
     case DisplayKind::movie_clip: {
         const MovieClip& clip = *object.as_movie_clip();
         // Through setMask, only where the mask is hit too.
-        if (const MovieClip* mask = clip.script_mask();
+        if (const DisplayObject* mask = clip.script_mask();
             mask && masks == ScriptMasks::apply &&
             !hit_from_stage(*mask, world_matrix(clip).apply(local), ScriptMasks::ignore))
             return false;
@@ -35,7 +35,7 @@ bool hit_local(const DisplayObject& object, swf::Point local, ScriptMasks masks)
         const DisplayList::Objects& children = clip.display_list().objects();
         for (const auto& [depth, child] : children) {
             if (!child->visible || child->is_mask()) continue;
-            if (const MovieClip* c = child->as_movie_clip(); c && c->script_masked()) continue;
+            if (child->script_masked()) continue;
             // The mask over this depth, if any, must be hit too.
             const DisplayObject* mask = nullptr;
             for (const auto& [mask_depth, candidate] : children) {

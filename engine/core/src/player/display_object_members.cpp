@@ -100,6 +100,30 @@ void install_display_object_members(avm1::Vm& vm, avm1::Object& prototype, bool 
             obj.scroll_rect = swf::Rect{x, x + std::max(0, twips_of(number("width"))), y,
                                         y + std::max(0, twips_of(number("height")))};
         });
+    // scale9Grid: a rectangle-like object with some area sets the grid; anything else takes it away.
+    define(
+        vm, prototype, "scale9Grid",
+        [](NativeCall& call, DisplayObject& obj) {
+            const MovieClip* clip = obj.as_movie_clip();
+            if (!clip || !clip->scale9_grid) return Value();
+            const swf::Rect& r = *clip->scale9_grid;
+            return avm1::geom::new_rectangle(call, r.x_min / swf::twips_per_pixel,
+                                             r.y_min / swf::twips_per_pixel, r.width() / swf::twips_per_pixel,
+                                             r.height() / swf::twips_per_pixel);
+        },
+        [](NativeCall& call, DisplayObject& obj, const Value& v) {
+            MovieClip* clip = obj.as_movie_clip();
+            if (!clip) return;
+            auto number = [&](std::string_view name) { return avm1::geom::number_member(call, v, name); };
+            swf::Twips x = v.is_object() ? twips_of(number("x")) : 0,
+                       y = v.is_object() ? twips_of(number("y")) : 0;
+            swf::Twips w = v.is_object() ? twips_of(number("width")) : 0;
+            swf::Twips h = v.is_object() ? twips_of(number("height")) : 0;
+            if (w > 0 && h > 0)
+                clip->scale9_grid = swf::Rect{x, x + w, y, y + h};
+            else
+                clip->scale9_grid.reset();
+        });
 }
 
 } // namespace mv::engine

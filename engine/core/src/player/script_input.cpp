@@ -1,9 +1,15 @@
 #include "player/script_input.h"
 
+#include "mv/engine/button.h"
+#include "mv/engine/edit_text.h"
+#include "mv/engine/movie_clip.h"
+#include "player/button_object.h"
+#include "player/clip_object.h"
 #include "player/key_codes.h"
 #include "player/mouse_tracker.h"
 #include "player/movie_scripts.h"
 #include "player/text_editor.h"
+#include "player/text_field_object.h"
 
 #include <span>
 #include <type_traits>
@@ -76,6 +82,28 @@ bool mouse_event(MovieScripts& scripts, double x, double y, const char* name) {
     return mouse.hovered() != nullptr;
 }
 
+// The wheel: the Mouse listeners hear it with how many lines and the object under the pointer; a
+// field there scrolls by as many lines.
+bool mouse_wheel(MovieScripts& scripts, double lines) {
+    avm1::Vm& vm = scripts.vm();
+    swf::Point stage{vm.input().mouse_x * swf::twips_per_pixel, vm.input().mouse_y * swf::twips_per_pixel};
+    std::shared_ptr<EditText> field = scripts.text_editor().field_under(stage, false);
+    Value target;
+    if (field) {
+        target = Value(static_cast<avm1::Object*>(&scripts.object_of(*field)));
+    } else if (DisplayObject* hovered = scripts.mouse().hovered()) {
+        if (MovieClip* clip = hovered->as_movie_clip())
+            target = Value(static_cast<avm1::Object*>(&scripts.object_of(*clip)));
+        else if (hovered->kind() == DisplayKind::button)
+            target = Value(static_cast<avm1::Object*>(&scripts.object_of(static_cast<Button&>(*hovered))));
+    }
+    Value message[] = {Value("onMouseWheel"), Value(lines), target};
+    broadcast(vm, "Mouse", message);
+    if (!field || !field->parent() || !field->mouse_wheel_enabled) return false;
+    scripts.object_of(*field).wheel(lines);
+    return true;
+}
+
 // A typed character: a button waiting for it takes it, else the focused field.
 bool text_input(MovieScripts& scripts, char32_t c) {
     int press = c < 0x80 ? key_press_code(0, int(c)) : 0;
@@ -112,9 +140,7 @@ bool deliver_to_scripts(MovieScripts& scripts, const InputEvent& event) {
                 scripts.text_editor().set_clipboard(e.text);
                 return false;
             } else if constexpr (std::is_same_v<Event, MouseWheel>) {
-                Value message[] = {Value("onMouseWheel"), Value(e.lines)};
-                broadcast(vm, "Mouse", message);
-                return false;
+                return mouse_wheel(scripts, e.lines);
             } else {
                 return false;
             }

@@ -55,19 +55,20 @@ std::size_t step(std::u16string_view text, std::size_t at, bool forward) {
     return at - (at >= 2 && low_surrogate(text[at - 1]) && high_surrogate(text[at - 2]) ? 2 : 1);
 }
 
-// The topmost visible field in `clip` whose box lies under `stage` and that can be selected.
-std::shared_ptr<EditText> field_at(MovieClip& clip, swf::Point stage) {
+// The topmost visible field in `clip` whose box lies under `stage` (and that can be selected, when
+// `selectable`).
+std::shared_ptr<EditText> field_at(MovieClip& clip, swf::Point stage, bool selectable) {
     const auto& objects = clip.display_list().objects();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         DisplayObject& child = *it->second;
         if (!child.visible || child.is_mask()) continue;
         if (MovieClip* nested = child.as_movie_clip()) {
-            if (auto found = field_at(*nested, stage)) return found;
+            if (auto found = field_at(*nested, stage, selectable)) return found;
             continue;
         }
         if (child.kind() != DisplayKind::edit_text) continue;
         auto& field = static_cast<EditText&>(child);
-        if (!field.selectable && field.type != EditText::Type::input) continue;
+        if (selectable && !field.selectable && field.type != EditText::Type::input) continue;
         std::optional<swf::Matrix> to_local = inverse(world_matrix(field));
         if (!to_local) continue;
         swf::Point p = to_local->apply(stage);
@@ -140,6 +141,7 @@ bool TextEditor::command(std::string_view name) {
             to = found.value_or(down ? text.size() : 0);
         }
         field->select(extend ? s.anchor : to, to);
+        m_scripts.object_of(*field).show_caret();
         return true;
     };
     if (name.starts_with("Move")) return move(name.substr(4), false);
@@ -216,6 +218,7 @@ void TextEditor::changed(EditText& field) {
     TextFieldObject& object = m_scripts.object_of(field);
     object.write_variable();
     object.fit_to_text();
+    object.show_caret();
     avm1::Vm& vm = m_scripts.vm();
     avm1::Value args[] = {avm1::Value(static_cast<avm1::Object*>(&object))};
     vm.call_method(object, "onChanged", args);
@@ -260,13 +263,18 @@ std::size_t TextEditor::index_at(const EditText& field, swf::Point stage) const 
                         (local.y - field.bounds.y_min) / swf::twips_per_pixel);
 }
 
-bool TextEditor::press(swf::Point stage) {
+std::shared_ptr<EditText> TextEditor::field_under(swf::Point stage, bool selectable) {
     // Higher levels lie over lower ones and the main timeline.
     std::shared_ptr<EditText> field;
     std::vector<std::shared_ptr<MovieClip>> levels = m_scripts.loader().levels();
     for (auto level = levels.rbegin(); level != levels.rend() && !field; ++level)
-        field = field_at(**level, stage);
-    if (!field) field = field_at(m_scripts.root_clip(), stage);
+        field = field_at(**level, stage, selectable);
+    if (!field) field = field_at(m_scripts.root_clip(), stage, selectable);
+    return field;
+}
+
+bool TextEditor::press(swf::Point stage) {
+    std::shared_ptr<EditText> field = field_under(stage, true);
     if (!field) {
         if (focused_field(false)) m_scripts.focus().set_focus(nullptr);
         return false;

@@ -6,7 +6,7 @@
 //
 // Typed and pasted text passes the field's `restrict` and is cut to its maxChars. A composition
 // shows in the field as it is typed and counts as typed when focus leaves; an empty one removes
-// what it showed.
+// what it showed. Typing and moving the caret scroll the field as little as keeps the caret in view.
 
 #include "mv/engine/edit_text.h"
 #include "mv/engine/input_event.h"
@@ -49,6 +49,9 @@ class TextEditor {
     bool press(swf::Point stage);
     void drag(swf::Point stage);
     void release() { m_pressed.reset(); }
+    // The topmost field whose box lies under `stage` (one that can be selected, when `selectable`),
+    // on any level.
+    std::shared_ptr<EditText> field_under(swf::Point stage, bool selectable);
 
   private:
     // The focused field when it is one; `editable` asks for an input field.

@@ -3,6 +3,7 @@
 #include "avm1/utf16.h"
 #include "avm1/vm.h"
 #include "display/edit_text_factory.h"
+#include "display/field_scroll.h"
 #include "display/html_text.h"
 #include "player/clip_object.h"
 #include "player/display_properties.h"
@@ -66,6 +67,11 @@ void TextFieldObject::write_variable() {
     m_scripts.vm().set_variable(*parent, f->variable, Value(value));
 }
 
+FieldLayout TextFieldObject::layout() {
+    EditText* f = field();
+    return f ? lay_out_field(*f, m_scripts.fonts()) : FieldLayout{};
+}
+
 TextExtent TextFieldObject::text_extent() {
     EditText* f = field();
     return f ? measure_field(*f, m_scripts.fonts()) : TextExtent{};
@@ -85,6 +91,50 @@ void TextFieldObject::fit_to_text() {
     if (f->auto_size == EditText::AutoSize::center) f->matrix.tx -= grown / 2.0;
     f->bounds.x_max = f->bounds.x_min + width;
     f->bounds.y_max = f->bounds.y_min + height;
+}
+
+void TextFieldObject::scroll_to(std::optional<double> scroll, std::optional<double> hscroll) {
+    EditText* f = field();
+    if (!f) return;
+    FieldLayout lines = layout();
+    FieldScroll limits(*f, lines);
+    std::int32_t line = limits.clamp_scroll(scroll.value_or(f->scroll));
+    std::int32_t across = limits.clamp_hscroll(hscroll.value_or(f->hscroll));
+    if (line == f->scroll && across == f->hscroll) return;
+    f->scroll = line;
+    f->hscroll = across;
+    scrolled();
+}
+
+void TextFieldObject::wheel(double lines) {
+    EditText* f = field();
+    if (!f || !f->mouse_wheel_enabled || !std::isfinite(lines)) return;
+    scroll_to(f->scroll - std::trunc(lines), std::nullopt);
+}
+
+void TextFieldObject::show_caret() {
+    EditText* f = field();
+    if (!f) return;
+    FieldLayout lines = layout();
+    FieldScroll limits(*f, lines);
+    CaretPlace caret = caret_place(*f, m_scripts.fonts(), f->selection().caret);
+    std::int32_t line = limits.scroll_showing(caret.line, f->scroll);
+    // Across, the caret stays inside the box less its gutters.
+    double view = double(f->bounds.x_max - f->bounds.x_min) / twips - 2 * FieldLayout::gutter;
+    double x = caret.x - FieldLayout::gutter, across = f->hscroll;
+    if (x < across) across = x;
+    if (x > across + view) across = x - view;
+    scroll_to(line, std::ceil(across));
+}
+
+void TextFieldObject::scrolled() {
+    Value args[] = {Value(static_cast<avm1::Object*>(this))};
+    avm1::Vm& vm = m_scripts.vm();
+    vm.call_method(*this, "onScroller", args);
+    // The handlers may add or remove listeners: those of the moment hear it.
+    std::vector<Value> listeners = m_listeners;
+    for (const Value& listener : listeners)
+        if (avm1::Object* target = listener.object_or_null()) vm.call_method(*target, "onScroller", args);
 }
 
 std::string TextFieldObject::html_text() {

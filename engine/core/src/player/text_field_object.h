@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,8 @@ class TextFieldObject final : public avm1::Object {
     std::vector<avm1::Value>& listeners() { return m_listeners; }
     // Writes the text to the timeline variable the field shows, if any.
     void write_variable();
+    // The field's text laid out in the movie's fonts, as it is shown (no lines once it has left).
+    FieldLayout layout();
     // The field's text measured in the movie's fonts.
     TextExtent text_extent();
     // An auto-sized field takes its text's size plus the gutter, keeping its left edge, its right edge
@@ -63,7 +66,17 @@ class TextFieldObject final : public avm1::Object {
     // changes the text or its format.
     void fit_to_text();
 
+    // Scrolls to line `scroll` and `hscroll` pixels across (either unset: where it is), held to
+    // what the text allows; a change tells onScroller to the field, then its listeners.
+    void scroll_to(std::optional<double> scroll, std::optional<double> hscroll);
+    // The mouse wheel over the field: `lines` up (negative: down), when mouseWheelEnabled.
+    void wheel(double lines);
+    // Scrolls as little as brings the caret's line into view, and its place across.
+    void show_caret();
+
   private:
+    // Tells onScroller to the field, then its listeners.
+    void scrolled();
     // The script object of the clip holding the field, or null.
     avm1::Object* parent_object() const;
     std::string slash_path() const;

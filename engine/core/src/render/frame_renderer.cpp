@@ -105,9 +105,8 @@ class ContentPainter final : public DisplayVisitor {
         : m_ctx(ctx), m_m(m), m_cx(cx), m_coverage(coverage) {}
 
     void visit(const MovieClip& clip) override {
-        paint_drawing(clip.drawing());
-        const auto& objects = clip.display_list().objects();
-        draw_range(m_ctx, objects.begin(), objects.end(), m_m, m_cx, m_coverage);
+        if (clip.scale9_grid && paint_gridded(clip)) return;
+        paint_clip(clip);
     }
     void visit(const Graphic& graphic) override {
         if (const swf::Shape* shape = source(graphic).find<swf::Shape>(graphic.character))
@@ -207,6 +206,61 @@ class ContentPainter final : public DisplayVisitor {
     }
 
   private:
+    void paint_clip(const MovieClip& clip) {
+        paint_drawing(clip.drawing());
+        const auto& objects = clip.display_list().objects();
+        draw_range(m_ctx, objects.begin(), objects.end(), m_m, m_cx, m_coverage);
+    }
+    // A clip with a scaling grid, scaled without turning: drawn once for each of the grid's nine cells,
+    // clipped to it. The corners keep the size the clip's parent gives them, the edges stretch along
+    // and the centre both ways. False when the grid does not apply (turned, flipped, empty).
+    bool paint_gridded(const MovieClip& clip) {
+        const swf::Matrix& own = clip.matrix;
+        if (m_m.b != 0 || m_m.c != 0 || m_m.a <= 0 || m_m.d <= 0 || own.b != 0 || own.c != 0 || own.a <= 0 ||
+            own.d <= 0)
+            return false;
+        auto bounds = content_bounds(clip);
+        if (!bounds || bounds->width() <= 0 || bounds->height() <= 0) return false;
+        const swf::Rect& grid = *clip.scale9_grid;
+        // Along one axis: the cell edges in the clip's twips and on the device.
+        auto cells = [](double low, double high, double grid_low, double grid_high, double scale,
+                        double offset, double unscaled, double(&from)[4], double(&to)[4]) {
+            from[0] = low;
+            from[1] = std::clamp(grid_low, low, high);
+            from[2] = std::clamp(grid_high, from[1], high);
+            from[3] = high;
+            to[0] = low * scale + offset;
+            to[3] = high * scale + offset;
+            double before = (from[1] - from[0]) * unscaled, after = (from[3] - from[2]) * unscaled;
+            // Corners larger than the whole share it.
+            if (double room = to[3] - to[0]; before + after > room && before + after > 0) {
+                before *= room / (before + after);
+                after = room - before;
+            }
+            to[1] = to[0] + before;
+            to[2] = to[3] - after;
+        };
+        double xs[4], dxs[4], ys[4], dys[4];
+        cells(bounds->x_min, bounds->x_max, grid.x_min, grid.x_max, m_m.a, m_m.tx, m_m.a / own.a, xs, dxs);
+        cells(bounds->y_min, bounds->y_max, grid.y_min, grid.y_max, m_m.d, m_m.ty, m_m.d / own.d, ys, dys);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) {
+                double width = xs[column + 1] - xs[column], height = ys[row + 1] - ys[row];
+                if (width <= 0 || height <= 0) continue;
+                double sx = (dxs[column + 1] - dxs[column]) / width, sy = (dys[row + 1] - dys[row]) / height;
+                swf::Matrix cell{sx, 0, 0, sy, dxs[column] - xs[column] * sx, dys[row] - ys[row] * sy};
+                cairo_save(m_ctx.cr);
+                cairo_identity_matrix(m_ctx.cr);
+                cairo_new_path(m_ctx.cr);
+                cairo_rectangle(m_ctx.cr, dxs[column], dys[row], dxs[column + 1] - dxs[column],
+                                dys[row + 1] - dys[row]);
+                cairo_clip(m_ctx.cr);
+                ContentPainter part(m_ctx, cell, m_cx, m_coverage);
+                part.paint_clip(clip);
+                cairo_restore(m_ctx.cr);
+            }
+        return true;
+    }
     render::TextPaint text_paint() const { return {m_ctx.cr, m_m, m_cx, m_coverage}; }
     void paint_static_text(const DisplayObject& obj, swf::CharacterId text) {
         auto bounds = character_bounds(source(obj), text);
@@ -310,8 +364,7 @@ std::optional<PixelRect> drawn_area(const DrawContext& ctx, const DisplayObject&
         if (auto drawn = clip->drawing().bounds()) all = device_bounds(*drawn, m, bounds_margin);
         double scale = ctx.stage_pixels_per_twip * swf::twips_per_pixel;
         for (const auto& [depth, child] : clip->display_list().objects()) {
-            const MovieClip* child_clip = child->as_movie_clip();
-            if (!child->visible || (child_clip && child_clip->script_masked())) continue;
+            if (!child->visible || child->script_masked()) continue;
             auto area = drawn_area(ctx, *child, m * child->matrix);
             if (!area) return std::nullopt;
             all = all.united(grown(*area, filters::filter_margin(child->filters, scale)));
@@ -355,11 +408,11 @@ void draw_object(DrawContext& ctx, const DisplayObject& obj, const swf::Matrix& 
                  const swf::ColorTransform& parent_cx, bool coverage) {
     if (!obj.visible) return;
     const MovieClip* clip = obj.as_movie_clip();
-    // A clip that masks another through setMask is only seen through what it masks.
-    if (clip && clip->script_masked()) return;
+    // An object that masks a clip through setMask is only seen through what it masks.
+    if (obj.script_masked()) return;
     // Inside a mask's coverage setMask masks do not apply, so clips masking one another (or a mask
     // holding what it masks) cannot send the drawing round in circles.
-    const MovieClip* mask = clip && !coverage ? clip->script_mask() : nullptr;
+    const DisplayObject* mask = clip && !coverage ? clip->script_mask() : nullptr;
     if (!mask) {
         draw_unmasked(ctx, obj, parent, parent_cx, coverage);
         return;

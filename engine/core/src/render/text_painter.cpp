@@ -41,11 +41,15 @@ void append_glyph(cairo_t* cr, const swf::Matrix& space, const swf::Glyph& glyph
 }
 
 // Fills what has been appended, in device space, with `color`.
+// As a mask's coverage, glyphs cover whole pixels: where a pixel's centre lies inside.
 void fill_glyphs(const TextPaint& paint, swf::Rgba color) {
     cairo_identity_matrix(paint.cr);
     set_color(paint, color);
     cairo_set_fill_rule(paint.cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_antialias_t antialias = cairo_get_antialias(paint.cr);
+    if (paint.coverage_only) cairo_set_antialias(paint.cr, CAIRO_ANTIALIAS_NONE);
     cairo_fill(paint.cr);
+    cairo_set_antialias(paint.cr, antialias);
 }
 
 // Glyphs of one format gathered along the lines and drawn together.
@@ -214,13 +218,17 @@ void paint_edit_text(const TextPaint& paint, TextCache& cache, const swf::Movie&
     // The field's own pixels, from the top-left corner of its box.
     swf::Matrix pixels =
         paint.to_device * swf::Matrix{twips, 0, 0, twips, double(box.x_min), double(box.y_min)};
-    paint_box(paint, field, pixels, width, height);
+    // As a mask, a field covers with its glyphs only.
+    if (!paint.coverage_only) paint_box(paint, field, pixels, width, height);
 
-    set_matrix(cr, pixels);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, 0, 0, width, height);
-    cairo_identity_matrix(cr);
-    cairo_clip(cr);
+    // A field's box clips what it shows; as a mask its glyphs cover wherever they reach.
+    if (!paint.coverage_only) {
+        set_matrix(cr, pixels);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 0, 0, width, height);
+        cairo_identity_matrix(cr);
+        cairo_clip(cr);
+    }
 
     FieldLayout layout = lay_out_field(field, cache.layouts(movie));
     std::size_t first_line = std::size_t(std::max(1, field.scroll)) - 1;

@@ -19,11 +19,19 @@ namespace mv::engine {
 
 namespace {
 
-std::shared_ptr<Button> make_button(swf::CharacterId id, const swf::OpaqueDefinition& tag) {
+// A button as its definition in `movie` describes it; a DefineButton's records take the colour its
+// DefineButtonCxform gives them.
+std::shared_ptr<Button> make_button(swf::CharacterId id, const swf::OpaqueDefinition& tag,
+                                    const swf::Movie& movie) {
     std::shared_ptr<const swf::ButtonDefinition> definition;
     try {
         int version = tag.tag() == swf::TagCode::define_button ? 1 : 2;
-        definition = std::make_shared<swf::ButtonDefinition>(swf::read_button(tag.data, version));
+        auto read = std::make_shared<swf::ButtonDefinition>(swf::read_button(tag.data, version));
+        if (auto cx = movie.button_color_transforms.find(read->id);
+            version == 1 && cx != movie.button_color_transforms.end())
+            for (swf::ButtonRecord& record : read->records)
+                record.color_transform = cx->second;
+        definition = std::move(read);
     } catch (const swf::SwfError&) {
         // Too short to name itself: the button shows nothing.
     }
@@ -46,8 +54,8 @@ MovieClip::~MovieClip() {
     if (!m_inert) --m_context.live_clips;
 }
 
-void MovieClip::set_script_mask(const std::shared_ptr<MovieClip>& mask) {
-    if (MovieClip* old = script_mask()) old->m_script_masked.reset();
+void MovieClip::set_script_mask(const std::shared_ptr<DisplayObject>& mask) {
+    if (DisplayObject* old = script_mask()) old->m_script_masked.reset();
     m_script_mask.reset();
     if (!mask || mask.get() == this) return;
     if (MovieClip* other = mask->script_masked()) other->m_script_mask.reset();
@@ -84,9 +92,12 @@ std::shared_ptr<DisplayObject> MovieClip::create_child(swf::CharacterId id, cons
         child = std::visit(
             [&](const auto& c) -> std::shared_ptr<DisplayObject> {
                 using T = std::decay_t<decltype(c)>;
-                if constexpr (std::is_same_v<T, swf::Sprite>)
-                    return std::make_shared<MovieClip>(m_context, c.timeline, id, m_nesting + 1);
-                else if constexpr (std::is_same_v<T, swf::MorphShape>)
+                if constexpr (std::is_same_v<T, swf::Sprite>) {
+                    auto clip = std::make_shared<MovieClip>(m_context, c.timeline, id, m_nesting + 1);
+                    if (auto grid = movie->scaling_grids.find(defined_id); grid != movie->scaling_grids.end())
+                        clip->scale9_grid = grid->second;
+                    return clip;
+                } else if constexpr (std::is_same_v<T, swf::MorphShape>)
                     return std::make_shared<MorphShape>(id);
                 else if constexpr (std::is_same_v<T, swf::Bitmap>)
                     return std::make_shared<Bitmap>(id);
@@ -94,7 +105,7 @@ std::shared_ptr<DisplayObject> MovieClip::create_child(swf::CharacterId id, cons
                     switch (c.tag()) {
                     case swf::TagCode::define_button:
                     case swf::TagCode::define_button2:
-                        return make_button(id, c);
+                        return make_button(id, c, *movie);
                     case swf::TagCode::define_text:
                     case swf::TagCode::define_text2:
                         return std::make_shared<StaticText>(id);

@@ -59,6 +59,8 @@ class DisplayObject {
     // name...) from `other`, when a new character replaces it.
     void take_placement(const DisplayObject& other);
     bool is_mask() const { return clip_depth != 0; }
+    // The clip this object masks through setMask, if any (MovieClip::set_script_mask pairs them).
+    MovieClip* script_masked() const;
 
     // Placement, as the timeline's tags (and later scripts) set it.
     std::int32_t depth = 0; // timeline depth; scripts see it less script_depth_base
@@ -103,8 +105,11 @@ class DisplayObject {
     DisplayObject(DisplayKind kind, swf::CharacterId id) : character(id), m_kind(kind) {}
 
   private:
+    friend class MovieClip;
+
     DisplayKind m_kind;
     MovieClip* m_parent = nullptr;
+    std::weak_ptr<MovieClip> m_script_masked;
 };
 
 } // namespace mv::engine

@@ -131,13 +131,14 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     // What scripts drew into the clip; it lies below the children.
     Drawing& drawing() { return m_drawing; }
     const Drawing& drawing() const { return m_drawing; }
-    // setMask: `mask` shows this clip only where it covers, and is not drawn itself; null shows the
-    // clip whole again. A clip masks at most one clip and is masked by at most one; either side
-    // leaving the stage ends the pairing.
-    void set_script_mask(const std::shared_ptr<MovieClip>& mask);
-    MovieClip* script_mask() const { return m_script_mask.lock().get(); }
-    // The clip this one masks through setMask, if any.
-    MovieClip* script_masked() const { return m_script_masked.lock().get(); }
+    // setMask: `mask` (any display object: a clip, a text field, ...) shows this clip only where it
+    // covers, and is not drawn itself; null shows the clip whole again. An object masks at most one
+    // clip and a clip is masked by at most one; either side leaving the stage ends the pairing.
+    void set_script_mask(const std::shared_ptr<DisplayObject>& mask);
+    DisplayObject* script_mask() const { return m_script_mask.lock().get(); }
+    // The scaling grid (DefineScalingGrid, or scripts' scale9Grid), in the clip's own twips: scaled,
+    // the clip keeps the parts outside it unscaled across (left and right) and down (top and bottom).
+    std::optional<swf::Rect> scale9_grid;
     DisplayList& display_list() { return m_list; }
     const DisplayList& display_list() const { return m_list; }
     // Removes the object at `depth` from this clip's list; a clip among them leaves the stage.
@@ -203,8 +204,7 @@ class MovieClip final : public DisplayObject, public std::enable_shared_from_thi
     std::uint64_t m_serial;
     DisplayList m_list;
     Drawing m_drawing;
-    std::weak_ptr<MovieClip> m_script_mask;
-    std::weak_ptr<MovieClip> m_script_masked;
+    std::weak_ptr<DisplayObject> m_script_mask;
     std::size_t m_frame = 0;
     bool m_entered = false;
     bool m_playing = true;

@@ -136,6 +136,17 @@ Value hit_test(NativeCall& call) {
                  own->y_min <= theirs->y_max && theirs->y_min <= own->y_max);
 }
 
+// The display object a script object stands for, when it is on the stage: what setMask can take.
+std::shared_ptr<DisplayObject> mask_object(Object* object) {
+    if (auto* clip = dynamic_cast<ClipObject*>(object); clip && clip->on_stage() && clip->clip())
+        return clip->clip()->shared_from_this();
+    if (auto* text = dynamic_cast<TextFieldObject*>(object); text && text->field())
+        return text->field()->shared_from_this();
+    if (auto* button = dynamic_cast<ButtonObject*>(object); button && button->button())
+        return button->button()->shared_from_this();
+    return nullptr;
+}
+
 // localToGlobal and globalToLocal: moves the x and y members of a point object between the clip's
 // space and the stage's, in pixels.
 void convert_point(NativeCall& call, bool to_stage) {
@@ -364,8 +375,8 @@ Object* install_movie_clip_class(Vm& vm) {
         MovieClip* clip = found ? found->as_movie_clip() : nullptr;
         return clip ? Value(static_cast<Object*>(&self->scripts().object_of(*clip))) : Value();
     });
-    // setMask(mask): a clip, or a path to one; null or undefined removes the mask. A value that names
-    // no clip leaves the mask as it was.
+    // setMask(mask): a clip, a text field or a button, or a path to one; null or undefined removes
+    // the mask. A value that names nothing on the stage leaves the mask as it was.
     method(vm, *prototype, "setMask", [](NativeCall& call) {
         ClipObject* self = this_clip_object(call);
         if (!self || call.args.empty()) return Value();
@@ -374,21 +385,19 @@ Object* install_movie_clip_class(Vm& vm) {
             self->clip()->set_script_mask(nullptr);
             return Value(true);
         }
-        ClipObject* mask = nullptr;
-        if (target.object_or_null()) {
-            mask = clip_of_target(call, target);
-        } else {
-            // A path to the clip, or a clip's path and then one from there ("_level0:_root.m").
+        Object* named = target.object_or_null();
+        if (!named) {
+            // A path to the object, or a clip's path and then one from there ("_level0:_root.m").
             std::string path = call.vm.to_string(target, call.swf_version);
-            mask = clip_of_target(call, Value(path));
             Object* current = call.vm.current_target();
-            if (auto colon = path.rfind(':'); !mask && current && colon != std::string::npos)
+            if (current) named = call.vm.resolve_target(*current, path);
+            if (auto colon = path.rfind(':'); !mask_object(named) && current && colon != std::string::npos)
                 if (Object* owner = call.vm.resolve_target(*current, path.substr(0, colon)))
-                    if (Object* named = call.vm.resolve_target(*owner, path.substr(colon + 1)))
-                        mask = clip_of_target(call, Value(named));
+                    named = call.vm.resolve_target(*owner, path.substr(colon + 1));
         }
+        std::shared_ptr<DisplayObject> mask = mask_object(named);
         if (!mask) return Value(false);
-        self->clip()->set_script_mask(mask->clip()->shared_from_this());
+        self->clip()->set_script_mask(mask);
         return Value(true);
     });
     method(vm, *prototype, "getBounds", [](NativeCall& call) { return bounds_in_target(call, true); });

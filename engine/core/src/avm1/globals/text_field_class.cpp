@@ -7,12 +7,14 @@
 #include "avm1/letter_case.h"
 #include "avm1/utf16.h"
 #include "avm1/vm.h"
+#include "display/field_scroll.h"
 #include "display/text_metrics.h"
 #include "player/text_field_object.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace mv::engine::avm1 {
@@ -26,6 +28,22 @@ using Setter = std::function<void(NativeCall&, TextFieldObject&, EditText&, cons
 TextFieldObject* this_field(NativeCall& call) {
     auto* self = dynamic_cast<TextFieldObject*>(call.this_object());
     return self && self->field() ? self : nullptr;
+}
+
+// A field's scroll limits with the layout they were measured on.
+class ScrollLimits {
+  public:
+    ScrollLimits(const EditText& field, FieldLayout layout)
+        : m_layout(std::make_unique<FieldLayout>(std::move(layout))), m_scroll(field, *m_layout) {}
+    const FieldScroll* operator->() const { return &m_scroll; }
+
+  private:
+    std::unique_ptr<FieldLayout> m_layout;
+    FieldScroll m_scroll;
+};
+
+ScrollLimits scroll_limits(TextFieldObject& self, const EditText& field) {
+    return ScrollLimits(field, self.layout());
 }
 
 struct Member {
@@ -105,8 +123,12 @@ std::vector<Member> members() {
                         return Value(std::trunc(self.text_extent().width));
                     },
                     {}});
-    list.push_back(
-        {"bottomScroll", [](NativeCall&, TextFieldObject&, EditText&) { return constant(1); }, {}});
+    list.push_back({"bottomScroll",
+                    [](NativeCall&, TextFieldObject& self, EditText& f) {
+                        ScrollLimits limits = scroll_limits(self, f);
+                        return Value(double(limits->bottom_scroll(limits->clamp_scroll(f.scroll))));
+                    },
+                    {}});
     list.push_back({"length",
                     [](NativeCall&, TextFieldObject& self, EditText&) {
                         return Value(double(self.current_text().size()));
@@ -131,12 +153,18 @@ std::vector<Member> members() {
                         else
                             f.max_chars.reset();
                     }});
-    list.push_back({"maxhscroll", [](NativeCall&, TextFieldObject&, EditText&) { return constant(0); }, {}});
+    list.push_back({"maxhscroll",
+                    [](NativeCall&, TextFieldObject& self, EditText& f) {
+                        return Value(double(scroll_limits(self, f)->max_hscroll()));
+                    },
+                    {}});
     list.push_back({"hscroll",
-                    [](NativeCall&, TextFieldObject&, EditText& f) { return Value(double(f.hscroll)); },
-                    [](NativeCall& call, TextFieldObject&, EditText& f, const Value& v) {
+                    [](NativeCall&, TextFieldObject& self, EditText& f) {
+                        return Value(double(scroll_limits(self, f)->clamp_hscroll(f.hscroll)));
+                    },
+                    [](NativeCall& call, TextFieldObject& self, EditText&, const Value& v) {
                         double n = call.vm.to_number(v, call.swf_version);
-                        if (std::isfinite(n)) f.hscroll = 0; // nothing scrolls sideways until layout exists
+                        if (std::isfinite(n)) self.scroll_to(std::nullopt, n);
                     }});
     list.push_back({"variable",
                     [](NativeCall&, TextFieldObject&, EditText& f) {
@@ -199,12 +227,18 @@ std::vector<Member> members() {
                     color_setter(&EditText::background_color)});
     list.push_back(
         {"borderColor", color_getter(&EditText::border_color), color_setter(&EditText::border_color)});
-    list.push_back({"maxscroll", [](NativeCall&, TextFieldObject&, EditText&) { return constant(1); }, {}});
+    list.push_back({"maxscroll",
+                    [](NativeCall&, TextFieldObject& self, EditText& f) {
+                        return Value(double(scroll_limits(self, f)->max_scroll()));
+                    },
+                    {}});
     list.push_back({"scroll",
-                    [](NativeCall&, TextFieldObject&, EditText& f) { return Value(double(f.scroll)); },
-                    [](NativeCall& call, TextFieldObject&, EditText& f, const Value& v) {
+                    [](NativeCall&, TextFieldObject& self, EditText& f) {
+                        return Value(double(scroll_limits(self, f)->clamp_scroll(f.scroll)));
+                    },
+                    [](NativeCall& call, TextFieldObject& self, EditText&, const Value& v) {
                         double n = call.vm.to_number(v, call.swf_version);
-                        if (std::isfinite(n)) f.scroll = 1; // one page until layout exists
+                        if (std::isfinite(n)) self.scroll_to(n, std::nullopt);
                     }});
     list.push_back(
         {"filters",

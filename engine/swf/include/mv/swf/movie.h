@@ -57,8 +57,13 @@ struct Movie {
     std::vector<std::uint8_t> jpeg_tables;      // JPEGTables, shared by DefineBits
     std::map<std::string, CharacterId> exports; // ExportAssets: linkage name -> character
     std::vector<Import> imports;                // ImportAssets, in tag order
-    bool truncated = false;                     // the tag stream ended early; what was read is kept
-    std::vector<std::string> warnings;          // one line per tag that was skipped as malformed
+    // DefineButtonCxform: the colour transform every record of a DefineButton is drawn with.
+    std::map<CharacterId, ColorTransform> button_color_transforms;
+    // DefineScalingGrid: a sprite's scaling grid (its own twips); its corners keep their size as it is
+    // scaled.
+    std::map<CharacterId, Rect> scaling_grids;
+    bool truncated = false;            // the tag stream ended early; what was read is kept
+    std::vector<std::string> warnings; // one line per tag that was skipped as malformed
 
     template <class T> const T* find(CharacterId id) const {
         auto it = dictionary.find(id);
