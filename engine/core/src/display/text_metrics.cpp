@@ -122,8 +122,11 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
     FT_Face face = cache.face(*format.font, *format.bold, *format.italic);
     double ascent = size * 0.9, descent = size * 0.25;
     if (face && size > 0 && FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72) == 0) {
-        ascent = face->size->metrics.ascender / 64.0;
-        descent = -face->size->metrics.descender / 64.0;
+        // The face's own ascender and descender at the size, each rounded to whole pixels (the
+        // hinted metrics round them up instead).
+        double scale = size / std::max<double>(1, face->units_per_EM);
+        ascent = std::round(face->ascender * scale);
+        descent = std::round(-face->descender * scale);
     }
     // The movie's own layout of the face, when it gives one, speaks for it.
     const swf::FontLayout* layout = fonts.find(*format.font, *format.bold, *format.italic);
