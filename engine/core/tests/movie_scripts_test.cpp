@@ -531,6 +531,40 @@ TEST(MovieScripts, HtmlTextKeepsMarkupForTextSetAsHtml) {
     EXPECT_EQ(run.traces(), (Lines{"<P ", "y"}));
 }
 
+// A bulleted paragraph's lines all start further in, so they wrap in less room; a line is as high as
+// the text on it, not as the break that ends it (a break in a larger font than its line's text adds
+// nothing).
+TEST(MovieScripts, BulletedParagraphsWrapInTheRoomTheBulletLeaves) {
+    struct Case {
+        std::string html;
+        std::string expected; // textWidth textHeight
+    };
+    // "Mono" sets every character half an em wide, its lines an em high; the field leaves 96 pixels
+    // of room, a bullet 36 less.
+    const std::vector<Case> cases = {
+        {"abcd efgh", "90 20"},
+        {"<li>abcd efgh</li>", "50 40"}, // two lines (the space hangs on the first), then the empty one
+        {"<li>ab</li><li>abcd efgh ij</li>", "50 80"}, // each item wraps alone
+        {"<font size='10'>ab</font><br>cd", "20 30"},  // the first line as high as its 10-pixel text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        constexpr swf::CharacterId font = 1, field = 2;
+        MovieBuilder b(200, 200);
+        b.movie.header.version = 8;
+        b.define(mono_font(font)).define(mono_field(field, font, {0, 100, 0, 150}, "", true, true, true));
+        b.tag(named(1, field, "f"))
+            .tag(actions(R"as(
+            push "f"; getVariable; push "htmlText", ")as" +
+                         c.html + R"as("; setMember
+            push "f"; getVariable; push "textWidth"; getMember; push " "; add2
+            push "f"; getVariable; push "textHeight"; getMember; add2; trace
+            stop)as"));
+        Playing run(b.build());
+        EXPECT_EQ(run.traces(), Lines{c.expected});
+    }
+}
+
 // An auto-sized field takes the size of its text and the gutter, measured in the movie's own font,
 // keeping the edge or centre autoSize names; textWidth and textHeight read in whole pixels.
 TEST(MovieScripts, AutoSizedFieldsTakeTheirTextsSize) {
