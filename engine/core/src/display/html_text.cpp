@@ -224,11 +224,12 @@ class HtmlReader {
 
     void text(std::string_view utf8) {
         // Text between tags that is all white space goes, unless it is a space (no line break) between
-        // two pieces of text on one line, as a space set in a format of its own between two words:
-        // that waits for the text after it.
+        // two pieces of text on one line, as a space set in a format of its own between two words
+        // (where movies keep those): that waits for the text after it.
         if (std::all_of(utf8.begin(), utf8.end(), is_space)) {
             bool breaks = utf8.find_first_of("\r\n") != std::string_view::npos;
-            if (!m_options.condense_white && !breaks && !m_line_start && !utf8.empty())
+            if (m_options.lone_spaces && !m_options.condense_white && !breaks && !m_line_start &&
+                !utf8.empty())
                 m_pending_space = TextRun{avm1::utf16::from_utf8(utf8), m_format};
             return;
         }
