@@ -55,6 +55,10 @@ TEST(HtmlText, ReadsTheTextOfTheSubset) {
         {"a<b> </b><br>b", "a\rb"},
         {"<p>a<p>b</p></p>", "ab\r"}, // a paragraph inside an open one joins it
         {"<p>a<p>b<p>c</p></p></p><p>d</p>", "abc\rd\r"},
+        {"<p>a<p>b</p>c</p>", "ab\rc"},                         // its first </p> ends it
+        {"<p><li><p>test</p></li></p>", "test\r\r"},            // one inside an item ends nothing
+        {"<li><p><li><p>test</p></li></p></li>", "test\r\r\r"}, // every item and real paragraph ends
+        {"<p><li><li><p>test</p></li></li></p>", "test\r\r\r"},
         {"<p>a</p>b\n<li>c</li>", "a\rb\rc\r"}, // a line break already began the item's line
     };
     for (const TextCase& c : cases)
