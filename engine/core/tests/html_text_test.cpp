@@ -49,9 +49,16 @@ TEST(HtmlText, ReadsTheTextOfTheSubset) {
         {" &nbsp; <b> </b>", " \u00a0 "},
         {"<b>a</b> \n <i>b</i>", "ab"},
         {"a<b> </b>b", "a b"},
+        {"<i>a</i> <i>b</i>", "ab", {true, false, true, false}}, // movies before SWF 7 drop it
+        {"a<b> </b>b", "ab", {true, false, true, false}},
+        {"a b", "a b", {true, false, true, false}}, // within text it stays
         {"a<b> </b><br>b", "a\rb"},
         {"<p>a<p>b</p></p>", "ab\r"}, // a paragraph inside an open one joins it
         {"<p>a<p>b<p>c</p></p></p><p>d</p>", "abc\rd\r"},
+        {"<p>a<p>b</p>c</p>", "ab\rc"},                         // its first </p> ends it
+        {"<p><li><p>test</p></li></p>", "test\r\r"},            // one inside an item ends nothing
+        {"<li><p><li><p>test</p></li></p></li>", "test\r\r\r"}, // every item and real paragraph ends
+        {"<p><li><li><p>test</p></li></li></p>", "test\r\r\r"},
         {"<p>a</p>b\n<li>c</li>", "a\rb\rc\r"}, // a line break already began the item's line
     };
     for (const TextCase& c : cases)

@@ -1,5 +1,6 @@
 // Scripts as the timelines run them: frame actions in order, gotos from scripts, sprites' own scripts,
 // initialisation actions, and clips' script objects reading and moving their clips.
+#include "display/text_metrics.h"
 #include "mv/engine/movie_player.h"
 #include "mv/swf/avm1_assembler.h"
 #include "mv/swf/clip_actions.h"
@@ -7,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
 #include <functional>
 
 namespace mv::engine {
@@ -520,6 +525,40 @@ TEST(MovieScripts, HtmlTextKeepsMarkupForTextSetAsHtml) {
     EXPECT_EQ(run.traces(), (Lines{"<P ", "y"}));
 }
 
+// A bulleted paragraph's lines all start further in, so they wrap in less room; a line is as high as
+// the text on it, not as the break that ends it (a break in a larger font than its line's text adds
+// nothing).
+TEST(MovieScripts, BulletedParagraphsWrapInTheRoomTheBulletLeaves) {
+    struct Case {
+        std::string html;
+        std::string expected; // textWidth textHeight
+    };
+    // "Mono" sets every character half an em wide, its lines an em high; the field leaves 96 pixels
+    // of room, a bullet 36 less.
+    const std::vector<Case> cases = {
+        {"abcd efgh", "90 20"},
+        {"<li>abcd efgh</li>", "50 40"}, // two lines (the space hangs on the first), then the empty one
+        {"<li>ab</li><li>abcd efgh ij</li>", "50 80"}, // each item wraps alone
+        {"<font size='10'>ab</font><br>cd", "20 30"},  // the first line as high as its 10-pixel text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        constexpr swf::CharacterId font = 1, field = 2;
+        MovieBuilder b(200, 200);
+        b.movie.header.version = 8;
+        b.define(mono_font(font)).define(mono_field(field, font, {0, 100, 0, 150}, "", true, true, true));
+        b.tag(named(1, field, "f"))
+            .tag(actions(R"as(
+            push "f"; getVariable; push "htmlText", ")as" +
+                         c.html + R"as("; setMember
+            push "f"; getVariable; push "textWidth"; getMember; push " "; add2
+            push "f"; getVariable; push "textHeight"; getMember; add2; trace
+            stop)as"));
+        Playing run(b.build());
+        EXPECT_EQ(run.traces(), Lines{c.expected});
+    }
+}
+
 // An auto-sized field takes the size of its text and the gutter, measured in the movie's own font,
 // keeping the edge or centre autoSize names; textWidth and textHeight read in whole pixels.
 TEST(MovieScripts, AutoSizedFieldsTakeTheirTextsSize) {
@@ -547,28 +586,72 @@ TEST(MovieScripts, AutoSizedFieldsTakeTheirTextsSize) {
     EXPECT_EQ(run.traces(), (Lines{"26 34 24 30", "36 14", "14"}));
 }
 
-// TextFormat.getTextExtent measures in the movie's own font; with a width it wraps as a field of that
-// width would, and the field's width is the one given. What it answers has no prototype.
-TEST(MovieScripts, TextExtentsWrapToTheWidthGiven) {
-    MovieBuilder b(200, 200);
-    b.movie.header.version = 8;
-    b.define(mono_font(1));
-    b.tag(actions(R"as(
-        push "f", 20, "Mono", 2, "TextFormat"; newObject; setVariable
-        push "e", "ab cd efgh", 1, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
-        push "e"; getVariable; push "width"; getMember; push " "; add2
-        push "e"; getVariable; push "height"; getMember; add2; push " "; add2
-        push "e"; getVariable; push "textFieldWidth"; getMember; add2; trace
-        push "e", 50, "ab cd efgh", 2, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
-        push "e"; getVariable; push "width"; getMember; push " "; add2
-        push "e"; getVariable; push "height"; getMember; add2; push " "; add2
-        push "e"; getVariable; push "textFieldWidth"; getMember; add2; push " "; add2
-        push "e"; getVariable; push "textFieldHeight"; getMember; add2; trace
-        push "e"; getVariable; trace
-        push "e"; getVariable; push "__proto__"; getMember; trace
-    )as"));
-    Playing run(b.build());
-    EXPECT_EQ(run.traces(), (Lines{"100 20 104", "40 60 50 64", "[type Object]", "undefined"}));
+// The device face "Mono" falls back to, measured as getTextExtent should: its ascender and descender
+// at `size` each rounded to whole pixels, and the hinted advances of `text`.
+struct DeviceExtent {
+    double ascent = 0, descent = 0, width = 0;
+};
+DeviceExtent device_extent(std::string_view text, int size) {
+    DeviceExtent extent;
+    std::optional<DeviceFontFile> file = device_font_file("Mono", false, false);
+    FT_Library library = nullptr;
+    if (!file || FT_Init_FreeType(&library) != 0) return extent;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file->path.c_str(), file->index, &face) == 0) {
+        FT_Set_Char_Size(face, 0, size * 64, 72, 72);
+        double scale = double(size) / face->units_per_EM;
+        extent.ascent = std::round(face->ascender * scale);
+        extent.descent = std::round(-face->descender * scale);
+        for (char c : text)
+            if (FT_Load_Glyph(face, FT_Get_Char_Index(face, FT_ULong(c)), FT_LOAD_DEFAULT) == 0)
+                extent.width += face->glyph->advance.x / 64.0;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return extent;
+}
+
+// TextFormat.getTextExtent measures as a field without embedded fonts sets the text: in the device's
+// face even where the movie defines a font of that name, its line as high as the face's ascent and
+// descent, each rounded to whole pixels (not rounded up, as hinted metrics are). With a width it
+// wraps as a field of that width would, and the field's width is the one given. What it answers has
+// no prototype.
+TEST(MovieScripts, TextExtentsMeasureTheDeviceFaceInWholePixelsAndWrapToTheWidthGiven) {
+    ASSERT_TRUE(device_font_file("Mono", false, false)) << "no device font to measure with";
+    for (int size : {12, 18, 20, 33}) {
+        SCOPED_TRACE(size);
+        MovieBuilder b(200, 200);
+        b.movie.header.version = 8;
+        b.define(mono_font(1)); // advances of half an em, which the extents must not take
+        std::string format =
+            "push \"f\", " + std::to_string(size) + R"as(, "Mono", 2, "TextFormat"; newObject; setVariable
+)as";
+        b.tag(actions(format + R"as(
+            push "e", "ab cd efgh", 1, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+            push "e"; getVariable; push "ascent"; getMember; push " "; add2
+            push "e"; getVariable; push "descent"; getMember; add2; push " "; add2
+            push "e"; getVariable; push "height"; getMember; add2; push " "; add2
+            push "e"; getVariable; push "width"; getMember; add2; push " "; add2
+            push "e"; getVariable; push "textFieldWidth"; getMember; add2; trace
+            push "e", "ab\rcd", 1, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+            push "e"; getVariable; push "height"; getMember; trace
+            push "e", 1000, "ab cd efgh", 2, "f"; getVariable; push "getTextExtent"; callMethod; setVariable
+            push "e"; getVariable; push "textFieldWidth"; getMember; push " "; add2
+            push "e"; getVariable; push "textFieldHeight"; getMember; add2; trace
+            push "e"; getVariable; trace
+            push "e"; getVariable; push "__proto__"; getMember; trace
+        )as"));
+        Playing run(b.build());
+        DeviceExtent face = device_extent("ab cd efgh", size);
+        double line = face.ascent + face.descent;
+        auto text = [](double v) { return std::to_string(int(v)); };
+        ASSERT_GT(face.width, 0);
+        EXPECT_NE(std::round(face.width), 5.0 * size);
+        EXPECT_EQ(run.traces(),
+                  (Lines{text(face.ascent) + " " + text(face.descent) + " " + text(line) + " " +
+                             text(std::round(face.width)) + " " + text(std::round(face.width) + 4),
+                         text(2 * line), "1000 " + text(line + 4), "[type Object]", "undefined"}));
+    }
 }
 
 } // namespace

@@ -247,6 +247,25 @@ TEST(RenderText, HtmlRunsKeepTheirFormatsUnderlinesAndIndents) {
                               {10, 30, white}});
 }
 
+// A list item's text starts 36 pixels further in, its bullet (U+2022 in the item's font) in the room
+// left, half an em in from the margin.
+TEST(RenderText, ListItemsShowABulletBeforeTheirIndentedText) {
+    FieldSpec spec;
+    spec.font = 1;
+    spec.html = true;
+    spec.multiline = true;
+    spec.text = "<li>a</li>";
+    swf::Movie movie = one_field(square_font(1, U"a\u2022"), swf::TagCode::define_font2, spec, 0, 0);
+    auto d = draw(std::move(movie));
+    expect_probes(d->canvas, {{8, 12, white},
+                              {13, 12, black}, // the bullet, from x 12 (the gutter and half an em)
+                              {31, 12, black},
+                              {35, 12, white},
+                              {39, 12, black}, // the text, from x 38 (the gutter and the bullet's room)
+                              {57, 12, black},
+                              {60, 12, white}});
+}
+
 TEST(RenderText, BorderAndBackgroundOutlineTheBoxAndTextIsClippedToIt) {
     FieldSpec spec;
     spec.box = {0, 30, 0, 30};

@@ -43,7 +43,8 @@ void set_field_text(EditText& field, std::string_view utf8, bool as_html, int sw
         field.set_text(avm1::utf16::from_utf8(utf8));
         return;
     }
-    HtmlReadOptions options{field.multiline || swf_version < 7, field.condense_white, swf_version >= 8};
+    HtmlReadOptions options{field.multiline || swf_version < 7, field.condense_white, swf_version >= 8,
+                            swf_version >= 7};
     field.set_runs(read_html(utf8, field.new_text_format(), options));
 }
 

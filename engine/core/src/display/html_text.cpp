@@ -220,15 +220,17 @@ class HtmlReader {
         std::string name;
         TextFormat saved;
         std::size_t length = 0; // code units read before it opened
+        bool joined = false;    // a paragraph inside an open one, which its text joins
     };
 
     void text(std::string_view utf8) {
         // Text between tags that is all white space goes, unless it is a space (no line break) between
-        // two pieces of text on one line, as a space set in a format of its own between two words:
-        // that waits for the text after it.
+        // two pieces of text on one line, as a space set in a format of its own between two words
+        // (where movies keep those): that waits for the text after it.
         if (std::all_of(utf8.begin(), utf8.end(), is_space)) {
             bool breaks = utf8.find_first_of("\r\n") != std::string_view::npos;
-            if (!m_options.condense_white && !breaks && !m_line_start && !utf8.empty())
+            if (m_options.lone_spaces && !m_options.condense_white && !breaks && !m_line_start &&
+                !utf8.empty())
                 m_pending_space = TextRun{avm1::utf16::from_utf8(utf8), m_format};
             return;
         }
@@ -314,11 +316,12 @@ class HtmlReader {
         if (n != "p" && n != "li" && n != "font" && n != "b" && n != "i" && n != "u" && n != "a" &&
             n != "textformat" && n != "span")
             return; // unknown tags are skipped, their content kept
-        // A paragraph inside an open one is no paragraph of its own: its text joins the open one,
-        // which the first </p> ends.
+        // A paragraph inside an open one is no paragraph of its own: its text joins the open one.
         if (n == "p" &&
-            std::any_of(m_open.begin(), m_open.end(), [](const Open& o) { return o.name == "p"; }))
+            std::any_of(m_open.begin(), m_open.end(), [](const Open& o) { return o.name == "p"; })) {
+            m_open.push_back({n, m_format, m_length, true});
             return;
+        }
         // A list item starts on a line of its own; a paragraph only ends one where it closes.
         if (n == "li" && !m_line_start) end_paragraph(false);
         m_open.push_back({n, m_format, m_length});
@@ -383,6 +386,18 @@ class HtmlReader {
         auto it =
             std::find_if(m_open.rbegin(), m_open.rend(), [&](const Open& o) { return o.name == tag.name; });
         if (it == m_open.rend()) return;
+        if (it->joined) {
+            // A joined paragraph's </p> ends the one it joined, unless a list item opened between
+            // them: then it ends nothing.
+            auto real = std::find_if(std::next(it), m_open.rend(),
+                                     [](const Open& o) { return o.name == "p" && !o.joined; });
+            bool in_item = std::any_of(it, real, [](const Open& o) { return o.name == "li"; });
+            if (in_item || real == m_open.rend()) {
+                m_open.erase(std::next(it).base(), m_open.end());
+                return;
+            }
+            it = real;
+        }
         bool paragraph = tag.name == "p" || tag.name == "li";
         // A style closes only the innermost open tag: one closed across another stays open.
         if (!paragraph && it != m_open.rbegin()) return;

@@ -24,6 +24,8 @@ struct HtmlReadOptions {
     bool paragraph_breaks = true; // false: paragraphs and <br> make no line breaks
     bool condense_white = false;  // white space between tags goes, runs of it in text become one space
     bool kerning = true;          // the kerning attribute of <font> counts (movies of SWF 8 on)
+    // A space alone between tags, between two pieces of text on a line, stays (movies of SWF 7 on).
+    bool lone_spaces = true;
 };
 
 // `html` is UTF-8; `base` is the format text starts in (every member set).

@@ -105,6 +105,9 @@ class FaceCache {
 using Line = FieldLayout::Line;
 using Placed = FieldLayout::Placed;
 
+// How far a bulleted paragraph's lines start further in than others, leaving room for the bullet.
+constexpr double bullet_indent = 36;
+
 std::optional<double> layout_advance(const swf::FontLayout& layout, char32_t c) {
     auto it = layout.advances.find(c);
     return it == layout.advances.end() ? std::nullopt : std::optional<double>(it->second);
@@ -122,8 +125,11 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
     FT_Face face = cache.face(*format.font, *format.bold, *format.italic);
     double ascent = size * 0.9, descent = size * 0.25;
     if (face && size > 0 && FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72) == 0) {
-        ascent = face->size->metrics.ascender / 64.0;
-        descent = -face->size->metrics.descender / 64.0;
+        // The face's own ascender and descender at the size, each rounded to whole pixels (the
+        // hinted metrics round them up instead).
+        double scale = size / std::max<double>(1, face->units_per_EM);
+        ascent = std::round(face->ascender * scale);
+        descent = std::round(-face->descender * scale);
     }
     // The movie's own layout of the face, when it gives one, speaks for it.
     const swf::FontLayout* layout = fonts.find(*format.font, *format.bold, *format.italic);
@@ -138,13 +144,17 @@ void measure_into(std::vector<Line>& lines, std::u16string_view text, const Text
         char32_t c = text[i];
         if (!lines.back().align) lines.back().align = format.align;
         if (!lines.back().indent) lines.back().indent = format.indent;
+        if (!lines.back().bullet) lines.back().bullet = *format.bullet ? bullet_indent : 0.0;
         if (placed)
             placed->push_back({lines.size() - 1, lines.back().width, lines.back().width, ascent, descent,
                                c == u'\r' || c == u'\n', c == u' '});
         if (c == u'\r' || c == u'\n') {
+            // A break is as high as its font only on a line with nothing else on it.
             Line& line = lines.back();
-            line.ascent = std::max(line.ascent, ascent);
-            line.descent = std::max(line.descent, descent);
+            if (line.ascent == 0 && line.descent == 0) {
+                line.ascent = ascent;
+                line.descent = descent;
+            }
             lines.emplace_back();
             previous = 0;
             continue;
@@ -218,7 +228,8 @@ void wrap(FieldLayout& layout) {
         // [i, end) is the line as set; cut it into lines that fit.
         for (std::size_t first = i; first < end;) {
             double origin = placed[first].left;
-            double room = layout.room - (first == i ? layout.lines[source].indent.value_or(0) : 0);
+            double room = layout.room - (first == i ? layout.lines[source].indent.value_or(0) : 0) -
+                          layout.lines[source].bullet.value_or(0);
             std::size_t next = end;
             for (std::size_t k = first + 1; k < end; ++k) {
                 const Placed& p = placed[k];
@@ -235,6 +246,7 @@ void wrap(FieldLayout& layout) {
             Line line;
             line.align = layout.lines[source].align;
             line.indent = layout.lines[source].indent;
+            line.bullet = layout.lines[source].bullet;
             line.paragraph_start = first == i;
             for (std::size_t k = first; k < next; ++k) {
                 Placed& p = placed[k];
@@ -242,6 +254,8 @@ void wrap(FieldLayout& layout) {
                 p.left -= origin;
                 p.right -= origin;
                 line.width = std::max(line.width, p.right);
+                // A break is as high as its font only on a line with nothing else on it.
+                if (p.line_break && k > first) continue;
                 line.ascent = std::max(line.ascent, p.ascent);
                 line.descent = std::max(line.descent, p.descent);
             }
@@ -272,7 +286,8 @@ void justify(FieldLayout& layout) {
         std::size_t gaps = 0;
         for (std::size_t k = first; k < end; ++k)
             gaps += placed[k].space;
-        double room = layout.room - (shown.paragraph_start ? shown.indent.value_or(0) : 0);
+        double room =
+            layout.room - (shown.paragraph_start ? shown.indent.value_or(0) : 0) - shown.bullet.value_or(0);
         double spare = room - placed[end - 1].right;
         if (gaps == 0 || spare <= 0) continue;
         double shift = 0, gap = spare / double(gaps);
@@ -335,7 +350,8 @@ std::size_t index_on_line(const FieldLayout& layout, std::size_t line, double x)
 
 double FieldLayout::start(std::size_t line) const {
     if (line >= lines.size()) return left;
-    double in = lines[line].paragraph_start ? lines[line].indent.value_or(0) : 0;
+    double in =
+        (lines[line].paragraph_start ? lines[line].indent.value_or(0) : 0) + lines[line].bullet.value_or(0);
     double spare = std::max(0.0, room - in - lines[line].width);
     TextAlign align = lines[line].align.value_or(TextAlign::left);
     return left + in + (align == TextAlign::right ? spare : align == TextAlign::center ? spare / 2 : 0);

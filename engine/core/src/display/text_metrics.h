@@ -51,6 +51,7 @@ struct FieldLayout {
         std::optional<TextAlign> align; // of the paragraph, from the first text on the line
         std::optional<double> indent;   // of the paragraph: how far its first line starts further in
         bool paragraph_start = true;    // the first line of its paragraph
+        std::optional<double> bullet;   // of the paragraph: how far a bulleted one's lines start further in
     };
     struct Placed {
         std::size_t line = 0;

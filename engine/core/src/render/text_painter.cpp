@@ -258,8 +258,19 @@ void paint_edit_text(const TextPaint& paint, TextCache& cache, const swf::Movie&
             if (c != u'\r') c = u'*';
     {
         GlyphBatch batch(paint, cache, movie, shown, field.embed_fonts);
+        std::optional<std::size_t> bulleted; // the last line a bullet was set before
         for (std::size_t i = 0; i < layout.placed.size() && i < text.size(); ++i) {
             const FieldLayout::Placed& p = layout.placed[i];
+            // A bulleted paragraph's first line shows a bullet in the room left before it, in the
+            // format of its first character.
+            if (const FieldLayout::Line& line = layout.lines[p.line];
+                line.paragraph_start && line.bullet.value_or(0) > 0 && bulleted != p.line && !p.line_break) {
+                bulleted = p.line;
+                const TextFormat& format = field.runs()[p.run].format;
+                double size = format.size.value_or(12);
+                batch.add(format, rgb(format.color.value_or(0)), U'\u2022',
+                          layout.start(p.line) - *line.bullet + size / 2, tops[p.line] + line.ascent);
+            }
             if (p.line_break || p.space || p.pair_tail) continue;
             double top = tops[p.line] - dy;
             const FieldLayout::Line& line = layout.lines[p.line];

@@ -115,7 +115,7 @@ std::vector<Member> members() {
                     }});
     list.push_back({"textHeight",
                     [](NativeCall&, TextFieldObject& self, EditText&) {
-                        return Value(std::trunc(self.text_extent().height)); // whole pixels, cut down
+                        return Value(std::round(self.text_extent().height)); // the nearest whole pixel
                     },
                     {}});
     list.push_back({"textWidth",

@@ -81,7 +81,7 @@ void set_from_arguments(NativeCall& call, Object& self) {
 
 } // namespace
 
-Object* install_text_format_class(Vm& vm, const MovieFonts& fonts) {
+Object* install_text_format_class(Vm& vm, const MovieFonts& /*fonts*/) {
     Object* prototype = vm.new_object();
     NativeFunction* constructor = vm.new_function("TextFormat", [](NativeCall& call) {
         Object* self = call.this_object();
@@ -96,7 +96,7 @@ Object* install_text_format_class(Vm& vm, const MovieFonts& fonts) {
     prototype->define(
         "getTextExtent",
         Value(vm.new_function("getTextExtent",
-                              [&fonts](NativeCall& call) {
+                              [](NativeCall& call) {
                                   Object* self = call.this_object();
                                   if (!self || call.args.empty()) return Value();
                                   TextFormat format = text_format_of(call.vm, Value(self), call.swf_version);
@@ -107,8 +107,10 @@ Object* install_text_format_class(Vm& vm, const MovieFonts& fonts) {
                                       double width = call.vm.to_number(call.arg(1), call.swf_version);
                                       if (std::isfinite(width) && width > 0) box = width;
                                   }
+                                  // The text measures as a field without embedded fonts sets it:
+                                  // in the device's face, whatever fonts the movie brings.
                                   TextExtent extent =
-                                      measure_text(utf16::from_utf8(text), format, fonts, box);
+                                      measure_text(utf16::from_utf8(text), format, MovieFonts(), box);
                                   // A bare object, without Object's prototype.
                                   Object* result = call.vm.heap().make<Object>(nullptr);
                                   result->define("ascent", Value(std::round(extent.ascent)));
