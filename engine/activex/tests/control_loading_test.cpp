@@ -137,8 +137,8 @@ TEST_F(Loading, TheLogSaysWhatOfAMovieTheEngineSkips) {
     swf::MovieWriter writer(9, {0, 100 * 20, 0, 50 * 20}, 10);
     const std::uint8_t actionscript3[] = {0x08, 0, 0, 0};
     writer.raw_tag(static_cast<std::uint16_t>(swf::TagCode::file_attributes), actionscript3);
-    const std::uint8_t grid[] = {1, 0, 0};
-    writer.raw_tag(static_cast<std::uint16_t>(swf::TagCode::define_scaling_grid), grid);
+    const std::uint8_t binary_data[] = {1, 0, 0, 0, 0, 0, 'x'}; // character 1, reserved, one byte
+    writer.raw_tag(static_cast<std::uint16_t>(swf::TagCode::define_binary_data), binary_data);
     for (int frame = 0; frame < 4; ++frame)
         writer.show_frame();
     std::vector<uint8_t> bytes = writer.finish();
@@ -150,7 +150,7 @@ TEST_F(Loading, TheLogSaysWhatOfAMovieTheEngineSkips) {
     EXPECT_TRUE(log.Has(MvLogLevel::Info, "engine", "playing " + url + "SWF 9")) << log.Text();
     EXPECT_TRUE(log.Has(MvLogLevel::Warning, "engine", url + "an ActionScript 3 movie")) << log.Text();
     EXPECT_TRUE(
-        log.Has(MvLogLevel::Warning, "engine", url + "not played yet: scaling grids (1 DefineScalingGrid)"))
+        log.Has(MvLogLevel::Warning, "engine", url + "not played yet: binary data (1 DefineBinaryData)"))
         << log.Text();
     EXPECT_TRUE(log.Has(MvLogLevel::Warning, "engine", url + "the file is cut short: 3 of 4 frames"))
         << log.Text();
