@@ -1,6 +1,7 @@
 // Fonts with their glyph outlines and static text records, written with the movie writer and read
-// back; bodies cut short.
+// back; alignment zones; bodies cut short.
 #include "mv/swf/font.h"
+#include "mv/swf/font_align_zones.h"
 #include "mv/swf/reader.h"
 #include "mv/swf/shape_builder.h"
 #include "mv/swf/static_text.h"
@@ -103,6 +104,44 @@ TEST(SwfFont, BodiesCutShortGiveNothingOrFewerParts) {
         if (font->has_layout) EXPECT_EQ(font->glyphs.at(1).advance, 1100) << size;
     }
     EXPECT_EQ(read_font(body, TagCode::define_text), std::nullopt);
+}
+
+// DefineFontAlignZones for two glyphs: the first aligned in y only, the second in both directions,
+// with the zones' edges as half-precision floats (256, 512, 1.5, -0.5).
+TEST(SwfFont, AlignZonesReadBackAndRefuseCutBodies) {
+    BitWriter body;
+    body.u16(7);
+    body.u8(2 << 6); // CSM table hint: thick
+    const std::uint16_t halves[2][4] = {{0x5c00, 0x6000, 0x3e00, 0xb800}, {0x0000, 0x3c00, 0x6000, 0x5c00}};
+    const std::uint8_t masks[2] = {0x02, 0x03};
+    for (int glyph = 0; glyph < 2; ++glyph) {
+        body.u8(2);
+        for (std::uint16_t half : halves[glyph])
+            body.u16(half);
+        body.u8(masks[glyph]);
+    }
+    const std::vector<std::uint8_t>& bytes = body.data();
+    std::optional<FontAlignZones> zones = read_font_align_zones(bytes, 2);
+    ASSERT_TRUE(zones);
+    EXPECT_EQ(zones->font_id, 7);
+    EXPECT_EQ(font_align_zones_target(bytes), 7);
+    EXPECT_EQ(zones->csm_table_hint, 2);
+    ASSERT_EQ(zones->glyphs.size(), 2u);
+    const GlyphAlignZones& first = zones->glyphs[0];
+    EXPECT_EQ(first.x.coordinate, 256);
+    EXPECT_EQ(first.x.range, 512);
+    EXPECT_EQ(first.y.coordinate, 1.5);
+    EXPECT_EQ(first.y.range, -0.5);
+    EXPECT_TRUE(first.align_y);
+    EXPECT_FALSE(first.align_x);
+    EXPECT_TRUE(zones->glyphs[1].align_x && zones->glyphs[1].align_y);
+    EXPECT_EQ(zones->glyphs[1].y.coordinate, 512);
+    // Every cut leaves a glyph without its record; a record of other than two zones is refused.
+    for (std::size_t size = 0; size < bytes.size(); ++size)
+        EXPECT_EQ(read_font_align_zones(std::span(bytes).first(size), 2), std::nullopt) << size;
+    std::vector<std::uint8_t> three_zones = bytes;
+    three_zones[3] = 3;
+    EXPECT_EQ(read_font_align_zones(three_zones, 2), std::nullopt);
 }
 
 } // namespace
