@@ -1,7 +1,7 @@
 #pragma once
 // The alignment zones a DefineFontAlignZones tag gives each glyph of a font: the stretches of the
-// em square (an edge and its extent, in the font's units) that advanced anti-aliasing fits to whole
-// device pixels, with a mask saying in which directions they apply.
+// glyph (an edge and its extent) that advanced anti-aliasing fits to whole device pixels, with a mask
+// saying in which directions they apply. Edges are kept as stored; the drawing scales them.
 
 #include "mv/swf/geometry.h"
 
@@ -14,7 +14,7 @@
 namespace mv::swf {
 
 struct AlignZone {
-    double coordinate = 0; // the zone's first edge, font units
+    double coordinate = 0; // the zone's first edge
     double range = 0;      // its extent; the second edge lies at coordinate + range
 };
 
