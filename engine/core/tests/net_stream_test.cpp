@@ -132,7 +132,9 @@ TEST(NetStream, APictureConvertedIntoTheTargetMatchesThePaintedOne) {
     movie.player.render(moved);
     for (int y = 0; y < clip_height; ++y)
         for (int x = 0; x < clip_width; ++x) {
-            if (x < 40) ASSERT_EQ(hex(clipped.at(x, y)), hex(whole.at(x, y))) << x << "," << y;
+            if (x < 40) {
+                ASSERT_EQ(hex(clipped.at(x, y)), hex(whole.at(x, y))) << x << "," << y;
+            }
             ASSERT_EQ(hex(offset.at(x + 8, y + 6)), hex(whole.at(x, y))) << x << "," << y;
         }
     EXPECT_EQ(clipped.at(50, 20), 0u) << "outside the clip";

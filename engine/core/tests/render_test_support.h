@@ -190,7 +190,7 @@ struct PlayingMovie {
 
 // A DefineButton2 showing `records` (each with its matrix only), with condition actions of assembler
 // source for the given transition bits.
-struct ButtonRecordSpec {
+struct ButtonRecordFields {
     std::uint8_t states; // swf::ButtonState bits
     swf::CharacterId character;
     std::uint16_t depth;
@@ -198,13 +198,13 @@ struct ButtonRecordSpec {
     swf::BlendMode blend_mode = swf::BlendMode::normal; // written when not normal
 };
 inline swf::OpaqueDefinition
-button(swf::CharacterId id, const std::vector<ButtonRecordSpec>& records,
+button(swf::CharacterId id, const std::vector<ButtonRecordFields>& records,
        const std::vector<std::pair<std::uint16_t, std::string_view>>& actions = {}) {
     swf::BitWriter out;
     out.u16(id);
     out.u8(0);
     out.u16(0); // where the actions start, from this field; patched below
-    for (const ButtonRecordSpec& r : records) {
+    for (const ButtonRecordFields& r : records) {
         bool blended = r.blend_mode != swf::BlendMode::normal;
         out.u8(std::uint8_t(r.states | (blended ? 0x20 : 0)));
         out.u16(r.character);

@@ -40,7 +40,7 @@ swf::Font square_font(swf::CharacterId id, std::u32string_view codes, double uni
     return font;
 }
 
-struct FieldSpec {
+struct FieldLook {
     swf::Rect box{0, 100, 0, 40}; // pixels
     std::string text;
     std::optional<swf::CharacterId> font;
@@ -51,31 +51,31 @@ struct FieldSpec {
     bool html = false;
 };
 
-// A DefineEditText body for `spec`, black text.
-std::vector<std::uint8_t> field_body(swf::CharacterId id, const FieldSpec& spec) {
+// A DefineEditText body for `look`, black text.
+std::vector<std::uint8_t> field_body(swf::CharacterId id, const FieldLook& look) {
     swf::BitWriter out;
     out.u16(id);
-    const swf::Rect& b = spec.box;
+    const swf::Rect& b = look.box;
     swf::write_rect(out, {b.x_min * 20, b.x_max * 20, b.y_min * 20, b.y_max * 20});
     out.align();
-    out.u8(std::uint8_t(0x80 | (spec.word_wrap ? 0x40 : 0) | (spec.multiline ? 0x20 : 0) |
-                        (spec.password ? 0x10 : 0) | (spec.read_only ? 0x08 : 0) | 0x04 |
-                        (spec.font ? 0x01 : 0)));
+    out.u8(std::uint8_t(0x80 | (look.word_wrap ? 0x40 : 0) | (look.multiline ? 0x20 : 0) |
+                        (look.password ? 0x10 : 0) | (look.read_only ? 0x08 : 0) | 0x04 |
+                        (look.font ? 0x01 : 0)));
     out.u8(
-        std::uint8_t(0x20 | (spec.border ? 0x08 : 0) | (spec.html ? 0x02 : 0) | (spec.embedded ? 0x01 : 0)));
-    if (spec.font) {
-        out.u16(*spec.font);
-        out.u16(std::uint16_t(spec.height * 20));
+        std::uint8_t(0x20 | (look.border ? 0x08 : 0) | (look.html ? 0x02 : 0) | (look.embedded ? 0x01 : 0)));
+    if (look.font) {
+        out.u16(*look.font);
+        out.u16(std::uint16_t(look.height * 20));
     }
     for (std::uint8_t c : {0, 0, 0, 255})
         out.u8(c);
-    out.u8(spec.align);
+    out.u8(look.align);
     out.u16(0);
     out.u16(0);
     out.u16(0);
     out.s16(0);
     out.string("");
-    out.string(spec.text);
+    out.string(look.text);
     return out.data();
 }
 
@@ -112,11 +112,11 @@ void place_at(swf::MovieWriter& w, std::uint16_t depth, swf::CharacterId id, dou
 }
 
 // A movie of one field (character 2, at depth 1) in `font`, written as `font_tag`, at (x, y) pixels.
-swf::Movie one_field(const swf::Font& font, swf::TagCode font_tag, const FieldSpec& spec, double x = 0,
+swf::Movie one_field(const swf::Font& font, swf::TagCode font_tag, const FieldLook& look, double x = 0,
                      double y = 0) {
     return written([&](swf::MovieWriter& w) {
         w.define_font(font, font_tag);
-        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
+        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, look));
         place_at(w, 1, 2, x, y);
     });
 }
@@ -192,11 +192,11 @@ TEST(RenderText, FieldsInAnEmbeddedFontAlignTheirLinesInTheBox) {
     };
     for (const Case& c : {Case{0, 2}, Case{1, 58}, Case{2, 30}}) {
         SCOPED_TRACE(int(c.align));
-        FieldSpec spec;
-        spec.text = "ab";
-        spec.font = 1;
-        spec.align = c.align;
-        swf::Movie movie = one_field(square_font(1, U"ab", 20480), swf::TagCode::define_font3, spec, 0, 10);
+        FieldLook look;
+        look.text = "ab";
+        look.font = 1;
+        look.align = c.align;
+        swf::Movie movie = one_field(square_font(1, U"ab", 20480), swf::TagCode::define_font3, look, 0, 10);
         auto d = draw(std::move(movie));
         // The line's top lies two pixels below the box, the squares fill its ascent.
         expect_probes(d->canvas, {{c.left + 1, 13, black},
@@ -208,13 +208,13 @@ TEST(RenderText, FieldsInAnEmbeddedFontAlignTheirLinesInTheBox) {
 }
 
 TEST(RenderText, JustifiedLinesSpreadTheirWordsOverTheBoxButTheLastLine) {
-    FieldSpec spec;
-    spec.font = 1;
-    spec.align = 3;
-    spec.multiline = spec.word_wrap = true;
-    spec.box = {0, 100, 0, 60};
-    spec.text = "ab ab ab"; // two words fit on the first line, the third wraps
-    swf::Movie movie = one_field(square_font(1, U"ab"), swf::TagCode::define_font2, spec, 0, 0);
+    FieldLook look;
+    look.font = 1;
+    look.align = 3;
+    look.multiline = look.word_wrap = true;
+    look.box = {0, 100, 0, 60};
+    look.text = "ab ab ab"; // two words fit on the first line, the third wraps
+    swf::Movie movie = one_field(square_font(1, U"ab"), swf::TagCode::define_font2, look, 0, 0);
     auto d = draw(std::move(movie));
     // The first line's second word ends at the room's right edge (98); the last line stays left.
     expect_probes(d->canvas, {{3, 12, black},
@@ -229,14 +229,14 @@ TEST(RenderText, JustifiedLinesSpreadTheirWordsOverTheBoxButTheLastLine) {
 }
 
 TEST(RenderText, HtmlRunsKeepTheirFormatsUnderlinesAndIndents) {
-    FieldSpec spec;
-    spec.box = {0, 100, 0, 60};
-    spec.font = 1;
-    spec.html = true;
-    spec.multiline = true;
+    FieldLook look;
+    look.box = {0, 100, 0, 60};
+    look.font = 1;
+    look.html = true;
+    look.multiline = true;
     // An underlined red square, then a black one; a paragraph indented 10 pixels below.
-    spec.text = "<p><u><font color='#FF0000'>a</font></u>b</p><textformat indent='10'><p>a</p></textformat>";
-    swf::Movie movie = one_field(square_font(1, U"ab"), swf::TagCode::define_font2, spec, 0, 0);
+    look.text = "<p><u><font color='#FF0000'>a</font></u>b</p><textformat indent='10'><p>a</p></textformat>";
+    swf::Movie movie = one_field(square_font(1, U"ab"), swf::TagCode::define_font2, look, 0, 0);
     auto d = draw(std::move(movie));
     expect_probes(d->canvas, {{10, 12, red},
                               {30, 12, black},
@@ -250,12 +250,12 @@ TEST(RenderText, HtmlRunsKeepTheirFormatsUnderlinesAndIndents) {
 // A list item's text starts 36 pixels further in, its bullet (U+2022 in the item's font) in the room
 // left, half an em in from the margin.
 TEST(RenderText, ListItemsShowABulletBeforeTheirIndentedText) {
-    FieldSpec spec;
-    spec.font = 1;
-    spec.html = true;
-    spec.multiline = true;
-    spec.text = "<li>a</li>";
-    swf::Movie movie = one_field(square_font(1, U"a\u2022"), swf::TagCode::define_font2, spec, 0, 0);
+    FieldLook look;
+    look.font = 1;
+    look.html = true;
+    look.multiline = true;
+    look.text = "<li>a</li>";
+    swf::Movie movie = one_field(square_font(1, U"a\u2022"), swf::TagCode::define_font2, look, 0, 0);
     auto d = draw(std::move(movie));
     expect_probes(d->canvas, {{8, 12, white},
                               {13, 12, black}, // the bullet, from x 12 (the gutter and half an em)
@@ -267,12 +267,12 @@ TEST(RenderText, ListItemsShowABulletBeforeTheirIndentedText) {
 }
 
 TEST(RenderText, BorderAndBackgroundOutlineTheBoxAndTextIsClippedToIt) {
-    FieldSpec spec;
-    spec.box = {0, 30, 0, 30};
-    spec.text = "aaaa"; // 80 pixels of squares in a 30-pixel box
-    spec.font = 1;
-    spec.border = true;
-    swf::Movie movie = one_field(square_font(1, U"a"), swf::TagCode::define_font2, spec, 10, 10);
+    FieldLook look;
+    look.box = {0, 30, 0, 30};
+    look.text = "aaaa"; // 80 pixels of squares in a 30-pixel box
+    look.font = 1;
+    look.border = true;
+    swf::Movie movie = one_field(square_font(1, U"a"), swf::TagCode::define_font2, look, 10, 10);
     auto d = draw(std::move(movie));
     // The border's lines run along the top and left edges and one pixel outside the right and bottom.
     expect_probes(d->canvas, {{10, 10, black},
@@ -290,11 +290,11 @@ TEST(RenderText, BorderAndBackgroundOutlineTheBoxAndTextIsClippedToIt) {
 TEST(RenderText, BackgroundFillsTheBoxUnderTheText) {
     swf::Movie movie = written([](swf::MovieWriter& w) {
         w.define_font(square_font(1, U"a"), swf::TagCode::define_font2);
-        FieldSpec spec;
-        spec.box = {0, 60, 0, 30};
-        spec.text = "a";
-        spec.font = 1;
-        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
+        FieldLook look;
+        look.box = {0, 60, 0, 30};
+        look.text = "a";
+        look.font = 1;
+        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, look));
         w.place_object(named(1, 2, "t"));
         w.do_action(swf::assemble_avm1(R"(
             push "t"
@@ -317,12 +317,12 @@ TEST(RenderText, BackgroundFillsTheBoxUnderTheText) {
 TEST(RenderText, AFieldAsAMaskCoversWithItsGlyphs) {
     swf::Movie movie = written([](swf::MovieWriter& w) {
         w.define_font(square_font(1, U"ab"), swf::TagCode::define_font2);
-        FieldSpec spec;
-        spec.box = {0, 30, 0, 40}; // "ab" is 40 pixels wide
-        spec.text = "ab";
-        spec.font = 1;
-        spec.border = true;
-        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
+        FieldLook look;
+        look.box = {0, 30, 0, 40}; // "ab" is 40 pixels wide
+        look.text = "ab";
+        look.font = 1;
+        look.border = true;
+        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, look));
         swf::ShapeBuilder red_square(3, 1);
         red_square.rect({0, 2000, 0, 2000}, red_square.add_solid_fill({255, 0, 0}));
         w.define_shape(red_square.build());
@@ -343,12 +343,12 @@ TEST(RenderText, AFieldAsAMaskCoversWithItsGlyphs) {
 }
 
 TEST(RenderText, ADeviceFontFieldDrawsInsideItsBoxOnly) {
-    FieldSpec spec;
-    spec.box = {0, 50, 0, 30};
-    spec.text = "HHHHHHHHHH"; // wider than the box
-    spec.embedded = false;
+    FieldLook look;
+    look.box = {0, 50, 0, 30};
+    look.text = "HHHHHHHHHH"; // wider than the box
+    look.embedded = false;
     swf::Movie movie = written([&](swf::MovieWriter& w) {
-        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
+        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, look));
         place_at(w, 1, 2, 10, 10);
     });
     auto d = draw(std::move(movie));
@@ -366,14 +366,14 @@ TEST(RenderText, ADeviceFontFieldDrawsInsideItsBoxOnly) {
 TEST(RenderText, PasswordFieldsShowAsterisksAndScrolledFieldsTheirLaterLines) {
     swf::Movie movie = written([](swf::MovieWriter& w) {
         w.define_font(square_font(1, U"*"), swf::TagCode::define_font2); // only the asterisk has a glyph
-        FieldSpec password;
+        FieldLook password;
         password.box = {0, 60, 0, 24};
         password.text = "ab";
         password.font = 1;
         password.password = true;
         w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, password));
         place_at(w, 1, 2, 0, 0);
-        FieldSpec lines = password;
+        FieldLook lines = password;
         lines.password = false;
         lines.multiline = true;
         lines.text = "*\r**";
@@ -395,11 +395,11 @@ TEST(RenderText, AFocusedInputFieldShowsItsCaretOrItsSelection) {
     auto movie_with = [](std::string_view script) {
         return written([&](swf::MovieWriter& w) {
             w.define_font(square_font(1, U"ab"), swf::TagCode::define_font2);
-            FieldSpec spec;
-            spec.text = "ab";
-            spec.font = 1;
-            spec.read_only = false;
-            w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, spec));
+            FieldLook look;
+            look.text = "ab";
+            look.font = 1;
+            look.read_only = false;
+            w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(2, look));
             w.place_object(named(1, 2, "t"));
             w.do_action(swf::assemble_avm1(script));
         });

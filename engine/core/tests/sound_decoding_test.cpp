@@ -137,7 +137,7 @@ TEST(SoundDecoding, DamagedDataDecodesToWhatItCan) {
         for (int rate = 0; rate < 4; ++rate)
             for (const auto* data : {&noise, &cut}) {
                 media::SoundFormat format{static_cast<SoundCodec>(codec), media::sound_rate_hz(rate), true,
-                                          rate & 1};
+                                          (rate & 1) != 0};
                 const std::vector<std::int16_t> pcm = media::decode_sound(format, *data);
                 EXPECT_EQ(pcm.size() % 2, 0u);
                 EXPECT_LT(pcm.size(), 44100u * 2 * 60);

@@ -101,15 +101,15 @@ struct Envelope {
     std::uint16_t left, right;
 };
 
-struct SoundInfoSpec {
+struct SoundInfoFields {
     bool stop = false;
     bool no_multiple = false;
-    std::optional<std::uint32_t> in_point, out_point;
-    std::optional<std::uint16_t> loops;
-    std::vector<Envelope> envelope;
+    std::optional<std::uint32_t> in_point{}, out_point{};
+    std::optional<std::uint16_t> loops{};
+    std::vector<Envelope> envelope{};
 };
 
-inline void write_sound_info(swf::BitWriter& out, const SoundInfoSpec& info) {
+inline void write_sound_info(swf::BitWriter& out, const SoundInfoFields& info) {
     out.u8(static_cast<std::uint8_t>((info.stop ? 0x20 : 0) | (info.no_multiple ? 0x10 : 0) |
                                      (info.envelope.empty() ? 0 : 0x08) | (info.loops ? 0x04 : 0) |
                                      (info.out_point ? 0x02 : 0) | (info.in_point ? 0x01 : 0)));
@@ -126,7 +126,7 @@ inline void write_sound_info(swf::BitWriter& out, const SoundInfoSpec& info) {
     }
 }
 
-inline swf::RawTag start_sound(swf::CharacterId id, const SoundInfoSpec& info = {}) {
+inline swf::RawTag start_sound(swf::CharacterId id, const SoundInfoFields& info = {}) {
     swf::BitWriter out;
     out.u16(id);
     write_sound_info(out, info);

@@ -124,7 +124,9 @@ TEST(TextInput, RestrictAndMaxCharsFilterTypedAndPastedText) {
         for (char ch : c.pasted)
             chars.push_back(char32_t(ch));
         typed.type(chars);
-        if (c.pasted.find('\n') == std::string_view::npos) EXPECT_EQ(typed.field().text(), c.expected);
+        if (c.pasted.find('\n') == std::string_view::npos) {
+            EXPECT_EQ(typed.field().text(), c.expected);
+        }
     }
 }
 

@@ -90,7 +90,9 @@ TEST(ActionTableTest, IsSortedAndEveryBodilessNameAssembles) {
     std::uint8_t previous = 0;
     for (const ActionInfo& info : action_table()) {
         auto code = static_cast<std::uint8_t>(info.code);
-        if (info.code != ActionCode::end) EXPECT_GT(code, previous) << info.name;
+        if (info.code != ActionCode::end) {
+            EXPECT_GT(code, previous) << info.name;
+        }
         previous = code;
         ASSERT_TRUE(action_info(code)) << info.name;
         EXPECT_EQ(action_info(code)->name, info.name);

@@ -101,7 +101,9 @@ TEST(SwfFont, BodiesCutShortGiveNothingOrFewerParts) {
         if (!font) continue;
         EXPECT_LE(font->glyphs.size(), 2u) << size;
         // A layout is all there or not at all.
-        if (font->has_layout) EXPECT_EQ(font->glyphs.at(1).advance, 1100) << size;
+        if (font->has_layout) {
+            EXPECT_EQ(font->glyphs.at(1).advance, 1100) << size;
+        }
     }
     EXPECT_EQ(read_font(body, TagCode::define_text), std::nullopt);
 }

@@ -136,9 +136,12 @@ TEST(SwfStaticText, FontsGiveTheCodeOfEachGlyph) {
     std::vector<std::uint8_t> body = font_body({0x3042, 'z'}, true);
     for (std::size_t size = 0; size < body.size(); ++size) {
         auto codes = font_codes(std::span(body).first(size));
-        if (codes && !codes->empty() && codes->front() != 0) EXPECT_EQ(codes->front(), 0x3042u) << size;
-        if (codes && codes->size() == 2 && codes->back() != 0)
+        if (codes && !codes->empty() && codes->front() != 0) {
+            EXPECT_EQ(codes->front(), 0x3042u) << size;
+        }
+        if (codes && codes->size() == 2 && codes->back() != 0) {
             EXPECT_EQ(codes->back(), char32_t('z')) << size;
+        }
     }
 }
 

@@ -67,7 +67,7 @@ struct Collector {
     swf::Matrix to_device;
     std::vector<DisplayItem>& out;
     std::vector<std::int32_t> path;
-    filters::FilterMargin reach; // what the filters of the objects around the current one add
+    filters::FilterMargin reach{}; // what the filters of the objects around the current one add
 
     void list(const DisplayList& list, const swf::Matrix& m, const swf::ColorTransform& cx,
               std::uint64_t context_key) {

@@ -1,8 +1,6 @@
 #include "display/text_metrics.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "display/font_handles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,23 +14,6 @@
 namespace mv::engine {
 
 namespace {
-
-struct LibraryDeleter {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDeleter {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-struct ConfigDeleter {
-    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
-using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
-using ConfigPtr = std::unique_ptr<FcConfig, ConfigDeleter>;
 
 // The faces fontconfig picked so far, by family, boldness and slant; one per process, shared by
 // every player, guarded by its mutex. It keeps a fontconfig configuration of its own, so that
@@ -63,7 +44,7 @@ class FaceCache {
     }
 
     struct Entry {
-        FacePtr face;
+        FtFacePtr face;
         DeviceFontFile file;
     };
 
@@ -77,7 +58,7 @@ class FaceCache {
     }
 
     Entry load(const std::string& name, bool bold, bool italic) {
-        PatternPtr pattern(FcPatternCreate());
+        FcPatternPtr pattern(FcPatternCreate());
         if (!pattern) return {};
         std::string family = device_font_family(name);
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -86,19 +67,19 @@ class FaceCache {
         FcConfigSubstitute(m_config.get(), pattern.get(), FcMatchPattern);
         FcDefaultSubstitute(pattern.get());
         FcResult result = FcResultNoMatch;
-        PatternPtr match(FcFontMatch(m_config.get(), pattern.get(), &result));
+        FcPatternPtr match(FcFontMatch(m_config.get(), pattern.get(), &result));
         FcChar8* file = nullptr;
         int index = 0;
         if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return {};
         FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
         FT_Face face = nullptr;
         if (FT_New_Face(m_library.get(), reinterpret_cast<const char*>(file), index, &face) != 0) return {};
-        return {FacePtr(face), {reinterpret_cast<const char*>(file), index}};
+        return {FtFacePtr(face), {reinterpret_cast<const char*>(file), index}};
     }
 
     std::mutex m_mutex;
-    ConfigPtr m_config;
-    LibraryPtr m_library;
+    FcConfigPtr m_config;
+    FtLibraryPtr m_library;
     std::map<std::tuple<std::string, bool, bool>, Entry> m_faces;
 };
 

@@ -38,11 +38,11 @@ class SoundMixer {
     struct Start {
         std::shared_ptr<const Pcm> pcm;
         std::uint32_t in_frame = 0;
-        std::optional<std::uint32_t> out_frame;
+        std::optional<std::uint32_t> out_frame{};
         int loops = 1;
-        std::vector<EnvelopePoint> envelope;
+        std::vector<EnvelopePoint> envelope{};
         // Asked at each mix; none: full level, channels unchanged.
-        std::function<ChannelMatrix()> matrix;
+        std::function<ChannelMatrix()> matrix{};
         // What the instance plays, for stopping every instance of one sound.
         const void* key = nullptr;
         // The PCM grows as the stream's blocks come; the instance ends only when stopped, and its place

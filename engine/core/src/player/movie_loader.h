@@ -75,10 +75,10 @@ class MovieLoader {
         std::string url;
         std::shared_ptr<LoadReply> reply; // null: an unload
         std::optional<avm1::Root> listener;
-        bool read = false;                               // the reply's bytes were read (into `movie`)
-        std::unique_ptr<swf::Movie> movie;               // what they held, when a movie or an image
-        bool damaged = false;                            // they held an image that would not decode
-        std::vector<std::shared_ptr<LoadReply>> imports; // one for each of `movie`'s imports
+        bool read = false;                                 // the reply's bytes were read (into `movie`)
+        std::unique_ptr<swf::Movie> movie{};               // what they held, when a movie or an image
+        bool damaged = false;                              // they held an image that would not decode
+        std::vector<std::shared_ptr<LoadReply>> imports{}; // one for each of `movie`'s imports
     };
     struct Init {
         avm1::Root listener;

@@ -114,7 +114,6 @@ bool text_input(MovieScripts& scripts, char32_t c) {
 } // namespace
 
 bool deliver_to_scripts(MovieScripts& scripts, const InputEvent& event) {
-    avm1::Vm& vm = scripts.vm();
     return std::visit(
         [&](const auto& e) {
             using Event = std::decay_t<decltype(e)>;

@@ -1,5 +1,6 @@
 #include "render/text_cache.h"
 
+#include "display/font_handles.h"
 #include "display/text_metrics.h"
 #include "mv/swf/reader.h"
 
@@ -10,10 +11,6 @@
 namespace mv::engine::render {
 
 namespace {
-
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
 
 bool is_font(swf::TagCode code) {
     return code == swf::TagCode::define_font || code == swf::TagCode::define_font2 ||
@@ -88,7 +85,7 @@ cairo_font_face_t* TextCache::device_face(const std::string& name, bool bold, bo
     if (it != m_faces.end()) return it->second.get();
     FontFacePtr face;
     if (std::optional<DeviceFontFile> file = device_font_file(name, bold, italic)) {
-        std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+        FcPatternPtr pattern(FcPatternCreate());
         if (pattern) {
             FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file->path.c_str()));
             FcPatternAddInteger(pattern.get(), FC_INDEX, file->index);

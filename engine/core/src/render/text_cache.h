@@ -7,6 +7,7 @@
 #include "mv/swf/font.h"
 #include "mv/swf/movie.h"
 #include "mv/swf/static_text.h"
+#include "render/cairo_handles.h"
 
 #include <cairo.h>
 #include <map>
@@ -16,11 +17,6 @@
 #include <tuple>
 
 namespace mv::engine::render {
-
-struct FontFaceDeleter {
-    void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
-};
-using FontFacePtr = std::unique_ptr<cairo_font_face_t, FontFaceDeleter>;
 
 class TextCache {
   public:

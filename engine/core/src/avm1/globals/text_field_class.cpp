@@ -85,10 +85,6 @@ Setter slot_setter(std::string name) {
     return [name](NativeCall&, TextFieldObject& self, EditText&, const Value& v) { self.slot(name) = v; };
 }
 
-Value constant(double value) {
-    return Value(value);
-}
-
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
