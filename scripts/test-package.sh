@@ -61,4 +61,6 @@ CPP
 c++ -std=c++20 $(pkg-config --cflags mirvane) "$work/version.cpp" -o "$work/version" \
   -Wl,-rpath,"$libdir" $(pkg-config --libs mirvane) || fail "a program does not build with pkg-config's flags"
 "$work/version" >/dev/null || fail "the program built with pkg-config does not run"
+# The installed tree is a copy of the build's; only the logs stay.
+rm -rf "$prefix" "$work/example"
 echo "test-package: the installed package builds and plays"
