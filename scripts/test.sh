@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 bash scripts/check-format.sh
 
 build=build/asan
-# Line tables are all the sanitizers' reports need, and they keep the build a third of the size.
+# Line tables are all the sanitizers' reports need, and they halve the build's size on disk.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMV_SANITIZE=ON -DMV_BENCH=OFF \
   -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build "$build" -j "$(nproc)"
