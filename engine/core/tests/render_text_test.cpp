@@ -159,6 +159,38 @@ TEST(RenderText, StaticTextDrawsItsGlyphOutlinesInEveryKindOfFont) {
     }
 }
 
+TEST(RenderText, EmbeddedGlyphsCoverWholePixelsWhereTheirCentresLieInside) {
+    // Squares whose edges fall a quarter pixel into their pixels, in static text and in a field.
+    swf::Movie movie = written([](swf::MovieWriter& w) {
+        w.define_font(square_font(1, U"ab", 20480), swf::TagCode::define_font3);
+        w.define_text(two_records(1, 400), swf::TagCode::define_text);
+        place_at(w, 1, 2, 10.25, 30.25);
+        FieldLook look;
+        look.text = "a";
+        look.font = 1;
+        look.box = {0, 40, 0, 30};
+        w.raw_tag(std::uint16_t(swf::TagCode::define_edit_text), field_body(3, look));
+        place_at(w, 2, 3, 40.75, 60.75);
+    });
+    auto d = draw(std::move(movie));
+    // The static 'a' spans 10.25 to 30.25 across and up from the baseline at 30.25; the field's
+    // square starts past its two-pixel gutter, at (42.75, 62.75).
+    expect_probes(d->canvas, {{10, 10, red},
+                              {29, 29, red},
+                              {30, 20, white},
+                              {20, 30, white},
+                              {43, 63, black},
+                              {62, 82, black},
+                              {42, 70, white},
+                              {70, 82, white}});
+    for (int y = 0; y < d->canvas.height; ++y)
+        for (int x = 0; x < d->canvas.width; ++x) {
+            std::uint32_t px = d->canvas.at(x, y);
+            ASSERT_TRUE(px == white || px == black || px == red || px == blue)
+                << hex(px) << " at (" << x << ", " << y << ")";
+        }
+}
+
 TEST(RenderText, StaticTextFollowsItsMatrixColourTransformAndCountsByItsBounds) {
     swf::Movie movie = written([](swf::MovieWriter& w) {
         w.define_font(square_font(1, U"ab"), swf::TagCode::define_font2);

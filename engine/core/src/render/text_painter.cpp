@@ -41,13 +41,15 @@ void append_glyph(cairo_t* cr, const swf::Matrix& space, const swf::Glyph& glyph
 }
 
 // Fills what has been appended, in device space, with `color`.
-// As a mask's coverage, glyphs cover whole pixels: where a pixel's centre lies inside.
+// Glyph outlines are shapes and are filled as shapes are (see paint_shape): they cover whole pixels,
+// where a pixel's centre lies inside, as the reference player draws embedded text. Alignment zones
+// only steer the smoothing of edges, so they change none of these pixels.
 void fill_glyphs(const TextPaint& paint, swf::Rgba color) {
     cairo_identity_matrix(paint.cr);
     set_color(paint, color);
     cairo_set_fill_rule(paint.cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_antialias_t antialias = cairo_get_antialias(paint.cr);
-    if (paint.coverage_only) cairo_set_antialias(paint.cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_antialias(paint.cr, CAIRO_ANTIALIAS_NONE);
     cairo_fill(paint.cr);
     cairo_set_antialias(paint.cr, antialias);
 }
