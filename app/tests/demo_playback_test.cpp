@@ -2,11 +2,13 @@
 // program): the embedded movie plays at start-up over the background picture through the engine the radio
 // group chooses, movies opened by name, from a stream or by URL play too, and switching engines while a
 // movie plays lets it play on. Time is the manual clock's; the form is headless and its back buffer is what
-// the screen would show.
+// the screen would show. An opened movie with a button, text and a shadow shows them, and the button
+// answers the pointer.
 #include "demo_test_support.h"
 
 #include "mv_driver_activex.h"
 #include "mv_driver_netscape.h"
+#include "support/interaction_movie.h"
 #include "support/loopback_server.h"
 #include "win/clock.h"
 
@@ -166,6 +168,56 @@ TEST_P(PlayingDemoTest, OpenAndOpenStreamPlayAVideoWithTheClearSkin) {
         const auto [barX, barY] = stage(450, 396);
         EXPECT_LT(Shown(barX, barY) & 0xFF, grey & 0xFF) << std::hex << Shown(barX, barY);
     }
+}
+
+TEST_P(PlayingDemoTest, AnOpenedMovieShowsItsButtonTextAndShadowAndTheButtonAnswersThePointer) {
+    // A stage of the player's own size, so stage pixels are the player's, from (136, 14) of the form.
+    mv::face::test::InteractionLayout layout;
+    layout.width = 499;
+    layout.height = 350;
+    const std::string file = (ScratchFolder() / "button.swf").string();
+    const std::vector<uint8_t> bytes = mv::face::test::interaction_movie(layout);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    AnswerOpenDialog(file);
+    form->SpeedButton1Click(form->SpeedButton1);
+    ASSERT_TRUE(Settle([&] { return Player()->TotalFrames() == 1; }));
+    auto show = [&] {
+        clock.advance(100);
+        form->PaintInvalid();
+    };
+    show();
+    auto rgb = [](mv::swf::Rgba c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; };
+    auto at = [&](int X, int Y) { return Shown(136 + X, 14 + Y); };
+    auto behind = [&](int X, int Y) { return Picture(136 + X - 121, 14 + Y); };
+    const int buttonX = (layout.left + layout.right) / 2, buttonY = (layout.top + layout.bottom) / 2;
+
+    EXPECT_EQ(at(buttonX, buttonY), rgb(layout.up));
+    EXPECT_EQ(at(layout.text_left + 5, layout.text_top + 5), rgb(layout.text)) << "the text's 'a'";
+    EXPECT_EQ(at(layout.text_left + 35, layout.text_top + 15), rgb(layout.text)) << "the text's 'b'";
+    // The shadow darkens what shows beside the button's right and bottom edges, not its left.
+    auto brightness = [](uint32_t c) { return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF); };
+    for (auto [x, y] : {std::pair{layout.right + 3, buttonY}, {buttonX, layout.bottom + 3}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        EXPECT_LT(brightness(at(x, y)) * 2, brightness(behind(x, y)))
+            << std::hex << at(x, y) << " over " << behind(x, y);
+    }
+    EXPECT_EQ(at(layout.left - 4, buttonY), behind(layout.left - 4, buttonY));
+
+    // The pointer over the button, pressing and releasing it, then leaving.
+    auto mouse = [&](UINT Message, int X, int Y, WPARAM Buttons = 0) {
+        form->WindowMessage(Message, Buttons,
+                            MAKELPARAM(static_cast<WORD>(136 + X), static_cast<WORD>(14 + Y)));
+        show();
+    };
+    mouse(WM_MOUSEMOVE, buttonX, buttonY);
+    EXPECT_EQ(at(buttonX, buttonY), rgb(layout.over));
+    mouse(WM_LBUTTONDOWN, buttonX, buttonY, MK_LBUTTON);
+    EXPECT_EQ(at(buttonX, buttonY), rgb(layout.down));
+    mouse(WM_LBUTTONUP, buttonX, buttonY);
+    EXPECT_EQ(at(buttonX, buttonY), rgb(layout.over));
+    mouse(WM_MOUSEMOVE, 300, 300);
+    EXPECT_EQ(at(buttonX, buttonY), rgb(layout.up));
 }
 
 TEST_P(PlayingDemoTest, AMovieServedOverHttpPlaysByUrl) {
