@@ -74,6 +74,15 @@ TEST(RenderFill, GradientsFollowTheirMatrixSpreadAndInterpolation) {
          gradient(swf::FillKind::radial_gradient, {1000 / 16384.0, 0, 0, 1000 / 16384.0, 1000, 1000},
                   {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}}),
          {{50, 50, white, 4}, {75, 50, 0xFF808080, 6}, {50, 99, black, 6}, {2, 2, black, 0}}},
+        {"radial repeat",
+         // Rings 25 pixels wide around the centre: 37 pixels out is 0.48 of the way through the second.
+         gradient(swf::FillKind::radial_gradient, {500 / 16384.0, 0, 0, 500 / 16384.0, 1000, 1000},
+                  red_to_blue, swf::SpreadMode::repeat),
+         {{87, 50, 0xFF85007A, 6}, {50, 13, 0xFF85007A, 6}}},
+        {"radial reflect",
+         gradient(swf::FillKind::radial_gradient, {500 / 16384.0, 0, 0, 500 / 16384.0, 1000, 1000},
+                  red_to_blue, swf::SpreadMode::reflect),
+         {{87, 50, 0xFF7A0085, 6}, {50, 13, 0xFF7A0085, 6}}},
         {"focal",
          [] {
              auto f =
@@ -363,6 +372,14 @@ TEST(RenderFill, StrokesWithAFillStyleUseIt) {
     b.define(line_shape(1, {{0, 50}, {100, 50}}, l)).tag(place(1, 1));
     Canvas c = draw(b.build());
     expect_probes(c, {{2, 50, red, 8}, {97, 50, blue, 8}, {50, 30, white, 0}});
+
+    // A radial fill, white at the line's middle to black 50 pixels out.
+    l.fill = gradient(swf::FillKind::radial_gradient, {1000 / 16384.0, 0, 0, 1000 / 16384.0, 1000, 1000},
+                      {{0, rgb(255, 255, 255)}, {255, rgb(0, 0, 0)}});
+    MovieBuilder radial(100, 100);
+    radial.define(line_shape(1, {{0, 50}, {100, 50}}, l)).tag(place(1, 1));
+    Canvas r = draw(radial.build());
+    expect_probes(r, {{50, 50, white, 4}, {75, 50, 0xFF808080, 6}, {1, 41, black, 8}, {50, 30, white, 0}});
 }
 
 TEST(RenderFill, MasksShowTheLayersAboveOnlyWhereTheyCover) {

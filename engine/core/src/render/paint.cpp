@@ -42,6 +42,8 @@ RampColor blend(swf::Rgba c0, swf::Rgba c1, double t, bool linear_rgb) {
 }
 
 constexpr int ramp_entries = 256;
+// The most device pixels a radial gradient is worked out for at once (an 8192 x 8192 target).
+constexpr std::int64_t max_gradient_pixels = std::int64_t(8192) * 8192;
 
 // The player's colour table for a gradient, one entry per ratio. Going up the table, each entry
 // moves on by at most one stop, and blends from the stop before it to that one as far as the entry
@@ -72,54 +74,130 @@ std::array<RampColor, ramp_entries> ramp_table(const swf::Gradient& g, const swf
     return table;
 }
 
-void add_stop(cairo_pattern_t* p, double offset, const RampColor& c) {
-    cairo_pattern_add_color_stop_rgba(p, std::clamp(offset, 0.0, 1.0), c.r, c.g, c.b, c.a);
+// The table as premultiplied ARGB pixels, one per entry.
+std::array<std::uint32_t, ramp_entries> ramp_pixels(const swf::Gradient& g, const swf::ColorTransform& cx) {
+    std::array<RampColor, ramp_entries> table = ramp_table(g, cx);
+    std::array<std::uint32_t, ramp_entries> pixels;
+    for (int i = 0; i < ramp_entries; ++i) {
+        const RampColor& c = table[i];
+        auto byte = [](double v) { return std::uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+        pixels[i] = byte(c.a) << 24 | byte(c.r * c.a) << 16 | byte(c.g * c.a) << 8 | byte(c.b * c.a);
+    }
+    return pixels;
 }
 
-cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTransform& cx) {
-    const swf::Gradient& g = style.gradient;
-    if (g.stops.empty()) return nullptr;
-    if (!invertible(style.matrix)) return nullptr;
-    cairo_pattern_t* p;
-    if (style.kind == swf::FillKind::linear_gradient) {
-        p = cairo_pattern_create_linear(-1, 0, 1, 0);
-    } else {
-        double focal =
-            style.kind == swf::FillKind::focal_gradient ? std::clamp(g.focal_point, -1.0, 1.0) : 0.0;
-        // A focal point on the rim makes cairo's cone degenerate; keep it just inside like the player.
-        focal = std::clamp(focal, -0.98, 0.98);
-        p = cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1);
-    }
-    // Entry i is shown, unblended, from i / 256 of the way along the gradient up to (i + 1) / 256;
-    // a run of equal entries needs only its two ends.
-    std::array<RampColor, ramp_entries> table = ramp_table(g, cx);
-    for (int i = 0; i < ramp_entries; ++i) {
-        bool run_starts = i == 0 || !(table[i] == table[i - 1]);
-        bool run_ends = i == ramp_entries - 1 || !(table[i] == table[i + 1]);
-        if (run_starts) add_stop(p, double(i) / ramp_entries, table[i]);
-        if (run_ends) add_stop(p, (i + 1.0) / ramp_entries, table[i]);
-    }
-    add_stop(p, 1.0, table.back());
-    switch (g.spread) {
+cairo_extend_t spread_extend(swf::SpreadMode spread) {
+    switch (spread) {
     case swf::SpreadMode::reflect:
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT);
-        break;
+        return CAIRO_EXTEND_REFLECT;
     case swf::SpreadMode::repeat:
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-        break;
+        return CAIRO_EXTEND_REPEAT;
     default:
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-        break;
+        return CAIRO_EXTEND_PAD;
     }
-    cairo_matrix_t m = to_cairo(style.matrix);
-    cairo_matrix_scale(&m, gradient_half_size, gradient_half_size);
-    cairo_matrix_invert(&m);
+}
+
+// `m` undone; `m` must be invertible.
+swf::Matrix inverse(const swf::Matrix& m) {
+    cairo_matrix_t cm = to_cairo(m);
+    cairo_matrix_invert(&cm);
+    return {cm.xx, cm.yx, cm.xy, cm.yy, cm.x0, cm.y0};
+}
+
+// From the gradient square's own units (-1..1 across) to device pixels.
+swf::Matrix gradient_to_device(const swf::FillStyle& style, const swf::Matrix& to_device) {
+    return to_device * style.matrix * swf::Matrix{gradient_half_size, 0, 0, gradient_half_size, 0, 0};
+}
+
+// An image surface of premultiplied `pixels`, `width` a row, which it keeps alive.
+cairo_surface_t* surface_of(std::vector<std::uint32_t> pixels, int width, int height) {
+    auto* kept = new std::vector<std::uint32_t>(std::move(pixels));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(kept->data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    static cairo_user_data_key_t key;
+    auto release = [](void* data) { delete static_cast<std::vector<std::uint32_t>*>(data); };
+    if (cairo_surface_set_user_data(surface, &key, kept, release) != CAIRO_STATUS_SUCCESS) delete kept;
+    return surface;
+}
+
+// Unsmoothed lookups take the texel before a sample that falls on a texel's edge; moving the samples a
+// sliver of an entry up the table makes entry i start at i / 256, as the player has it.
+constexpr double entry_nudge = 1.0 / 1024;
+
+// A linear gradient is its table laid along the gradient square's x axis: a one-pixel-high image
+// looked up without smoothing, so entry i shows, unblended, from i / 256 of the way up to (i + 1) / 256.
+// The lookup is at each pixel's top left corner, as the player samples a gradient.
+cairo_pattern_t* create_linear_gradient(const swf::FillStyle& style, const swf::ColorTransform& cx,
+                                        const swf::Matrix& to_device) {
+    std::array<std::uint32_t, ramp_entries> pixels = ramp_pixels(style.gradient, cx);
+    cairo_surface_t* surface = surface_of({pixels.begin(), pixels.end()}, ramp_entries, 1);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
+    cairo_surface_destroy(surface);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(p, spread_extend(style.gradient.spread));
+    // Shape space -> device pixels -> half a pixel up and left -> gradient units -> table entries.
+    swf::Matrix to_gradient =
+        inverse(gradient_to_device(style, to_device)) * swf::Matrix{1, 0, 0, 1, -0.5, -0.5} * to_device;
+    swf::Matrix to_table =
+        swf::Matrix{ramp_entries / 2.0, 0, 0, 1, ramp_entries / 2.0 + entry_nudge, 0} * to_gradient;
+    cairo_matrix_t m = to_cairo(to_table);
     cairo_pattern_set_matrix(p, &m);
     return p;
 }
 
-void destroy_pixels(void* data) {
-    delete[] static_cast<uint32_t*>(data);
+// How far along a radial gradient the point `q` of the gradient square lies: where the circle growing
+// from the focal point (fx, 0) with radius 0 to the unit circle with radius 1 passes through it.
+double radial_position(double qx, double qy, double fx) {
+    double dx = qx - fx, b = -fx * dx, c = dx * dx + qy * qy, a = 1 - fx * fx;
+    return (std::sqrt(std::max(0.0, b * b + a * c)) - b) / a;
+}
+
+int spread_entry(double t, swf::SpreadMode spread) {
+    if (!std::isfinite(t)) return ramp_entries - 1;
+    if (spread == swf::SpreadMode::repeat) {
+        t -= std::floor(t);
+    } else if (spread == swf::SpreadMode::reflect) {
+        t -= 2 * std::floor(t / 2);
+        if (t > 1) t = 2 - t;
+    }
+    return int(std::clamp(std::floor(t * ramp_entries), 0.0, ramp_entries - 1.0));
+}
+
+// A radial or focal gradient, worked out for the device pixels of `box`: each pixel shows the table
+// entry at its top left corner. cairo's own radial gradients would search the table's 256 stops at
+// every pixel.
+cairo_pattern_t* create_radial_gradient(const swf::FillStyle& style, const swf::ColorTransform& cx,
+                                        const swf::Matrix& to_device, const PixelRect& box) {
+    const swf::Gradient& g = style.gradient;
+    double focal = style.kind == swf::FillKind::focal_gradient ? std::clamp(g.focal_point, -1.0, 1.0) : 0.0;
+    // A focal point on the rim leaves no circle through the points beyond it; keep it just inside.
+    focal = std::clamp(focal, -0.98, 0.98);
+    std::array<std::uint32_t, ramp_entries> table = ramp_pixels(g, cx);
+    swf::Matrix to_gradient = inverse(gradient_to_device(style, to_device));
+    std::vector<std::uint32_t> pixels(std::size_t(box.area()));
+    std::size_t i = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            swf::Point q = to_gradient.apply({double(x), double(y)});
+            pixels[i++] = table[std::size_t(spread_entry(radial_position(q.x, q.y, focal), g.spread))];
+        }
+    cairo_surface_t* surface = surface_of(std::move(pixels), box.width(), box.height());
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
+    cairo_surface_destroy(surface);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+    // Shape space -> device pixels -> the image's pixels.
+    cairo_matrix_t m = to_cairo(swf::Matrix{1, 0, 0, 1, -double(box.left), -double(box.top)} * to_device);
+    cairo_pattern_set_matrix(p, &m);
+    return p;
+}
+
+cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTransform& cx,
+                                 const swf::Matrix& to_device, const PixelRect& box) {
+    if (style.gradient.stops.empty()) return nullptr;
+    if (!invertible(gradient_to_device(style, to_device))) return nullptr;
+    if (style.kind == swf::FillKind::linear_gradient) return create_linear_gradient(style, cx, to_device);
+    if (box.empty() || box.area() > max_gradient_pixels) return nullptr;
+    return create_radial_gradient(style, cx, to_device, box);
 }
 
 cairo_pattern_t* create_bitmap_pattern(const swf::FillStyle& style, const swf::ColorTransform& cx,
@@ -134,15 +212,9 @@ cairo_pattern_t* create_bitmap_pattern(const swf::FillStyle& style, const swf::C
             reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(view.pixels)), CAIRO_FORMAT_ARGB32,
             view.width, view.height, view.width * 4);
     } else {
-        size_t count = size_t(view.width) * size_t(view.height);
-        auto* copy = new uint32_t[count];
-        transform_pixels(view.pixels, copy, count, cx);
-        surface =
-            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy), CAIRO_FORMAT_ARGB32,
-                                                view.width, view.height, view.width * 4);
-        static cairo_user_data_key_t key;
-        if (cairo_surface_set_user_data(surface, &key, copy, destroy_pixels) != CAIRO_STATUS_SUCCESS)
-            delete[] copy;
+        std::vector<std::uint32_t> copy(size_t(view.width) * size_t(view.height));
+        transform_pixels(view.pixels, copy.data(), copy.size(), cx);
+        surface = surface_of(std::move(copy), view.width, view.height);
     }
     cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
     cairo_surface_destroy(surface);
@@ -171,8 +243,9 @@ bool invertible(const swf::Matrix& m) {
 }
 
 cairo_pattern_t* create_fill_pattern(const swf::FillStyle& style, const swf::ColorTransform& cx,
-                                     const BitmapLookup& bitmaps) {
-    if (style.is_gradient()) return create_gradient(style, cx);
+                                     const BitmapLookup& bitmaps, const swf::Matrix& to_device,
+                                     const PixelRect& box) {
+    if (style.is_gradient()) return create_gradient(style, cx, to_device, box);
     if (style.is_bitmap()) return create_bitmap_pattern(style, cx, bitmaps);
     swf::Rgba c = cx.apply(style.color);
     return cairo_pattern_create_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);

@@ -87,29 +87,34 @@ void set_transform(cairo_t* cr, const swf::Matrix& m) {
     cairo_set_matrix(cr, &cm);
 }
 
-// The player looks a gradient up at each pixel's top left corner, not its centre: moves `pattern`
-// (in shape space) so that the colour drawn at a pixel is the one at its corner.
-void sample_at_pixel_corners(cairo_pattern_t* pattern, const swf::Matrix& to_device) {
-    cairo_matrix_t device = to_cairo(to_device), shape = device, corner, step, pattern_matrix;
-    cairo_matrix_invert(&shape);
-    cairo_matrix_init_translate(&corner, -0.5, -0.5);
-    cairo_pattern_get_matrix(pattern, &pattern_matrix);
-    cairo_matrix_multiply(&step, &device, &corner);
-    cairo_matrix_multiply(&step, &step, &shape);
-    cairo_matrix_multiply(&step, &step, &pattern_matrix);
-    cairo_pattern_set_matrix(pattern, &step);
+// The device pixels the current path covers when filled (or, with the pen as set, stroked), within
+// the clip.
+PixelRect device_box(cairo_t* cr, bool stroke) {
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    cairo_identity_matrix(cr);
+    double x0, y0, x1, y1, cx0, cy0, cx1, cy1;
+    if (stroke)
+        cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+    else
+        cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_set_matrix(cr, &saved);
+    auto whole = [](double v) { return std::int32_t(std::clamp(v, -1e9, 1e9)); };
+    return {whole(std::floor(std::max(x0, cx0))), whole(std::floor(std::max(y0, cy0))),
+            whole(std::ceil(std::min(x1, cx1))), whole(std::ceil(std::min(y1, cy1)))};
 }
 
-// Sets the source for a fill style; false when the style paints nothing.
-bool set_fill_source(const ShapePaint& paint, const swf::FillStyle& style) {
+// Sets the source, in shape space, for a fill style over `box` of the device; false when the style
+// paints nothing.
+bool set_fill_source(const ShapePaint& paint, const swf::FillStyle& style, const PixelRect& box) {
     if (paint.coverage_only) {
         cairo_set_source_rgba(paint.cr, 0, 0, 0, 1);
         return true;
     }
-    cairo_pattern_t* p =
-        create_fill_pattern(style, paint.cx, paint.bitmaps ? *paint.bitmaps : BitmapLookup{});
+    cairo_pattern_t* p = create_fill_pattern(style, paint.cx, paint.bitmaps ? *paint.bitmaps : BitmapLookup{},
+                                             paint.to_device, box);
     if (!p) return false;
-    if (style.is_gradient()) sample_at_pixel_corners(p, paint.to_device);
     cairo_set_source(paint.cr, p);
     cairo_pattern_destroy(p);
     return true;
@@ -120,10 +125,10 @@ void paint_fills(const ShapePaint& paint, const swf::ShapeLayer& layer, cairo_fi
     for (const swf::FillPath& fill : layer.fills) {
         if (fill.style >= layer.styles.fills.size()) continue;
         set_transform(cr, paint.to_device);
-        if (!set_fill_source(paint, layer.styles.fills[fill.style])) continue;
         cairo_new_path(cr);
         append_path(cr, fill.path);
         cairo_set_fill_rule(cr, rule);
+        if (!set_fill_source(paint, layer.styles.fills[fill.style], device_box(cr, false))) continue;
         cairo_fill(cr);
     }
 }
@@ -166,16 +171,9 @@ void paint_strokes(const ShapePaint& paint, const swf::ShapeLayer& layer) {
     for (const swf::StrokePath& stroke : layer.strokes) {
         if (stroke.style >= layer.styles.lines.size()) continue;
         const swf::LineStyle& line = layer.styles.lines[stroke.style];
-        // Path and pattern live in shape space; the pen is then set up in device pixels.
+        // The path lives in shape space; the pen is set up in device pixels, then the source in shape
+        // space again.
         set_transform(cr, paint.to_device);
-        if (line.fill && !paint.coverage_only) {
-            if (!set_fill_source(paint, *line.fill)) continue;
-        } else if (paint.coverage_only) {
-            cairo_set_source_rgba(cr, 0, 0, 0, 1);
-        } else {
-            swf::Rgba c = paint.cx.apply(line.color);
-            cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-        }
         cairo_new_path(cr);
         append_path(cr, stroke.path, !line.no_close);
         cairo_identity_matrix(cr);
@@ -187,6 +185,16 @@ void paint_strokes(const ShapePaint& paint, const swf::ShapeLayer& layer) {
         cairo_set_line_width(cr, width);
         cairo_set_line_join(cr, cairo_join(line.join));
         cairo_set_miter_limit(cr, std::clamp(line.miter_limit, 1.0, 255.0));
+        if (line.fill) {
+            PixelRect box = device_box(cr, true);
+            set_transform(cr, paint.to_device);
+            bool paints = set_fill_source(paint, *line.fill, box);
+            cairo_identity_matrix(cr);
+            if (!paints) continue;
+        } else {
+            swf::Rgba c = paint.cx.apply(line.color);
+            cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+        }
         if (line.start_cap == line.end_cap) {
             cairo_set_line_cap(cr, cairo_cap(line.start_cap));
             cairo_stroke(cr);
