@@ -88,6 +88,45 @@ TEST_F(Loading, LoadClipReplacesTheClipsContentBetweenFramesAndTellsTheLoaderInO
     EXPECT_EQ(variable("mc.flag"), "on");
 }
 
+TEST_F(Loading, ALoadArrivingInPiecesTellsTheLoaderHowFarItGotBetweenFrames) {
+    host.script_bridge.set_available(true); // for the callback that answers getProgress
+    player.load(main_movie(R"as(
+        push "mc"; getVariable; push "child.swf", 2; push "l"; getVariable; push "loadClip"; callMethod; pop
+        defineFunction () {
+            push "p"; push "mc"; getVariable; push 1, "l"; getVariable; push "getProgress"; callMethod; setVariable
+            push "p"; getVariable; push "bytesLoaded"; getMember; push "/"; add2
+            push "p"; getVariable; push "bytesTotal"; getMember; add2; return
+        }
+        push null, "progress", 3, "flash.external.ExternalInterface"; getVariable; push "addCallback"; callMethod; pop
+        stop)as"));
+    std::vector<std::uint8_t> bytes = child_bytes();
+    const std::size_t half = bytes.size() / 2;
+    std::string size = std::to_string(bytes.size()), first = std::to_string(half);
+    host.log.clear();
+    player.advance();
+    EXPECT_EQ(host.log.traces(), Lines{}) << "nothing arrived yet";
+
+    // The first piece, before the size is known; then the size, with no new bytes, tells nothing.
+    load(0).reply->append(std::span(bytes).first(half));
+    player.advance();
+    EXPECT_EQ(host.log.traces(), (Lines{"start yes", "progress " + first + "/0"}));
+    host.log.clear();
+    load(0).reply->append({}, bytes.size());
+    player.advance();
+    EXPECT_EQ(host.log.traces(), Lines{});
+    // getProgress tells the same while the load is on its way.
+    EXPECT_EQ(
+        player.call_function("<invoke name=\"progress\" returntype=\"xml\"><arguments></arguments></invoke>"),
+        "<string>" + first + "/" + size + "</string>");
+
+    // The rest: the last progress, then the load completes as a whole one does.
+    load(0).reply->append(std::span(bytes).subspan(half));
+    load(0).reply->finish();
+    player.advance();
+    EXPECT_EQ(host.log.traces(), (Lines{"progress " + size + "/" + size, "complete _level0.mc",
+                                        "child says hi, ", "init child.swf"}));
+}
+
 TEST_F(Loading, AFailedLoadTellsOnLoadErrorAndBytesThatAreNoMovieEmptyTheClip) {
     player.load(main_movie(R"as(
         push "mc"; getVariable; push "gone.swf", 2; push "l"; getVariable; push "loadClip"; callMethod; pop

@@ -29,14 +29,20 @@ Value construct_loader(NativeCall& call) {
     return Value();
 }
 
-// {bytesLoaded, bytesTotal} of the movie in the target clip; undefined when there is no such clip.
+// {bytesLoaded, bytesTotal} of the movie in the target clip, or of the one on its way into it;
+// undefined when there is no such clip.
 Value get_progress(NativeCall& call) {
     ClipObject* clip = clip_of_target(call, call.arg(0));
     if (!clip) return Value();
     avm1::Object* progress = call.vm.new_object();
-    Value bytes(double(clip->movie_length()));
-    progress->define("bytesLoaded", bytes, 0);
-    progress->define("bytesTotal", bytes, 0);
+    Value loaded(double(clip->movie_length())), total = loaded;
+    if (MovieClip* target = clip->clip())
+        if (std::optional<MovieLoader::Arrived> arrived = clip->scripts().loader().arriving(*target)) {
+            loaded = Value(double(arrived->loaded));
+            total = Value(double(arrived->total));
+        }
+    progress->define("bytesLoaded", loaded, 0);
+    progress->define("bytesTotal", total, 0);
     return Value(progress);
 }
 

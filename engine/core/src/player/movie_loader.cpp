@@ -81,10 +81,37 @@ bool MovieLoader::ready(Pending& pending) {
                         [](const auto& reply) { return reply->pending(); });
 }
 
+std::optional<MovieLoader::Progress> MovieLoader::progress(Pending& pending) {
+    if (!pending.listener || !pending.reply || !pending.reply->pending()) return std::nullopt;
+    std::uint64_t loaded = pending.reply->bytes_loaded();
+    if (loaded <= pending.told) return std::nullopt;
+    pending.told = loaded;
+    return Progress{*pending.listener, target_object(pending.where), !std::exchange(pending.started, true),
+                    double(loaded), double(pending.reply->bytes_total().value_or(0))};
+}
+
+std::optional<MovieLoader::Arrived> MovieLoader::arriving(const MovieClip& clip) const {
+    for (const Pending& pending : m_pending)
+        if (pending.reply && pending.reply->pending() && pending.where.clip.lock().get() == &clip)
+            return Arrived{pending.reply->bytes_loaded(), pending.reply->bytes_total().value_or(0)};
+    return std::nullopt;
+}
+
+Value MovieLoader::target_object(const Target& where) {
+    std::shared_ptr<MovieClip> clip = where.clip.lock();
+    if (!clip && where.level)
+        if (MovieClip* root = level(*where.level)) clip = root->shared_from_this();
+    return clip ? Value(&m_scripts.object_of(*clip)) : Value();
+}
+
 void MovieLoader::deliver() {
     std::vector<bool> ready_now;
     for (Pending& pending : m_pending)
         ready_now.push_back(ready(pending));
+    std::vector<Progress> progress_now;
+    for (std::size_t i = 0; i < m_pending.size(); ++i)
+        if (!ready_now[i])
+            if (std::optional<Progress> p = progress(m_pending[i])) progress_now.push_back(std::move(*p));
     std::vector<Pending> due;
     std::size_t index = 0;
     std::erase_if(m_pending, [&](Pending& pending) {
@@ -92,6 +119,11 @@ void MovieLoader::deliver() {
         due.push_back(std::move(pending));
         return true;
     });
+    // The listeners' scripts may ask for more loads, which wait for the next delivery.
+    for (const Progress& p : progress_now) {
+        if (p.start) broadcast(*p.listener.object(), "onLoadStart", {p.target});
+        broadcast(*p.listener.object(), "onLoadProgress", {p.target, Value(p.loaded), Value(p.total)});
+    }
     std::vector<Init> inits;
     for (Pending& pending : due)
         finish(pending, inits);
@@ -122,10 +154,7 @@ void MovieLoader::finish(Pending& pending, std::vector<Init>& inits) {
     const LoadReply& reply = *pending.reply;
     if (reply.state() == LoadReply::State::failed || pending.damaged) {
         if (!listener) return;
-        std::shared_ptr<MovieClip> clip = pending.where.clip.lock();
-        if (!clip && pending.where.level)
-            if (MovieClip* root = level(*pending.where.level)) clip = root->shared_from_this();
-        Value target = clip ? Value(&m_scripts.object_of(*clip)) : Value();
+        Value target = target_object(pending.where);
         const char* error = pending.damaged ? "LoadNeverCompleted" : "URLNotFound";
         broadcast(*listener, "onLoadError", {target, Value(error), Value(double(reply.http_status()))});
         return;
@@ -152,9 +181,11 @@ void MovieLoader::finish(Pending& pending, std::vector<Init>& inits) {
         for (auto& [name, value] : avm1::decode_form(std::string_view(pending.url).substr(query + 1)))
             m_scripts.vm().set_member(Value(&object), name, Value(value));
     if (!listener) return;
-    auto bytes = Value(double(movie ? reply.bytes().size() : 0));
-    broadcast(*listener, "onLoadStart", {Value(&object)});
-    broadcast(*listener, "onLoadProgress", {Value(&object), bytes, bytes});
+    std::uint64_t size = movie ? reply.bytes().size() : 0;
+    auto bytes = Value(double(size));
+    if (!pending.started) broadcast(*listener, "onLoadStart", {Value(&object)});
+    if (!pending.started || size != pending.told)
+        broadcast(*listener, "onLoadProgress", {Value(&object), bytes, bytes});
     broadcast(*listener, "onLoadComplete", {Value(&object), Value(double(reply.http_status()))});
     inits.push_back({*pending.listener, root});
 }

@@ -8,12 +8,12 @@
 //  - into level N (N > 0): the movie's main timeline becomes the root of that level, replacing the
 //    one there.
 // A query in the URL ("child.swf?a=1&b=2") gives the loaded timeline those variables before its
-// first frame runs. A MovieClipLoader that asked hears onLoadStart, onLoadProgress and onLoadComplete
-// as the load is answered, then onLoadInit once the new first frame's actions ran (the loads of one
-// answer in reverse order); a load that fails tells it onLoadError with "URLNotFound". A JPEG, PNG or
-// GIF file loads as a movie showing the image at the clip's origin; a damaged one leaves the target as
-// it was and tells onLoadError "LoadNeverCompleted". Other bytes that are no movie give the clip empty
-// content.
+// first frame runs. A MovieClipLoader that asked hears onLoadStart and onLoadProgress (bytes loaded,
+// bytes total, 0 while unknown) between frames as the bytes arrive, and onLoadComplete once they all did,
+// then onLoadInit once the new first frame's actions ran (the loads of one answer in reverse order); a load
+// that fails tells it onLoadError with "URLNotFound". A JPEG, PNG or GIF file loads as a movie showing the
+// image at the clip's origin; a damaged one leaves the target as it was and tells onLoadError
+// "LoadNeverCompleted". Other bytes that are no movie give the clip empty content.
 //
 // A loaded movie that imports characters (ImportAssets) waits for the movies they come from; their
 // sprites' initialisation actions then run on the new content after its own first frame's.
@@ -66,6 +66,12 @@ class MovieLoader {
     std::optional<int> level_of(const MovieClip& clip) const;
     // Every loaded level's root, lowest level first.
     std::vector<std::shared_ptr<MovieClip>> levels() const;
+    // How much of a load into `clip` still arriving has come: bytes loaded and total (0 while unknown);
+    // nothing when no load into it is on the way.
+    struct Arrived {
+        std::uint64_t loaded = 0, total = 0;
+    };
+    std::optional<Arrived> arriving(const MovieClip& clip) const;
     // The URL `movie` was loaded from; empty for the main movie.
     std::string url_of(const swf::Movie* movie) const;
 
@@ -79,6 +85,8 @@ class MovieLoader {
         std::unique_ptr<swf::Movie> movie{};               // what they held, when a movie or an image
         bool damaged = false;                              // they held an image that would not decode
         std::vector<std::shared_ptr<LoadReply>> imports{}; // one for each of `movie`'s imports
+        std::uint64_t told = 0;                            // bytes the listener heard of so far
+        bool started = false;                              // the listener heard onLoadStart
     };
     struct Init {
         avm1::Root listener;
@@ -89,6 +97,18 @@ class MovieLoader {
     // everything it needs has been answered.
     bool ready(Pending& pending);
     void finish(Pending& pending, std::vector<Init>& inits);
+    // What the listener of a load still arriving is to hear of how far it got: nothing unless more
+    // came since it last heard.
+    struct Progress {
+        avm1::Root listener;
+        avm1::Value target;
+        bool start = false; // onLoadStart first
+        double loaded = 0, total = 0;
+    };
+    std::optional<Progress> progress(Pending& pending);
+    // The script object a load's listener hears of: the target clip, or the level's root; undefined
+    // when neither is there.
+    avm1::Value target_object(const Target& where);
     // Puts `movie`'s main timeline (an empty one when null) where `where` says; the new root.
     std::shared_ptr<MovieClip> place(const Target& where, const swf::Movie* movie);
     // The level `where` names, through its clip when that is a level's root.
