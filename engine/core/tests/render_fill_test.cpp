@@ -187,6 +187,39 @@ TEST(RenderFill, DegenerateGradientsAndMissingBitmapsPaintNothing) {
     expect_probes(c, {{25, 50, white, 0}, {75, 50, white, 0}});
 }
 
+TEST(RenderFill, GradientsAtExtremeScalesShowTheirEndsOrTheirMiddle) {
+    auto red_to_blue = std::vector<swf::GradientStop>{{0, rgb(255, 0, 0)}, {255, rgb(0, 0, 255)}};
+    struct Case {
+        const char* name;
+        swf::FillKind kind;
+        double scale; // of the gradient square, centred on the stage
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"linear squeezed to a line",
+         swf::FillKind::linear_gradient,
+         1e-9,
+         {{20, 50, red, 0}, {80, 50, blue, 0}}},
+        {"radial squeezed to a point",
+         swf::FillKind::radial_gradient,
+         1e-9,
+         {{20, 50, blue, 0}, {80, 80, blue, 0}}},
+        {"linear stretched far past the stage",
+         swf::FillKind::linear_gradient,
+         1e6,
+         {{50, 50, 0xFF7F0080, 2}}},
+        {"radial stretched far past the stage", swf::FillKind::radial_gradient, 1e6, {{50, 50, red, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieBuilder b(100, 100);
+        b.define(rect_shape(1, 0, 0, 100, 100,
+                            gradient(c.kind, {c.scale, 0, 0, c.scale, 1000, 1000}, red_to_blue)));
+        b.tag(place(1, 1));
+        Canvas canvas = draw(b.build());
+        expect_probes(canvas, c.probes);
+    }
+}
+
 swf::Bitmap quad_bitmap(swf::CharacterId id) {
     swf::Bitmap bm;
     bm.id = id;

@@ -42,7 +42,7 @@ RampColor blend(swf::Rgba c0, swf::Rgba c1, double t, bool linear_rgb) {
 }
 
 constexpr int ramp_entries = 256;
-// The most device pixels a radial gradient is worked out for at once (an 8192 x 8192 target).
+// The most device pixels a gradient is worked out for at once (an 8192 x 8192 target).
 constexpr std::int64_t max_gradient_pixels = std::int64_t(8192) * 8192;
 
 // The player's colour table for a gradient, one entry per ratio. Going up the table, each entry
@@ -126,21 +126,35 @@ constexpr double entry_nudge = 1.0 / 1024;
 
 // A linear gradient is its table laid along the gradient square's x axis: a one-pixel-high image
 // looked up without smoothing, so entry i shows, unblended, from i / 256 of the way up to (i + 1) / 256.
-// The lookup is at each pixel's top left corner, as the player samples a gradient.
+// The lookup is at each pixel's top left corner, as the player samples a gradient. Null when the
+// lookup would not fit pixman's fixed-point coordinates over `box` (a gradient squeezed to a sliver
+// or stretched far past the box).
 cairo_pattern_t* create_linear_gradient(const swf::FillStyle& style, const swf::ColorTransform& cx,
-                                        const swf::Matrix& to_device) {
+                                        const swf::Matrix& to_device, const PixelRect& box) {
+    // Device pixels -> half a pixel up and left -> gradient units -> table entries (across; the one
+    // row is shown whatever the height, so that coordinate is scaled into range).
+    swf::Matrix device_to_table =
+        swf::Matrix{ramp_entries / 2.0, 0, 0, 1, ramp_entries / 2.0 + entry_nudge, 0} *
+        inverse(gradient_to_device(style, to_device)) * swf::Matrix{1, 0, 0, 1, -0.5, -0.5};
+    constexpr double fixed_limit = 16384;
+    double down = std::max({1.0, std::fabs(device_to_table.b), std::fabs(device_to_table.d)});
+    if (!(std::fabs(device_to_table.a) < fixed_limit && std::fabs(device_to_table.c) < fixed_limit))
+        return nullptr;
+    for (double x : {double(box.left), double(box.right)})
+        for (double y : {double(box.top), double(box.bottom)}) {
+            swf::Point at = device_to_table.apply({x, y});
+            if (!(std::fabs(at.x) < fixed_limit && std::isfinite(at.y))) return nullptr;
+            down = std::max(down, std::fabs(at.y));
+        }
+    if (down > fixed_limit) return nullptr; // scaled that far, cairo could no longer invert it
+    device_to_table = swf::Matrix{1, 0, 0, 1 / down, 0, 0} * device_to_table;
     std::array<std::uint32_t, ramp_entries> pixels = ramp_pixels(style.gradient, cx);
     cairo_surface_t* surface = surface_of({pixels.begin(), pixels.end()}, ramp_entries, 1);
     cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
     cairo_surface_destroy(surface);
     cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(p, spread_extend(style.gradient.spread));
-    // Shape space -> device pixels -> half a pixel up and left -> gradient units -> table entries.
-    swf::Matrix to_gradient =
-        inverse(gradient_to_device(style, to_device)) * swf::Matrix{1, 0, 0, 1, -0.5, -0.5} * to_device;
-    swf::Matrix to_table =
-        swf::Matrix{ramp_entries / 2.0, 0, 0, 1, ramp_entries / 2.0 + entry_nudge, 0} * to_gradient;
-    cairo_matrix_t m = to_cairo(to_table);
+    cairo_matrix_t m = to_cairo(device_to_table * to_device); // from shape space
     cairo_pattern_set_matrix(p, &m);
     return p;
 }
@@ -163,12 +177,12 @@ int spread_entry(double t, swf::SpreadMode spread) {
     return int(std::clamp(std::floor(t * ramp_entries), 0.0, ramp_entries - 1.0));
 }
 
-// A radial or focal gradient, worked out for the device pixels of `box`: each pixel shows the table
-// entry at its top left corner. cairo's own radial gradients would search the table's 256 stops at
-// every pixel.
-cairo_pattern_t* create_radial_gradient(const swf::FillStyle& style, const swf::ColorTransform& cx,
-                                        const swf::Matrix& to_device, const PixelRect& box) {
+// A gradient worked out for the device pixels of `box`: each pixel shows the table entry at its top
+// left corner. cairo's own radial gradients would search the table's 256 stops at every pixel.
+cairo_pattern_t* create_gradient_image(const swf::FillStyle& style, const swf::ColorTransform& cx,
+                                       const swf::Matrix& to_device, const PixelRect& box) {
     const swf::Gradient& g = style.gradient;
+    bool linear = style.kind == swf::FillKind::linear_gradient;
     double focal = style.kind == swf::FillKind::focal_gradient ? std::clamp(g.focal_point, -1.0, 1.0) : 0.0;
     // A focal point on the rim leaves no circle through the points beyond it; keep it just inside.
     focal = std::clamp(focal, -0.98, 0.98);
@@ -179,7 +193,8 @@ cairo_pattern_t* create_radial_gradient(const swf::FillStyle& style, const swf::
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x) {
             swf::Point q = to_gradient.apply({double(x), double(y)});
-            pixels[i++] = table[std::size_t(spread_entry(radial_position(q.x, q.y, focal), g.spread))];
+            double t = linear ? (q.x + 1) / 2 : radial_position(q.x, q.y, focal);
+            pixels[i++] = table[std::size_t(spread_entry(t, g.spread))];
         }
     cairo_surface_t* surface = surface_of(std::move(pixels), box.width(), box.height());
     cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
@@ -195,9 +210,11 @@ cairo_pattern_t* create_gradient(const swf::FillStyle& style, const swf::ColorTr
                                  const swf::Matrix& to_device, const PixelRect& box) {
     if (style.gradient.stops.empty()) return nullptr;
     if (!invertible(gradient_to_device(style, to_device))) return nullptr;
-    if (style.kind == swf::FillKind::linear_gradient) return create_linear_gradient(style, cx, to_device);
-    if (box.empty() || box.area() > max_gradient_pixels) return nullptr;
-    return create_radial_gradient(style, cx, to_device, box);
+    if (box.empty()) return nullptr;
+    if (style.kind == swf::FillKind::linear_gradient)
+        if (cairo_pattern_t* p = create_linear_gradient(style, cx, to_device, box)) return p;
+    if (box.area() > max_gradient_pixels) return nullptr;
+    return create_gradient_image(style, cx, to_device, box);
 }
 
 cairo_pattern_t* create_bitmap_pattern(const swf::FillStyle& style, const swf::ColorTransform& cx,
