@@ -47,11 +47,8 @@ void ContentFetches::download_finished(MovieDownload& download, HRESULT result,
     const Fetch fetch = std::move(*found);
     m_fetches.erase(found);
     if (SUCCEEDED(result)) {
-        // The pieces went to the reply as they came; a body that came otherwise comes whole.
-        if (fetch.reply->bytes_loaded() == 0)
-            fetch.reply->complete(std::move(bytes));
-        else
-            fetch.reply->finish();
+        // The pieces went to the reply as they came.
+        fetch.reply->finish();
     } else {
         face::EngineSession::log_load_failure(MvWideToUtf8(download.url()), download_failure_text(result));
         fetch.reply->fail();

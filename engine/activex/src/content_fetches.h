@@ -36,6 +36,8 @@ class ContentFetches final : private DownloadListener {
 
     // DownloadListener
     void download_progress(MovieDownload&, std::optional<int>) override {}
+    // The engine's replies hold the pieces; the downloads only count them.
+    bool keeps_pieces() const override { return true; }
     void download_arrived(MovieDownload& download, std::span<const std::uint8_t> piece,
                           std::optional<std::uint64_t> total) override;
     void download_finished(MovieDownload& download, HRESULT result, std::vector<std::uint8_t> bytes) override;

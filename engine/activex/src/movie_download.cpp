@@ -132,7 +132,9 @@ bool MovieDownload::read_available(IStream* stream) {
         HRESULT hr = stream->Read(chunk.data(), ULONG(chunk.size()), &got);
         got = std::min<ULONG>(got, ULONG(chunk.size()));
         if (FAILED(hr) && hr != E_PENDING) return false;
-        if (got > 0 && !m_buffer.append(std::span(chunk.data(), got))) return false;
+        const bool handed_on = m_listener && m_listener->keeps_pieces();
+        if (got > 0 && !(handed_on ? m_buffer.pass(got) : m_buffer.append(std::span(chunk.data(), got))))
+            return false;
         if (got > 0 && m_listener) {
             const std::uint64_t expected = m_buffer.expected_size();
             m_listener->download_arrived(*this, std::span(chunk.data(), got),

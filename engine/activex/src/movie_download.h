@@ -28,7 +28,11 @@ class DownloadListener {
                                   std::optional<std::uint64_t> total) {
         (void)download, (void)piece, (void)total;
     }
-    // The load ended: with S_OK and all of its bytes, or with a failure and none.
+    // True when the listener keeps the pieces it is handed: the download then only counts them, and
+    // finishes with none.
+    virtual bool keeps_pieces() const { return false; }
+    // The load ended: with S_OK and all of its bytes (none for a listener that keeps the pieces), or
+    // with a failure and none.
     virtual void download_finished(MovieDownload& download, HRESULT result,
                                    std::vector<std::uint8_t> bytes) = 0;
 

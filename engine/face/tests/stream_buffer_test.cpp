@@ -42,5 +42,20 @@ TEST(StreamBuffer, RefusesBytesPastItsLimit) {
     EXPECT_EQ(buffer.size(), 4u);
 }
 
+TEST(StreamBuffer, BytesHandedOnCountTowardsTheLimitAndThePercentageWithoutBeingKept) {
+    StreamBuffer buffer(300);
+    buffer.set_expected_size(200);
+    EXPECT_TRUE(buffer.pass(100));
+    EXPECT_EQ(buffer.percent(), 50);
+    EXPECT_EQ(buffer.size(), 0u);
+    std::vector<uint8_t> hundred(100);
+    EXPECT_TRUE(buffer.append(hundred));
+    EXPECT_FALSE(buffer.pass(101));
+    EXPECT_FALSE(buffer.append(std::vector<uint8_t>(101)));
+    EXPECT_TRUE(buffer.pass(100));
+    EXPECT_EQ(buffer.take().size(), 100u);
+    EXPECT_TRUE(buffer.pass(300)) << "taking the bytes starts the count again";
+}
+
 } // namespace
 } // namespace mv::face

@@ -19,6 +19,9 @@ class StreamBuffer {
 
     // Adds bytes; false (and nothing added) when they would pass the limit.
     bool append(std::span<const std::uint8_t> bytes);
+    // Counts `size` bytes that were handed on rather than kept: they count towards the limit and the
+    // percentage as kept ones do. False (and nothing counted) when they would pass the limit.
+    bool pass(std::size_t size);
     // The total the sender announced (0: unknown).
     void set_expected_size(std::uint64_t size) { m_expected = size; }
     std::uint64_t expected_size() const { return m_expected; }
@@ -37,6 +40,7 @@ class StreamBuffer {
   private:
     std::size_t m_limit;
     std::vector<std::uint8_t> m_bytes;
+    std::size_t m_passed = 0;
     std::uint64_t m_expected = 0;
     bool m_complete = false;
 };
