@@ -10,8 +10,8 @@ namespace mv::engine::render {
 
 namespace {
 
-// The gradient square is -16384..16384 twips. Patterns are built on -1..1 with the size folded into
-// the matrix: pixman's fixed-point gradient maths overflows on a 32768-unit line.
+// The gradient square is -16384..16384 twips; lookups work on -1..1, with the size folded into the
+// matrix.
 constexpr double gradient_half_size = 16384.0;
 
 double srgb_to_linear(double v) {
