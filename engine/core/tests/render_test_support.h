@@ -189,7 +189,7 @@ struct PlayingMovie {
 };
 
 // A DefineButton2 showing `records` (each with its matrix only), with condition actions of assembler
-// source for the given transition bits.
+// source for the given condition words (transition bits, a key code above them from bit 9).
 struct ButtonRecordFields {
     std::uint8_t states; // swf::ButtonState bits
     swf::CharacterId character;
@@ -200,36 +200,14 @@ struct ButtonRecordFields {
 inline swf::OpaqueDefinition
 button(swf::CharacterId id, const std::vector<ButtonRecordFields>& records,
        const std::vector<std::pair<std::uint16_t, std::string_view>>& actions = {}) {
-    swf::BitWriter out;
-    out.u16(id);
-    out.u8(0);
-    out.u16(0); // where the actions start, from this field; patched below
-    for (const ButtonRecordFields& r : records) {
-        bool blended = r.blend_mode != swf::BlendMode::normal;
-        out.u8(std::uint8_t(r.states | (blended ? 0x20 : 0)));
-        out.u16(r.character);
-        out.u16(r.depth);
-        swf::write_matrix(out, r.matrix);
-        out.align();
-        swf::write_color_transform(out, swf::ColorTransform{}, true);
-        out.align();
-        if (blended) out.u8(std::uint8_t(r.blend_mode));
-    }
-    out.u8(0);
-    std::vector<std::uint8_t> body = out.data();
-    if (!actions.empty()) {
-        body[3] = std::uint8_t(body.size() - 3);
-        body[4] = std::uint8_t((body.size() - 3) >> 8);
-    }
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-        std::vector<std::uint8_t> code = swf::assemble_avm1(actions[i].second);
-        std::size_t size = i + 1 == actions.size() ? 0 : code.size() + 4;
-        for (std::uint8_t b : {std::uint8_t(size), std::uint8_t(size >> 8), std::uint8_t(actions[i].first),
-                               std::uint8_t(actions[i].first >> 8)})
-            body.push_back(b);
-        body.insert(body.end(), code.begin(), code.end());
-    }
-    return {id, std::uint16_t(swf::TagCode::define_button2), body};
+    swf::ButtonDefinition definition;
+    definition.id = id;
+    for (const ButtonRecordFields& r : records)
+        definition.records.push_back({r.states, r.character, r.depth, r.matrix, {}, r.blend_mode, {}});
+    for (const auto& [conditions, source] : actions)
+        definition.actions.push_back(
+            {std::uint16_t(conditions & 0x01FF), std::uint8_t(conditions >> 9), swf::assemble_avm1(source)});
+    return {id, std::uint16_t(swf::TagCode::define_button2), swf::write_button2(definition)};
 }
 
 // A sprite whose frames are lists of tags.

@@ -75,6 +75,40 @@ TEST(SwfButton, ReadsTheFirstVersion) {
     EXPECT_EQ(b.actions[0].actions, (std::vector<std::uint8_t>{0x06, 0x00}));
 }
 
+// The writer gives back the bytes it was read from, and what it writes of filters, blend modes and
+// colour transforms reads back the same; fields it cannot hold are refused.
+TEST(SwfButton, WritesDefineButton2AsItIsRead) {
+    EXPECT_EQ(write_button2(read_button(button2_body(), 2)), button2_body());
+
+    ButtonDefinition b;
+    b.id = 4;
+    ColorTransform tint;
+    tint.r_mult = 128;
+    b.records.push_back({button_up,
+                         1,
+                         1,
+                         Matrix{2, 0, 0, 2, 40, 60},
+                         tint,
+                         BlendMode::multiply,
+                         {DropShadowFilter{}, BlurFilter{}}});
+    b.records.push_back({button_hit, 2, 3, Matrix{}, ColorTransform{}, BlendMode::normal, {}});
+    ButtonDefinition back = read_button(write_button2(b), 2);
+    ASSERT_EQ(back.records.size(), 2u);
+    EXPECT_EQ(back.records[0].matrix, b.records[0].matrix);
+    EXPECT_EQ(back.records[0].color_transform, tint);
+    EXPECT_EQ(back.records[0].blend_mode, BlendMode::multiply);
+    EXPECT_EQ(back.records[0].filters.size(), 2u);
+    EXPECT_EQ(back.records[1].depth, 3);
+    EXPECT_TRUE(back.actions.empty());
+
+    ButtonDefinition no_state = b;
+    no_state.records[1].states = 0;
+    EXPECT_THROW(write_button2(no_state), std::invalid_argument);
+    ButtonDefinition big_key = b;
+    big_key.actions.push_back({0, 200, {0}});
+    EXPECT_THROW(write_button2(big_key), std::invalid_argument);
+}
+
 // Whatever was read before the cut stays; a body without its id is an error.
 TEST(SwfButton, BodiesCutShortKeepWhatWasRead) {
     std::vector<std::uint8_t> body = button2_body();

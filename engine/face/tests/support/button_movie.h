@@ -3,7 +3,6 @@
 #pragma once
 
 #include "mv/swf/avm1_assembler.h"
-#include "mv/swf/bit_writer.h"
 #include "mv/swf/shape_builder.h"
 #include "mv/swf/tag_writer.h"
 
@@ -30,40 +29,24 @@ inline std::vector<uint8_t> button_movie(ButtonArea area = {}) {
     movie.define_shape(shape.build());
 
     // DefineButton2: one record showing the shape in every state, then condition actions.
-    swf::BitWriter body;
-    body.u16(2);
-    body.u8(0);    // a push button, not a menu
-    body.u16(0);   // where the actions start, from this field; patched below
-    body.u8(0x0F); // up, over, down and hit
-    body.u16(1);   // the shape
-    body.u16(1);   // depth
-    swf::write_matrix(body, swf::Matrix{});
-    body.align();
-    swf::write_color_transform(body, swf::ColorTransform{}, true);
-    body.align();
-    body.u8(0); // end of the records
-    std::vector<uint8_t> bytes = body.data();
-    const std::size_t actions_offset = bytes.size() - 3;
-    bytes[3] = static_cast<uint8_t>(actions_offset);
-    bytes[4] = static_cast<uint8_t>(actions_offset >> 8);
+    swf::ButtonDefinition button;
+    button.id = 2;
+    swf::ButtonRecord record;
+    record.states = swf::button_up | swf::button_over | swf::button_down | swf::button_hit;
+    record.character = 1;
+    record.depth = 1;
+    button.records.push_back(record);
     const std::pair<uint16_t, std::string> conditions[] = {
-        {0x0001, R"(getUrl "FSCommand:button", "over")"},
-        {0x0002, R"(getUrl "FSCommand:button", "out")"},
-        {0x0004, R"(push "FSCommand:button", "press "; push "_xmouse"; getVariable; add2; push ",";
-                    add2; push "_ymouse"; getVariable; add2; getUrl2 none)"},
-        {0x0008, R"(getUrl "FSCommand:button", "release")"},
-        {0x0040, R"(getUrl "FSCommand:button", "releaseOutside")"},
+        {swf::idle_to_over_up, R"(getUrl "FSCommand:button", "over")"},
+        {swf::over_up_to_idle, R"(getUrl "FSCommand:button", "out")"},
+        {swf::over_up_to_over_down, R"(push "FSCommand:button", "press "; push "_xmouse"; getVariable; add2;
+                    push ","; add2; push "_ymouse"; getVariable; add2; getUrl2 none)"},
+        {swf::over_down_to_over_up, R"(getUrl "FSCommand:button", "release")"},
+        {swf::out_down_to_idle, R"(getUrl "FSCommand:button", "releaseOutside")"},
     };
-    for (std::size_t i = 0; i < std::size(conditions); ++i) {
-        const std::vector<uint8_t> code = swf::assemble_avm1(conditions[i].second);
-        const std::size_t size = i + 1 == std::size(conditions) ? 0 : code.size() + 4;
-        for (uint8_t b :
-             {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
-              static_cast<uint8_t>(conditions[i].first), static_cast<uint8_t>(conditions[i].first >> 8)})
-            bytes.push_back(b);
-        bytes.insert(bytes.end(), code.begin(), code.end());
-    }
-    movie.raw_tag(static_cast<uint16_t>(swf::TagCode::define_button2), bytes);
+    for (const auto& [transitions, source] : conditions)
+        button.actions.push_back({transitions, 0, swf::assemble_avm1(source)});
+    movie.define_button2(button);
 
     swf::PlaceObject place;
     place.depth = 1;

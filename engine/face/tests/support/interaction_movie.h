@@ -2,7 +2,6 @@
 // states show in their own colours, with a drop shadow, and a line of text in an embedded font.
 #pragma once
 
-#include "mv/swf/bit_writer.h"
 #include "mv/swf/filter.h"
 #include "mv/swf/shape_builder.h"
 #include "mv/swf/static_text.h"
@@ -37,21 +36,17 @@ inline std::vector<uint8_t> interaction_movie(const InteractionLayout& at = {}) 
     }
 
     // DefineButton2 (id 4): shape 1 up and hit, 2 over, 3 down; no actions.
-    swf::BitWriter body;
-    body.u16(4);
-    body.u8(0);  // a push button, not a menu
-    body.u16(0); // no actions
-    for (auto [states, shape] : {std::pair{0x09, 1}, {0x02, 2}, {0x04, 3}}) {
-        body.u8(std::uint8_t(states));
-        body.u16(std::uint16_t(shape));
-        body.u16(1); // depth
-        swf::write_matrix(body, swf::Matrix{});
-        body.align();
-        swf::write_color_transform(body, swf::ColorTransform{}, true);
-        body.align();
+    swf::ButtonDefinition button;
+    button.id = 4;
+    for (auto [states, shape] :
+         {std::pair{swf::button_up | swf::button_hit, 1}, {swf::button_over, 2}, {swf::button_down, 3}}) {
+        swf::ButtonRecord record;
+        record.states = std::uint8_t(states);
+        record.character = swf::CharacterId(shape);
+        record.depth = 1;
+        button.records.push_back(record);
     }
-    body.u8(0); // end of the records
-    movie.raw_tag(static_cast<uint16_t>(swf::TagCode::define_button2), body.data());
+    movie.define_button2(button);
 
     // The font (id 5): 'a' and 'b', each a square filling its em, standing on the baseline.
     swf::Font font;
@@ -73,15 +68,15 @@ inline std::vector<uint8_t> interaction_movie(const InteractionLayout& at = {}) 
     text.records.push_back({5, at.text, std::uint16_t(em), 0, {{0, 0, em}, {1, em, em}}});
     movie.define_text(text, swf::TagCode::define_text);
 
-    swf::PlaceObject button;
-    button.version = 3;
-    button.depth = 1;
-    button.character = 4;
+    swf::PlaceObject placed;
+    placed.version = 3;
+    placed.depth = 1;
+    placed.character = 4;
     swf::DropShadowFilter shadow;
     shadow.style.blur_x = shadow.style.blur_y = 2;
     shadow.style.distance = at.shadow_distance;
-    button.filters.push_back(shadow);
-    movie.place_object(button);
+    placed.filters.push_back(shadow);
+    movie.place_object(placed);
     swf::PlaceObject label;
     label.depth = 2;
     label.character = 6;

@@ -60,4 +60,8 @@ struct ButtonDefinition {
 // SwfError only when the body is too short for its id.
 ButtonDefinition read_button(std::span<const std::uint8_t> body, int version);
 
+// A DefineButton2 body for `button`, each record with its colour transform and, where it has them,
+// its filters and blend mode. Throws std::invalid_argument for what the fields cannot hold.
+std::vector<std::uint8_t> write_button2(const ButtonDefinition& button);
+
 } // namespace mv::swf

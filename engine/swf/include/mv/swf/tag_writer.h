@@ -13,6 +13,7 @@
 #pragma once
 
 #include "mv/swf/bit_writer.h"
+#include "mv/swf/button.h"
 #include "mv/swf/font.h"
 #include "mv/swf/movie.h"
 #include "mv/swf/static_text.h"
@@ -86,6 +87,9 @@ class MovieWriter : public TimelineWriter {
     // DefineText (RGB colours) or DefineText2. Records are written with every field they carry, x as
     // their first glyph's.
     void define_text(const StaticTextDefinition& text, TagCode code);
+
+    // DefineButton2 (see write_button2).
+    void define_button2(const ButtonDefinition& button);
 
     void do_init_action(CharacterId sprite, std::span<const std::uint8_t> actions);
 
