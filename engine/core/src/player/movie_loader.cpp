@@ -23,6 +23,10 @@ bool same_target(const MovieLoader::Target& a, const MovieLoader::Target& b) {
     return clip && clip == b.clip.lock();
 }
 
+MovieLoader::Arrived arrived_of(const LoadReply& reply) {
+    return {reply.bytes_loaded(), reply.bytes_total().value_or(0)};
+}
+
 } // namespace
 
 MovieLoader::MovieLoader(MovieScripts& scripts) : m_scripts(scripts) {}
@@ -83,17 +87,17 @@ bool MovieLoader::ready(Pending& pending) {
 
 std::optional<MovieLoader::Progress> MovieLoader::progress(Pending& pending) {
     if (!pending.listener || !pending.reply || !pending.reply->pending()) return std::nullopt;
-    std::uint64_t loaded = pending.reply->bytes_loaded();
-    if (loaded <= pending.told) return std::nullopt;
-    pending.told = loaded;
+    Arrived bytes = arrived_of(*pending.reply);
+    if (bytes.loaded <= pending.told) return std::nullopt;
+    pending.told = bytes.loaded;
     return Progress{*pending.listener, target_object(pending.where), !std::exchange(pending.started, true),
-                    double(loaded), double(pending.reply->bytes_total().value_or(0))};
+                    bytes};
 }
 
 std::optional<MovieLoader::Arrived> MovieLoader::arriving(const MovieClip& clip) const {
     for (const Pending& pending : m_pending)
         if (pending.reply && pending.reply->pending() && pending.where.clip.lock().get() == &clip)
-            return Arrived{pending.reply->bytes_loaded(), pending.reply->bytes_total().value_or(0)};
+            return arrived_of(*pending.reply);
     return std::nullopt;
 }
 
@@ -122,7 +126,8 @@ void MovieLoader::deliver() {
     // The listeners' scripts may ask for more loads, which wait for the next delivery.
     for (const Progress& p : progress_now) {
         if (p.start) broadcast(*p.listener.object(), "onLoadStart", {p.target});
-        broadcast(*p.listener.object(), "onLoadProgress", {p.target, Value(p.loaded), Value(p.total)});
+        broadcast(*p.listener.object(), "onLoadProgress",
+                  {p.target, Value(double(p.bytes.loaded)), Value(double(p.bytes.total))});
     }
     std::vector<Init> inits;
     for (Pending& pending : due)

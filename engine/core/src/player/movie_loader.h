@@ -103,7 +103,7 @@ class MovieLoader {
         avm1::Root listener;
         avm1::Value target;
         bool start = false; // onLoadStart first
-        double loaded = 0, total = 0;
+        Arrived bytes;
     };
     std::optional<Progress> progress(Pending& pending);
     // The script object a load's listener hears of: the target clip, or the level's root; undefined
